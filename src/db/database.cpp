@@ -1,0 +1,193 @@
+#include "db/database.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace {
+QAtomicInt connectionCounter;
+
+QString engineMessage(const QSqlError &error)
+{
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.text();
+    return text.trimmed();
+}
+} // namespace
+
+Database::~Database()
+{
+    close();
+}
+
+QString Database::filePath() const
+{
+    return QDir(m_folder).filePath(QString::fromLatin1(FileName));
+}
+
+void Database::open(const QString &folder)
+{
+    close();
+    m_folder = QDir::cleanPath(folder);
+    m_connectionName = QStringLiteral("brazda-%1").arg(connectionCounter.fetchAndAddOrdered(1));
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    m_db.setDatabaseName(filePath());
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000"));
+    if (!m_db.open()) {
+        const QString msg = engineMessage(m_db.lastError());
+        close();
+        throw SqlError(msg);
+    }
+    try {
+        // Reading the schema is what reveals a file that is not a database; nothing is
+        // written before that succeeds.
+        scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        const QString check = scalar(QStringLiteral("PRAGMA quick_check")).toString();
+        if (check.compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0)
+            throw SqlError(check);
+        // The data folder may be a network share: a rollback journal, not WAL.
+        query(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    } catch (const SqlError &) {
+        close();
+        throw;
+    }
+}
+
+void Database::close()
+{
+    if (m_connectionName.isEmpty())
+        return;
+    m_depth = 0;
+    if (m_db.isOpen())
+        m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_connectionName.clear();
+}
+
+bool Database::isOpen() const
+{
+    return !m_connectionName.isEmpty() && m_db.isOpen();
+}
+
+QSqlQuery Database::prepare(const QString &sql, const QVariantList &values)
+{
+    if (!isOpen())
+        throw SqlError(QStringLiteral("Baza de date nu este deschisa."), sql);
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw SqlError(engineMessage(q.lastError()), sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw SqlError(engineMessage(q.lastError()), sql);
+    return q;
+}
+
+int Database::exec(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = prepare(sql, values);
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
+}
+
+QSqlQuery Database::query(const QString &sql, const QVariantList &values)
+{
+    return prepare(sql, values);
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = prepare(sql, values);
+    QVariant v;
+    if (q.next())
+        v = q.value(0);
+    q.finish();
+    return v;
+}
+
+bool Database::tableExists(const QString &table)
+{
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' "
+                                 "AND name = ? COLLATE NOCASE"),
+                  {table})
+               .toInt()
+           > 0;
+}
+
+QStringList Database::columns(const QString &table)
+{
+    QStringList names;
+    QSqlQuery q = query(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table});
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+void Database::begin()
+{
+    if (m_depth == 0)
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+    ++m_depth;
+}
+
+void Database::commit()
+{
+    if (m_depth <= 0)
+        return;
+    --m_depth;
+    if (m_depth == 0)
+        exec(QStringLiteral("COMMIT"));
+    else
+        exec(QStringLiteral("RELEASE sp%1").arg(m_depth));
+}
+
+void Database::rollback()
+{
+    if (m_depth <= 0)
+        return;
+    --m_depth;
+    if (m_depth == 0) {
+        exec(QStringLiteral("ROLLBACK"));
+    } else {
+        exec(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));
+        exec(QStringLiteral("RELEASE sp%1").arg(m_depth));
+    }
+}
+
+void Database::pack()
+{
+    exec(QStringLiteral("VACUUM"));
+    exec(QStringLiteral("ANALYZE"));
+}
+
+Transaction::Transaction(Database &db) : m_db(db)
+{
+    m_db.begin();
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    try {
+        m_db.rollback();
+    } catch (const SqlError &) {
+        // The connection is already in trouble; the original error is what the caller reports.
+    }
+}
+
+void Transaction::commit()
+{
+    m_db.commit();
+    m_done = true;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "db/sqlerror.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+// One SQLite database of a data folder ("BZ2010.db"). Owns its Qt SQL connection; every
+// statement goes through exec()/query() with bound values, and a failure raises SqlError.
+class Database
+{
+public:
+    static constexpr const char *FileName = "BZ2010.db";
+
+    Database() = default;
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens (creating when missing) the database file of the folder. A file that is not a
+    // SQLite database, or is damaged, is refused with the engine's message and left untouched.
+    void open(const QString &folder);
+    void close();
+    bool isOpen() const;
+    QString folder() const { return m_folder; }
+    QString filePath() const;
+
+    // Runs a statement that returns no rows; returns the number of rows it touched.
+    int exec(const QString &sql, const QVariantList &values = {});
+    // Runs a statement and returns its result set positioned before the first row.
+    QSqlQuery query(const QString &sql, const QVariantList &values = {});
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &values = {});
+
+    bool tableExists(const QString &table);
+    QStringList columns(const QString &table);
+
+    // Transaction nesting: the outermost level takes the write lock at once (BEGIN IMMEDIATE),
+    // inner levels are savepoints. Use the Transaction guard rather than these directly.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+
+    // Weekly packing.
+    void pack();
+
+    QSqlDatabase &connection() { return m_db; }
+
+private:
+    QSqlQuery prepare(const QString &sql, const QVariantList &values);
+
+    QSqlDatabase m_db;
+    QString m_connectionName;
+    QString m_folder;
+    int m_depth = 0;
+};
+
+// Rolls back unless commit() was reached: a failing or abandoned change leaves nothing behind.
+class Transaction
+{
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};

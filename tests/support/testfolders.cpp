@@ -1,0 +1,78 @@
+#include "support/testfolders.h"
+
+#include "db/schema.h"
+
+#include <QDir>
+
+TestFolders::TestFolders()
+{
+    QDir(m_dir.path()).mkpath(QStringLiteral("machine"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("program/Data"));
+    qputenv("BRAZDA_MACHINE_FOLDER", machineFolder().toLocal8Bit());
+    qputenv("BRAZDA_PROGRAM_FOLDER", programFolder().toLocal8Bit());
+}
+
+TestFolders::~TestFolders()
+{
+    qunsetenv("BRAZDA_MACHINE_FOLDER");
+    qunsetenv("BRAZDA_PROGRAM_FOLDER");
+}
+
+QString TestFolders::machineFolder() const
+{
+    return QDir(m_dir.path()).filePath(QStringLiteral("machine"));
+}
+
+QString TestFolders::programFolder() const
+{
+    return QDir(m_dir.path()).filePath(QStringLiteral("program"));
+}
+
+QString TestFolders::dataFolder() const
+{
+    return QDir(programFolder()).filePath(QStringLiteral("Data"));
+}
+
+TestContext::TestContext()
+{
+    ctx.folders.WindowsFolder = folders.machineFolder();
+    ctx.folders.ProgramFolder = folders.programFolder();
+    ctx.folders.LocalDataFolder = folders.dataFolder();
+    ctx.settings.setMachineFolder(folders.machineFolder());
+    ctx.openDataFolder(folders.dataFolder());
+    CreateSchema(ctx.db);
+    AppContext::setCurrent(&ctx);
+}
+
+TestContext::~TestContext()
+{
+    AppContext::setCurrent(nullptr);
+}
+
+ScriptedMessages::ScriptedMessages() : m_previous(CurrentMessageSink())
+{
+    SetMessageSink(this);
+}
+
+ScriptedMessages::~ScriptedMessages()
+{
+    SetMessageSink(m_previous);
+}
+
+int ScriptedMessages::show(const QString &title, const QString &text, int buttons, int kind)
+{
+    shown << RecordedMessage{title, text, buttons, kind};
+    if (!m_answers.isEmpty())
+        return m_answers.takeFirst();
+    return (buttons & BtnOk) ? ResOk : (buttons & BtnYes) ? ResYes : ResCancel;
+}
+
+RecordedProgress::RecordedProgress() : m_previous(CurrentProgressSink())
+{
+    SetProgressSink(this);
+}
+
+RecordedProgress::~RecordedProgress()
+{
+    SetProgressSink(m_previous);
+}

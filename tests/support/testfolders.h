@@ -1,0 +1,85 @@
+#pragma once
+
+#include "shell/appcontext.h"
+#include "shell/messages.h"
+#include "shell/progress.h"
+
+#include <QList>
+#include <QTemporaryDir>
+#include <memory>
+
+// A machine folder and a program folder under a temporary folder; the BRAZDA_* variables point
+// at them for the test's lifetime, so no test touches a real user's folders.
+class TestFolders
+{
+public:
+    TestFolders();
+    ~TestFolders();
+    QString root() const { return m_dir.path(); }
+    QString machineFolder() const;
+    QString programFolder() const;
+    QString dataFolder() const; // programFolder/Data
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// A run's context on a fresh data folder with every table created, installed as current.
+class TestContext
+{
+public:
+    TestContext();
+    ~TestContext();
+    TestFolders folders;
+    AppContext ctx;
+};
+
+struct RecordedMessage
+{
+    QString title;
+    QString text;
+    int buttons;
+    int kind;
+};
+
+// Records every message and answers from a queue (ResOk, or ResYes for questions, when empty).
+class ScriptedMessages : public MessageSink
+{
+public:
+    ScriptedMessages();
+    ~ScriptedMessages() override;
+    int show(const QString &title, const QString &text, int buttons, int kind) override;
+    void answer(int result) { m_answers << result; }
+    QList<RecordedMessage> shown;
+    void clear() { shown.clear(); m_answers.clear(); }
+
+private:
+    QList<int> m_answers;
+    MessageSink *m_previous;
+};
+
+class RecordedProgress : public ProgressSink
+{
+public:
+    RecordedProgress();
+    ~RecordedProgress() override;
+    void setDescription(const QString &text) override { description = text; }
+    void setMaximum(int m) override { maximum = m; }
+    void show() override { visible = true; position = 0; ++shows; }
+    void step() override
+    {
+        if (position < maximum)
+            ++position;
+        ++steps;
+    }
+    void hide() override { visible = false; }
+    QString description;
+    int maximum = 100;
+    int position = 0;
+    int steps = 0;
+    int shows = 0;
+    bool visible = false;
+
+private:
+    ProgressSink *m_previous;
+};
