@@ -82,6 +82,11 @@ bool AppContext::hasCurrent()
     return g_current != nullptr;
 }
 
+QString SelectedYear()
+{
+    return AppContext::current().selectedYear;
+}
+
 QString ComputerName()
 {
     return QSysInfo::machineHostName().left(15);

@@ -42,6 +42,8 @@ public:
     QString UserLabel;
     bool SignedIn = false;
     bool ReadOnly = false;
+    // The year chosen in the main window's year box ("2010" to "2014").
+    QString selectedYear = QStringLiteral("2010");
 
     // Points the data settings and the database at a folder. Raises SqlError when the database
     // file cannot be opened or is not a database (the file is left untouched).
@@ -52,6 +54,9 @@ public:
     static void setCurrent(AppContext *ctx);
     static bool hasCurrent();
 };
+
+// The year chosen in the main window, read by every part that filters by year.
+QString SelectedYear();
 
 QString ComputerName();
 QString UserName();

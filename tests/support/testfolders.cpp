@@ -8,6 +8,10 @@ TestFolders::TestFolders()
 {
     QDir(m_dir.path()).mkpath(QStringLiteral("machine"));
     QDir(m_dir.path()).mkpath(QStringLiteral("program/Data"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("xdg-data"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("xdg-config"));
+    qputenv("XDG_DATA_HOME", QDir(m_dir.path()).filePath(QStringLiteral("xdg-data")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", QDir(m_dir.path()).filePath(QStringLiteral("xdg-config")).toLocal8Bit());
     qputenv("BRAZDA_MACHINE_FOLDER", machineFolder().toLocal8Bit());
     qputenv("BRAZDA_PROGRAM_FOLDER", programFolder().toLocal8Bit());
 }

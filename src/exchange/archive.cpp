@@ -1,0 +1,268 @@
+#include "exchange/archive.h"
+
+#include "db/database.h"
+#include "shell/appcontext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <zlib.h>
+
+namespace {
+
+constexpr qint64 MaxEntrySize = qint64(4) * 1024 * 1024 * 1024 - 1;
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+bool writeInt(QIODevice &out, qint32 value)
+{
+    const qint32 le = qToLittleEndian(value);
+    return out.write(reinterpret_cast<const char *>(&le), 4) == 4;
+}
+
+bool readInt(QIODevice &in, qint32 *value)
+{
+    qint32 le = 0;
+    if (in.read(reinterpret_cast<char *>(&le), 4) != 4)
+        return false;
+    *value = qFromLittleEndian(le);
+    return true;
+}
+
+bool deflateFile(QFile &in, QIODevice &out)
+{
+    z_stream zs{};
+    if (deflateInit(&zs, 9) != Z_OK)
+        return false;
+    QByteArray outBuf(64 * 1024, Qt::Uninitialized);
+    bool ok = true;
+    int flush = Z_NO_FLUSH;
+    do {
+        QByteArray chunk = in.read(64 * 1024);
+        flush = in.atEnd() ? Z_FINISH : Z_NO_FLUSH;
+        zs.next_in = reinterpret_cast<Bytef *>(chunk.data());
+        zs.avail_in = uInt(chunk.size());
+        do {
+            zs.next_out = reinterpret_cast<Bytef *>(outBuf.data());
+            zs.avail_out = uInt(outBuf.size());
+            if (deflate(&zs, flush) == Z_STREAM_ERROR) {
+                ok = false;
+                break;
+            }
+            const qint64 have = outBuf.size() - zs.avail_out;
+            if (out.write(outBuf.constData(), have) != have)
+                ok = false;
+        } while (ok && zs.avail_out == 0);
+    } while (ok && flush != Z_FINISH);
+    deflateEnd(&zs);
+    return ok;
+}
+
+// Inflates exactly one zlib stream from in, writing to out (when given), and leaves in positioned
+// right after the stream's trailer.
+bool inflateEntry(QIODevice &in, QIODevice *out, qint64 expected)
+{
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK)
+        return false;
+    QByteArray outBuf(64 * 1024, Qt::Uninitialized);
+    qint64 produced = 0;
+    int rc = Z_OK;
+    bool ok = true;
+    while (ok && rc != Z_STREAM_END) {
+        const qint64 start = in.pos();
+        QByteArray chunk = in.read(16 * 1024);
+        if (chunk.isEmpty()) {
+            ok = false; // truncated
+            break;
+        }
+        zs.next_in = reinterpret_cast<Bytef *>(chunk.data());
+        zs.avail_in = uInt(chunk.size());
+        // Keep inflating while input remains or the output buffer came back full (pending output).
+        do {
+            zs.next_out = reinterpret_cast<Bytef *>(outBuf.data());
+            zs.avail_out = uInt(outBuf.size());
+            rc = inflate(&zs, Z_NO_FLUSH);
+            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
+                ok = false;
+                break;
+            }
+            const qint64 have = outBuf.size() - zs.avail_out;
+            produced += have;
+            if (produced > expected || (out && out->write(outBuf.constData(), have) != have))
+                ok = false;
+        } while (ok && rc != Z_STREAM_END && (zs.avail_in > 0 || zs.avail_out == 0));
+        // Give back what belongs to the next entry.
+        if (ok && rc == Z_STREAM_END)
+            in.seek(start + chunk.size() - zs.avail_in);
+    }
+    inflateEnd(&zs);
+    return ok && produced == expected;
+}
+
+struct EntryHeader
+{
+    QString name;
+    qint32 size = 0;
+};
+
+bool readHeader(QIODevice &in, EntryHeader *h, QString *error)
+{
+    qint32 len = 0;
+    if (!readInt(in, &len) || len <= 0 || len > 255) {
+        setError(error, QStringLiteral("Salvarea este deteriorata sau nu este o salvare BZ 2010."));
+        return false;
+    }
+    const QByteArray name = in.read(len);
+    if (name.size() != len || !readInt(in, &h->size) || h->size < 0) {
+        setError(error, QStringLiteral("Salvarea este incompleta."));
+        return false;
+    }
+    h->name = QString::fromLatin1(name);
+    if (!IsPlainEntryName(h->name)) {
+        setError(error, QStringLiteral("Salvarea contine un nume de fisier nepermis: ") + h->name);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool IsPlainEntryName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char(':'))
+        || name.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : name)
+        if (c.unicode() < 32)
+            return false;
+    return true;
+}
+
+bool CompressFiles(const QStringList &files, const QString &target, QString *error)
+{
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
+        setError(error, QStringLiteral("Nu pot scrie ") + target);
+        return false;
+    }
+    bool ok = writeInt(out, qint32(files.size()));
+    for (const QString &path : files) {
+        QFile in(path);
+        const QByteArray name = QFileInfo(path).fileName().toLatin1();
+        if (!in.open(QIODevice::ReadOnly) || in.size() > MaxEntrySize) {
+            setError(error, QStringLiteral("Nu pot citi ") + path);
+            ok = false;
+            break;
+        }
+        ok = ok && writeInt(out, qint32(name.size())) && out.write(name) == name.size()
+             && writeInt(out, qint32(in.size())) && deflateFile(in, out);
+        if (!ok) {
+            setError(error, QStringLiteral("Nu pot scrie ") + target);
+            break;
+        }
+    }
+    if (!ok) {
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit()) {
+        setError(error, QStringLiteral("Nu pot scrie ") + target);
+        return false;
+    }
+    return true;
+}
+
+QStringList ArchiveEntries(const QString &archive, QString *error)
+{
+    QFile in(archive);
+    qint32 count = 0;
+    if (!in.open(QIODevice::ReadOnly) || !readInt(in, &count) || count < 0 || count > 10000) {
+        setError(error, QStringLiteral("Salvarea ") + archive + QStringLiteral(" nu poate fi citita."));
+        return {};
+    }
+    QStringList names;
+    for (qint32 i = 0; i < count; ++i) {
+        EntryHeader h;
+        if (!readHeader(in, &h, error) || !inflateEntry(in, nullptr, h.size)) {
+            if (error && error->isEmpty())
+                *error = QStringLiteral("Salvarea este incompleta.");
+            return {};
+        }
+        names << h.name;
+    }
+    return names;
+}
+
+bool DecompressFiles(const QString &archive, const QString &folder, QString *error)
+{
+    // Check the whole archive before writing anything into the folder.
+    QString check;
+    const QStringList names = ArchiveEntries(archive, &check);
+    if (!check.isEmpty()) {
+        setError(error, check);
+        return false;
+    }
+    QFile in(archive);
+    qint32 count = 0;
+    if (!in.open(QIODevice::ReadOnly) || !readInt(in, &count) || !QDir().mkpath(folder)) {
+        setError(error, QStringLiteral("Nu pot scrie in ") + folder);
+        return false;
+    }
+    for (qint32 i = 0; i < count; ++i) {
+        EntryHeader h;
+        if (!readHeader(in, &h, error))
+            return false;
+        QSaveFile out(QDir(folder).filePath(h.name));
+        if (!out.open(QIODevice::WriteOnly) || !inflateEntry(in, &out, h.size) || !out.commit()) {
+            setError(error, QStringLiteral("Nu pot scrie ") + QDir(folder).filePath(h.name));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WriteArchive(AppContext &ctx, const QString &target, QString *error)
+{
+    const QString stagingRoot = ctx.folders.tempFolder();
+    QDir().mkpath(stagingRoot);
+    QTemporaryDir staging(QDir(stagingRoot).filePath(QStringLiteral("GMTXXXXXX")));
+    if (!staging.isValid()) {
+        setError(error, QStringLiteral("Nu pot scrie pe harddisk!!"));
+        return false;
+    }
+    const QDir data(ctx.folders.DataFolder);
+    const QDir stage(staging.path());
+    QStringList files;
+    try {
+        // A consistent copy of the live database, never the file itself.
+        const QString dbCopy = stage.filePath(QString::fromLatin1(Database::FileName));
+        ctx.db.exec(QStringLiteral("VACUUM INTO ?"), {dbCopy});
+        files << dbCopy;
+    } catch (const SqlError &e) {
+        setError(error, e.message());
+        return false;
+    }
+    const QFileInfoList entries = data.entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+    for (const QFileInfo &fi : entries) {
+        const QString name = fi.fileName();
+        if (fi.size() == 0 || name.startsWith(QLatin1String(Database::FileName), Qt::CaseInsensitive))
+            continue;
+        const QString copy = stage.filePath(name);
+        if (!QFile::copy(fi.absoluteFilePath(), copy)) {
+            setError(error, QStringLiteral("Nu pot citi ") + fi.absoluteFilePath());
+            return false;
+        }
+        files << copy;
+    }
+    return CompressFiles(files, target, error);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class AppContext;
+
+// Backup archives (".bz1"): a 32-bit little-endian count, then per file the name length, the
+// name (no folder), the plain size and the contents as one zlib stream at level 9.
+
+// Writes the files (full paths) into an archive, each entry named after the file's name.
+// False, with the message in error, when a file cannot be read or the archive written.
+bool CompressFiles(const QStringList &files, const QString &target, QString *error = nullptr);
+
+// Unpacks every entry into the folder, overwriting files of the same name. Refuses names that
+// are not plain file names and stops cleanly on a truncated or foreign file; false then.
+bool DecompressFiles(const QString &archive, const QString &folder, QString *error = nullptr);
+
+// The entry names of an archive, or an empty list with error set.
+QStringList ArchiveEntries(const QString &archive, QString *error = nullptr);
+
+// Copies the data folder into a fresh staging folder (the database through a consistent copy,
+// the settings and templates as they are) and packs it into target.
+bool WriteArchive(AppContext &ctx, const QString &target, QString *error = nullptr);
+
+// True for a plain file name that may be written into a folder.
+bool IsPlainEntryName(const QString &name);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class AppContext;
+
+// The change history: every change of register data appends one entry to the Log table of the
+// data folder in use, so that on a network folder all workstations share one history.
+constexpr int LogKeep = 1000;
+constexpr int LogTextWidth = 120;
+
+// Appends one entry (date, time, text, workstation label). A text longer than the column is cut,
+// never refused. A database error reaches the caller.
+void WriteLog(AppContext &ctx, const QString &text);
+void WriteLog(const QString &text);
+
+// Keeps about the last LogKeep entries.
+void TrimLog(AppContext &ctx);

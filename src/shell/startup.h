@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class AppContext;
+
+// What the start-up sequence shows on the way: the splash window's label and bar, and the main
+// window's second status panel. The program connects the windows; tests record.
+class StartupView
+{
+public:
+    virtual ~StartupView() = default;
+    virtual void setStatus(const QString &text) = 0;
+    virtual void setProgressMaximum(int maximum) = 0;
+    virtual void setProgress(int value) = 0;
+    virtual void stepProgress() = 0;
+    virtual void setDataStatus(const QString &text) = 0;
+};
+
+// The start-up trace "Log.txt" in the program folder, rewritten at every start, for support only.
+class StartupTrace
+{
+public:
+    void start(const QString &programFolder);
+    void step(const QString &text);
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+// Whole weeks since 30 December 1899 00:00: changes every Saturday at midnight.
+qint64 WeekNumber(const QDateTime &moment);
+
+// True when the successor program's settings (machine sections "67" or "68", key "CALE") name an
+// existing folder.
+bool SuccessorInstalled(AppContext &ctx);
+
+// The files the program writes from its resources (manual, legislation, icon, templates).
+void ExtractTemplates(AppContext &ctx);
+
+// The start-up sequence up to the main window, and the clean-up after it.
+class Startup
+{
+public:
+    struct Options
+    {
+        QString executableFolder;
+        QString programFile;
+        QStringList arguments; // without the program itself
+        QDateTime now = QDateTime::currentDateTime();
+        bool registerFileType = true;
+    };
+
+    Startup(AppContext &ctx, StartupView &view) : m_ctx(ctx), m_view(view) {}
+
+    // Steps until the main window may be shown. False when the program cannot go on (the clerk
+    // has been told why).
+    bool run(const Options &options);
+    // Removes the temporary files and folders of the run.
+    void finish();
+
+    bool successorInstalled() const { return m_successor; }
+    bool packed() const { return m_packed; }
+    StartupTrace &trace() { return m_trace; }
+    // The main window's caption: "B.Z.2010 Complet  ver.1.0138".
+    static QString mainCaption();
+
+private:
+    bool prepareFolders(const Options &options);
+    void writeVersionSettings();
+    void takeArchiveArgument(const Options &options);
+    void connectNetworkFolder();
+    bool openDatabase();
+    void maintainLocalData(const QDateTime &now);
+
+    AppContext &m_ctx;
+    StartupView &m_view;
+    StartupTrace m_trace;
+    bool m_successor = false;
+    bool m_packed = false;
+};
