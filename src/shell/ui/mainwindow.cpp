@@ -242,6 +242,15 @@ void TForm3::AfterSignIn()
     refreshEnabled();
 }
 
+void TForm3::endProgram()
+{
+    m_closing = true;
+    m_autoBackup = false;
+    if (beforeClose)
+        beforeClose();
+    close();
+}
+
 void TForm3::bringToFront()
 {
     if (isMinimized())

@@ -36,6 +36,9 @@ public:
 
     // Sign-in succeeded: the register buttons appear by the rights of the run.
     void AfterSignIn();
+    // Closes the window, and so ends the program, without the automatic-backup question (after a
+    // change of the data folder, or when the data were replaced).
+    void endProgram();
     // Brings the window forward (a second start of the program asks for this).
     void bringToFront();
     // The year chosen in the year box, "2010" to "2014".
