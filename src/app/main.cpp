@@ -1,7 +1,15 @@
+#include "shell/ui/application.h"
+#include "shell/ui/appstyle.h"
+
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("BZ-2010"));
+    ApplyAppStyle(app);
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    BrazdaProgram program;
+    return program.run(app, QApplication::applicationFilePath(), arguments);
 }

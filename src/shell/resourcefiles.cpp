@@ -11,6 +11,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPageLayout>
 #include <QPdfWriter>
 #include <QTextDocument>
 
@@ -64,28 +65,14 @@ bool WriteMarkdownPdf(const QString &resource, const QString &path)
         return false;
     QPdfWriter writer(&out);
     writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(300);
+    writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
     writer.setTitle(QFileInfo(path).completeBaseName());
     writer.setCreator(QStringLiteral("B.Z.2010 Complet"));
-    QPainter painter(&writer);
-    if (!painter.isActive())
-        return false;
-    const QRectF page = writer.pageLayout().paintRectPixels(writer.resolution());
-    doc.setPageSize(page.size());
     QFont font = doc.defaultFont();
     font.setPointSizeF(11);
     doc.setDefaultFont(font);
-    doc.documentLayout(); // lay out before painting page by page
-    const int pages = doc.pageCount();
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0)
-            writer.newPage();
-        painter.save();
-        painter.translate(0, -page.height() * i);
-        doc.drawContents(&painter, QRectF(0, page.height() * i, page.width(), page.height()));
-        painter.restore();
-    }
-    return painter.end();
+    doc.print(&writer); // lays the text out for the page and paginates it
+    return out.error() == QFileDevice::NoError;
 }
 
 QString LegislationFile(int index)
