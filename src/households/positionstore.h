@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+
+class AppContext;
+class BusySteps;
+class Settings;
+
+// What the position dialog gathered. Texts of the lists as shown; numbers already read.
+struct PositionInput
+{
+    qint64 idid = -1;  // the household changed, -1 for a new position
+    qint64 idvol = -1; // the volume given by the caller (kept when adding)
+    QString rol;       // after NormalizeRol
+    QString locality;
+    QString type;
+    QString volume;
+    int position = 0;
+    int page = 0;
+    QString cancelled = QStringLiteral("NU"); // "NU" or "DA"
+};
+
+// What the position dialog's checks found, in the order they are made.
+enum class PositionProblem {
+    None,
+    NoLocality,    // message "Nu ati ales Localitatea!!"
+    NoVolume,      // message "Nu ati ales Volumul!!"
+    NoPosition,    // balloon at "Pozitia"
+    RolExists,     // balloon at "Numar ROL"
+    VolumeMissing, // balloon at "Volumul"
+    Occupied       // question: make room at that position?
+};
+
+struct PositionCheck
+{
+    PositionProblem problem = PositionProblem::None;
+    QString text;       // the message, balloon or question text
+    qint64 idvol = -1;  // the chosen volume's key (valid once the volume was found)
+};
+
+// A ROL as stored: cleaned, "0" when empty.
+QString NormalizeRol(const QString &text);
+
+// The checks of the position dialog, stopping at the first problem.
+PositionCheck CheckPosition(AppContext &ctx, const PositionInput &in);
+
+// The position suggested for a new one (machine setting "ULTIMAPOZ") and its update after an
+// accepted new position.
+int SuggestedPosition(Settings &settings);
+void RememberPosition(Settings &settings, int acceptedPosition);
+
+// Positions: adding, changing and deleting them, each in one transaction.
+class PositionStore
+{
+public:
+    explicit PositionStore(AppContext &ctx) : m_ctx(ctx) {}
+
+    // A new household at a position of the volume; makeRoom first moves that position and all
+    // higher ones up by one. Returns the new IDID.
+    qint64 AddPosition(qint64 idvol, int position, int page, const QString &rol, bool makeRoom);
+    // Moves a household to a volume and position and sets its ROL, page and cancel mark. A volume
+    // left without positions is deleted; the answer says whether that happened.
+    bool ChangePosition(const PositionInput &in, qint64 newIdvol, bool makeRoom);
+    // Removes a household with all its records (23 steps); with renumber the positions after it
+    // in its volume move down by one (one more step). Writes the history entry.
+    void DeletePosition(qint64 idid, bool renumber, BusySteps &busy);
+
+private:
+    void makeRoomAt(qint64 idvol, int position);
+
+    AppContext &m_ctx;
+};

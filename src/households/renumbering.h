@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class AppContext;
+class BusySteps;
+
+struct RenumberResult
+{
+    int households = 0;     // households of the volumes renumbered
+    int placed = 0;         // households given a new place
+    int lastVolume = 0;     // number of the last volume reached
+    int deletedVolumes = 0; // volumes after it, left empty and deleted
+};
+
+// Numbers all households of a locality and type, from a volume on, consecutively by volume and
+// position: each volume is filled from its first position up to its capacity, in the order of
+// the current volumes and positions. Volumes after the last one reached are left empty and are
+// deleted. Households for which no place remains keep their volume and position. Writes the
+// history entry; runs in one transaction. busy gets the number of households as maximum.
+RenumberResult RenumberLocality(AppContext &ctx, const QString &locality, int type, int fromVolume,
+                                BusySteps &busy);

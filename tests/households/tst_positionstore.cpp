@@ -1,0 +1,221 @@
+#include "householdfixture.h"
+#include "support/testfolders.h"
+
+#include <QtTest>
+
+class TestPositionStore : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void addAtOccupiedPositionMakesRoom();
+    void addWithoutMakingRoomLeavesOthers();
+    void checks_data();
+    void checks();
+    void changeMovesToAnotherVolume();
+    void movingTheOnlyPositionDeletesTheEmptiedVolume();
+    void deletePosition_data();
+    void deletePosition();
+    void rolIsNormalised_data();
+    void rolIsNormalised();
+    void lastPositionSuggestion();
+};
+
+void TestPositionStore::addAtOccupiedPositionMakesRoom()
+{
+    TestContext t;
+    QList<qint64> ids;
+    const qint64 idvol = MakeVolume(t.ctx, Vol("MORII", 1, 1), {1, 2, 3}, &ids);
+    const qint64 added = PositionStore(t.ctx).AddPosition(idvol, 2, 7, "R12", true);
+    QCOMPARE(Positions(t.ctx.db, idvol), QList<int>({1, 2, 3, 4}));
+    QCOMPARE(t.ctx.db.scalar("SELECT POZ FROM Identificare WHERE IDID = ?", {ids[0]}).toInt(), 1);
+    QCOMPARE(t.ctx.db.scalar("SELECT POZ FROM Identificare WHERE IDID = ?", {ids[1]}).toInt(), 3);
+    QCOMPARE(t.ctx.db.scalar("SELECT POZ FROM Identificare WHERE IDID = ?", {ids[2]}).toInt(), 4);
+    QSqlQuery q = t.ctx.db.query("SELECT POZ, PAG, ROL, ANULAT FROM Identificare WHERE IDID = ?", {added});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 2);
+    QCOMPARE(q.value(1).toInt(), 7);
+    QCOMPARE(q.value(2).toString(), QStringLiteral("R12"));
+    QCOMPARE(q.value(3).toString(), QStringLiteral("NU"));
+    QCOMPARE(Count(t.ctx.db, "Cap4a", "IDID = ?", {added}), 5);
+    // Adding a position writes no history.
+    QCOMPARE(LogTexts(t.ctx.db).size(), 1);
+}
+
+void TestPositionStore::addWithoutMakingRoomLeavesOthers()
+{
+    TestContext t;
+    const qint64 idvol = MakeVolume(t.ctx, Vol("MORII", 1, 1), {1, 2});
+    PositionStore(t.ctx).AddPosition(idvol, 9, 0, "0", false);
+    QCOMPARE(Positions(t.ctx.db, idvol), QList<int>({1, 2, 9}));
+}
+
+void TestPositionStore::checks_data()
+{
+    QTest::addColumn<bool>("changing"); // the household at MORII 1/1 position 1 is being changed
+    QTest::addColumn<QString>("rol");
+    QTest::addColumn<QString>("locality");
+    QTest::addColumn<QString>("volume");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("problem");
+    QTest::addColumn<QString>("text");
+    const int none = int(PositionProblem::None);
+    QTest::newRow("ROL 0 is never a duplicate") << false << "0" << "MORII" << "1" << 5 << none << "";
+    QTest::newRow("no locality") << false << "0" << "" << "1" << 5
+                                 << int(PositionProblem::NoLocality) << "Nu ati ales Localitatea!!";
+    QTest::newRow("no volume") << false << "0" << "MORII" << "" << 5
+                               << int(PositionProblem::NoVolume) << "Nu ati ales Volumul!!";
+    QTest::newRow("no position") << false << "0" << "MORII" << "1" << 0
+                                 << int(PositionProblem::NoPosition) << "Nu ati scris nicio pozitie!";
+    QTest::newRow("ROL used in another volume of the locality")
+        << false << "77" << "MORII" << "1" << 5 << int(PositionProblem::RolExists)
+        << "ROLUL 77 exista in MORII la Volumul 2\r\n pozitia 3 TIP 1!";
+    QTest::newRow("ROL used in another locality") << false << "88" << "MORII" << "1" << 5 << none << "";
+    QTest::newRow("own ROL when changing") << true << "55" << "MORII" << "1" << 1 << none << "";
+    QTest::newRow("missing volume when changing")
+        << true << "0" << "MORII" << "9" << 1 << int(PositionProblem::VolumeMissing)
+        << "Volumul 9 loc.MORII TIP 1 nu exista!";
+    QTest::newRow("occupied position")
+        << false << "0" << "MORII" << "1" << 2 << int(PositionProblem::Occupied)
+        << "Pozitia 2 exista deja!\r\nDoriti sa inseram pozitia in acel loc ?";
+    QTest::newRow("own position when changing") << true << "0" << "MORII" << "1" << 1 << none << "";
+    QTest::newRow("occupied in the chosen volume when changing")
+        << true << "0" << "MORII" << "2" << 3 << int(PositionProblem::Occupied)
+        << "Pozitia 3 exista deja!\r\nDoriti sa inseram pozitia in acel loc ?";
+}
+
+void TestPositionStore::checks()
+{
+    QFETCH(bool, changing);
+    QFETCH(QString, rol);
+    QFETCH(QString, locality);
+    QFETCH(QString, volume);
+    QFETCH(int, position);
+    QFETCH(int, problem);
+    QFETCH(QString, text);
+    TestContext t;
+    QList<qint64> first;
+    const qint64 v1 = MakeVolume(t.ctx, Vol("MORII", 1, 1), {1, 2}, &first);
+    QList<qint64> second;
+    const qint64 v2 = MakeVolume(t.ctx, Vol("MORII", 1, 2), {1, 2, 3}, &second);
+    MakeVolume(t.ctx, Vol("DEAL", 1, 1), {1});
+    Database &db = t.ctx.db;
+    db.exec("UPDATE Identificare SET ROL = '55' WHERE IDID = ?", {first[0]});
+    db.exec("UPDATE Identificare SET ROL = '77' WHERE IDID = ?", {second[2]});
+    db.exec("UPDATE Identificare SET ROL = '88' WHERE IDVOL = (SELECT IDVOL FROM Volume WHERE LOCALIT = 'DEAL')");
+
+    PositionInput in;
+    in.idid = changing ? first[0] : -1;
+    in.idvol = v1;
+    in.rol = rol;
+    in.locality = locality;
+    in.type = "1";
+    in.volume = volume;
+    in.position = position;
+    const PositionCheck c = CheckPosition(t.ctx, in);
+    QCOMPARE(int(c.problem), problem);
+    QCOMPARE(c.text, text);
+    if (c.problem == PositionProblem::None || c.problem == PositionProblem::Occupied)
+        QCOMPARE(c.idvol, volume == "2" ? v2 : v1);
+}
+
+void TestPositionStore::changeMovesToAnotherVolume()
+{
+    TestContext t;
+    QList<qint64> ids;
+    const qint64 v1 = MakeVolume(t.ctx, Vol("MORII", 1, 1), {1, 2}, &ids);
+    const qint64 v2 = MakeVolume(t.ctx, Vol("MORII", 1, 2), {1, 2});
+    PositionInput in;
+    in.idid = ids[1];
+    in.rol = "R5";
+    in.position = 1;
+    in.page = 4;
+    in.cancelled = "DA";
+    QVERIFY(!PositionStore(t.ctx).ChangePosition(in, v2, true));
+    QCOMPARE(Positions(t.ctx.db, v1), QList<int>({1}));
+    QCOMPARE(Positions(t.ctx.db, v2), QList<int>({1, 2, 3}));
+    QSqlQuery q = t.ctx.db.query("SELECT IDVOL, POZ, PAG, ROL, ANULAT FROM Identificare WHERE IDID = ?",
+                                 {ids[1]});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toLongLong(), v2);
+    QCOMPARE(q.value(1).toInt(), 1);
+    QCOMPARE(q.value(2).toInt(), 4);
+    QCOMPARE(q.value(3).toString(), QStringLiteral("R5"));
+    QCOMPARE(q.value(4).toString(), QStringLiteral("DA"));
+}
+
+void TestPositionStore::movingTheOnlyPositionDeletesTheEmptiedVolume()
+{
+    TestContext t;
+    QList<qint64> ids;
+    const qint64 v1 = MakeVolume(t.ctx, Vol("MORII", 1, 1), {1}, &ids);
+    const qint64 v2 = MakeVolume(t.ctx, Vol("MORII", 1, 2), {1});
+    PositionInput in;
+    in.idid = ids[0];
+    in.rol = "0";
+    in.position = 2;
+    QVERIFY(PositionStore(t.ctx).ChangePosition(in, v2, false));
+    QVERIFY(!VolumeStore(t.ctx).byId(v1));
+    QCOMPARE(Positions(t.ctx.db, v2), QList<int>({1, 2}));
+    // The household keeps all its records.
+    QCOMPARE(Count(t.ctx.db, "Cap1", "IDID = ?", {ids[0]}), 5);
+}
+
+void TestPositionStore::deletePosition_data()
+{
+    QTest::addColumn<bool>("renumber");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("renumbered") << true << QList<int>({1, 2, 3, 4});
+    QTest::newRow("kept") << false << QList<int>({1, 2, 4, 5});
+}
+
+void TestPositionStore::deletePosition()
+{
+    QFETCH(bool, renumber);
+    QFETCH(QList<int>, expected);
+    TestContext t;
+    QList<qint64> ids;
+    const qint64 idvol = MakeVolume(t.ctx, Vol("MORII", 1, 1), {1, 2, 3, 4, 5}, &ids);
+    const qint64 other = MakeVolume(t.ctx, Vol("MORII", 1, 2), {4, 5});
+    Database &db = t.ctx.db;
+    db.exec("INSERT INTO Cap2bTitulari (IDID, ANUL, RAND, TITULAR) VALUES (?, 2011, 1, 'X')", {ids[2]});
+    db.exec("INSERT INTO Adeverinte (IDADEV, TIPADEV) VALUES (1, 'A')");
+    CountingBusy busy;
+    PositionStore(t.ctx).DeletePosition(ids[2], renumber, busy);
+    QCOMPARE(busy.steps, renumber ? 24 : 23);
+    QCOMPARE(Positions(db, idvol), expected);
+    QCOMPARE(Positions(db, other), QList<int>({4, 5}));
+    for (const TableDef &def : SchemaTables())
+        if (def.columns.first().name == "IDID")
+            QCOMPARE(Count(db, def.name, "IDID = ?", {ids[2]}), 0);
+    QCOMPARE(Count(db, "Cap1"), 6 * 5);
+    QCOMPARE(Count(db, "Adeverinte"), 1);
+    QCOMPARE(LogTexts(db).last(), QStringLiteral("Stergere Pozitie 3 Vol.1 loc.MORII"));
+}
+
+void TestPositionStore::rolIsNormalised_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("empty") << "" << "0";
+    QTest::newRow("blanks") << "   " << "0";
+    QTest::newRow("trimmed and quotes") << "  A\"1  2 " << "A'1 2";
+}
+
+void TestPositionStore::rolIsNormalised()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QCOMPARE(NormalizeRol(typed), stored);
+}
+
+void TestPositionStore::lastPositionSuggestion()
+{
+    TestContext t;
+    QCOMPARE(SuggestedPosition(t.ctx.settings), 0);
+    RememberPosition(t.ctx.settings, 41);
+    QCOMPARE(SuggestedPosition(t.ctx.settings), 42);
+    QCOMPARE(t.ctx.settings.ReadMachineSetting("ULTIMAPOZ"), QStringLiteral("42"));
+}
+
+QTEST_GUILESS_MAIN(TestPositionStore)
+#include "tst_positionstore.moc"
