@@ -1,9 +1,15 @@
 #include "shell/inifile.h"
 
+#include <QAtomicInt>
+#include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+
+#include <cstdio>
 
 namespace {
+
+QAtomicInt g_sequence;
 
 bool isSectionLine(const QString &line, QString *name = nullptr)
 {
@@ -73,19 +79,27 @@ QStringList IniFile::load() const
 
 bool IniFile::save(const QStringList &lines) const
 {
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
     QByteArray data;
     for (const QString &line : lines) {
         data += line.toUtf8();
         data += "\r\n";
     }
-    if (f.write(data) != data.size()) {
-        f.cancelWriting();
+    // Write beside the file, then rename over it: a reader sees the old or the new file, never
+    // half of one. The rename is atomic; no sync is forced, since counters are written often and
+    // the journaling file system orders a replacing rename after the data.
+    const QFileInfo target(m_path);
+    const QString temp = target.absolutePath() + QStringLiteral("/.") + target.fileName()
+                         + QStringLiteral(".%1-%2.tmp").arg(QCoreApplication::applicationPid()).arg(g_sequence.fetchAndAddRelaxed(1));
+    QFile f(temp);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool written = f.write(data) == data.size() && f.flush();
+    f.close();
+    if (!written || ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(m_path).constData()) != 0) {
+        QFile::remove(temp);
         return false;
     }
-    return f.commit();
+    return true;
 }
 
 QString IniFile::read(const QString &section, const QString &key) const
