@@ -1,0 +1,157 @@
+#include "exchange/archive.h"
+#include "shell/closing.h"
+#include "support/testfolders.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QtEndian>
+#include <QtTest>
+#include <zlib.h>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray le32(qint32 v)
+{
+    const qint32 le = qToLittleEndian(v);
+    return QByteArray(reinterpret_cast<const char *>(&le), 4);
+}
+
+// One entry exactly as the format lays it out, built here independently of the writer.
+QByteArray entry(const QByteArray &name, const QByteArray &data)
+{
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray z(int(size), Qt::Uninitialized);
+    compress2(reinterpret_cast<Bytef *>(z.data()), &size, reinterpret_cast<const Bytef *>(data.constData()),
+              uLong(data.size()), 9);
+    z.resize(int(size));
+    return le32(name.size()) + name + le32(data.size()) + z;
+}
+
+} // namespace
+
+class TestArchive : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void roundTrip();
+    void readsTheFormatByteForByte();
+    void refusesUnsafeNames_data();
+    void refusesUnsafeNames();
+    void truncatedOrForeignFilesStopCleanly_data();
+    void truncatedOrForeignFilesStopCleanly();
+    void backupOfTheDataFolder();
+};
+
+void TestArchive::roundTrip()
+{
+    TestFolders f;
+    QByteArray big(300000, Qt::Uninitialized);
+    for (char &c : big)
+        c = char(QRandomGenerator::global()->bounded(256)); // incompressible: streams span many reads
+    writeFile(f.root() + "/a.bin", big);
+    writeFile(f.root() + "/BZ2010.set", "[CONST]\r\nCOMUNA=RUSCOVA\r\n");
+    const QString archive = f.root() + "/out.bz1";
+    QString error;
+    QVERIFY2(CompressFiles({f.root() + "/a.bin", f.root() + "/BZ2010.set"}, archive, &error), qPrintable(error));
+    QCOMPARE(readFile(archive).left(4), le32(2));
+    QCOMPARE(ArchiveEntries(archive), QStringList({"a.bin", "BZ2010.set"}));
+    QVERIFY2(DecompressFiles(archive, f.root() + "/unpacked", &error), qPrintable(error));
+    QCOMPARE(readFile(f.root() + "/unpacked/a.bin"), big);
+    QCOMPARE(readFile(f.root() + "/unpacked/BZ2010.set"), QByteArray("[CONST]\r\nCOMUNA=RUSCOVA\r\n"));
+}
+
+void TestArchive::readsTheFormatByteForByte()
+{
+    TestFolders f;
+    const QString archive = f.root() + "/old.bz1";
+    writeFile(archive, le32(2) + entry("CAP1.DBF", QByteArray(5000, 'x')) + entry("BZ2010.set", "[INIT]\r\n"));
+    QString error;
+    QVERIFY2(DecompressFiles(archive, f.root() + "/u", &error), qPrintable(error));
+    QCOMPARE(readFile(f.root() + "/u/CAP1.DBF"), QByteArray(5000, 'x'));
+    QCOMPARE(readFile(f.root() + "/u/BZ2010.set"), QByteArray("[INIT]\r\n"));
+}
+
+void TestArchive::refusesUnsafeNames_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("parent") << QByteArray("../evil.txt");
+    QTest::newRow("absolute") << QByteArray("/tmp/evil.txt");
+    QTest::newRow("folder") << QByteArray("sub/evil.txt");
+    QTest::newRow("windows folder") << QByteArray("C:\\Windows\\evil.txt");
+    QTest::newRow("dots") << QByteArray("..");
+}
+
+void TestArchive::refusesUnsafeNames()
+{
+    QFETCH(QByteArray, name);
+    TestFolders f;
+    const QString archive = f.root() + "/bad.bz1";
+    writeFile(archive, le32(2) + entry("ok.txt", "fine") + entry(name, "payload"));
+    QString error;
+    QVERIFY(!DecompressFiles(archive, f.root() + "/u", &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QFileInfo::exists(f.root() + "/u/ok.txt")); // nothing written from a refused archive
+    QVERIFY(!QFileInfo::exists(f.root() + "/evil.txt"));
+}
+
+void TestArchive::truncatedOrForeignFilesStopCleanly_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray good = le32(1) + entry("a.txt", QByteArray(2000, 'a'));
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("cut in the stream") << good.left(good.size() - 6);
+    QTest::newRow("cut in the header") << good.left(10);
+    QTest::newRow("foreign") << QByteArray("PK\x03\x04 this is a zip file, not a backup");
+    QTest::newRow("size lies") << QByteArray(le32(1) + le32(5) + "a.txt" + le32(10) + entry("x", "abc").mid(9));
+    QTest::newRow("huge count") << QByteArray(le32(1 << 30));
+}
+
+void TestArchive::truncatedOrForeignFilesStopCleanly()
+{
+    QFETCH(QByteArray, content);
+    TestFolders f;
+    const QString archive = f.root() + "/t.bz1";
+    writeFile(archive, content);
+    QString error;
+    QVERIFY(!DecompressFiles(archive, f.root() + "/u", &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(ArchiveEntries(archive).isEmpty());
+}
+
+void TestArchive::backupOfTheDataFolder()
+{
+    TestContext t;
+    ScriptedMessages messages;
+    t.ctx.db.exec("INSERT INTO Volume (IDVOL, LOCALIT, TIPRA, VOLUM) VALUES (1, 'SAT', 1, 1)");
+    t.ctx.settings.WriteDataText("CONST", "COMUNA", "RUSCOVA");
+    writeFile(t.folders.dataFolder() + "/empty.txt", "");
+    const QString backups = t.folders.root() + "/Salvari";
+    t.ctx.settings.WriteMachineSetting("CALESALVARI", backups);
+    MakeAutoBackup(t.ctx);
+    MakeAutoBackup(t.ctx);
+    QVERIFY(messages.shown.isEmpty());
+    const QString stem = QDate::currentDate().toString("ddMMyyyy");
+    QVERIFY(QFileInfo::exists(backups + "/" + stem + "_0.bz1"));
+    const QString second = backups + "/" + stem + "_1.bz1";
+    QCOMPARE(ArchiveEntries(second), QStringList({"BZ2010.db", "BZ2010.set"}));
+    QVERIFY(DecompressFiles(second, t.folders.root() + "/restored"));
+    Database copy;
+    copy.open(t.folders.root() + "/restored");
+    QCOMPARE(copy.scalar("SELECT LOCALIT FROM Volume WHERE IDVOL = 1").toString(), QStringLiteral("SAT"));
+}
+
+QTEST_MAIN(TestArchive)
+#include "tst_archive.moc"
