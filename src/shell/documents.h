@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// Opening finished documents (RTF, workbooks, PDF, pictures) in the desktop's own programs.
+
+// What opens a document: the desktop by default; tests install a recorder.
+using DocumentOpener = std::function<bool(const QString &absolutePath)>;
+
+// Installs the opener; an empty one restores the desktop's.
+void SetDocumentOpener(DocumentOpener opener);
+
+// Opens the file with the desktop's default program for its type and does not wait. A relative
+// path is taken from the program folder. False when the desktop could not start a program.
+bool OpenDocument(const QString &path);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+// Temporary files and working folders of a run, embedded files, folder removal.
+// All of them use the folders of AppContext::current().
+
+// A free file name WindowsFolder/Temp/TmpRA/<prefix><n><extension> for the smallest n from 0
+// to 999 whose file does not exist or could be deleted (an old leftover is deleted here). The
+// folder is created when missing. Empty when the folder cannot be made or no name is free.
+// The extension includes its dot: TempFileName("Opis", ".dbf").
+QString TempFileName(const QString &prefix, const QString &extension);
+
+// A fresh empty folder ProgramFolder/Temp/GMT<n> for the smallest n from 0 to 49 that is
+// missing and can be created, or exists and can be deleted and created again. Empty when none.
+// The caller deletes it when done (DelDir).
+QString NewWorkFolder();
+
+// Copies source into target (created or overwritten) in blocks of 1000 bytes, then deletes
+// the source. False, with nothing deleted, when either file cannot be opened, when both name
+// the same file, or when the copy cannot be completed.
+bool MoveFileContents(const QString &source, const QString &target);
+
+// Writes an embedded file to path. Embedded files are Qt resources named by a type and a name:
+// (type, name) is the resource ":/<type in lower case>/<name in lower case>", for example
+// ("MODEL", "Adv") is ":/model/adv". Types and names compare without regard to case, so a
+// resource stored as ":/Sys/WinDll" is found too. The file is written whole or not at all
+// (through a temporary file in the same folder). False when the resource is missing or the
+// file cannot be written; never raises.
+bool ExtractResource(const QString &resourceName, const QString &resourceType, const QString &path);
+
+// The resource path of an embedded file, or empty when there is none (see ExtractResource).
+QString EmbeddedResourcePath(const QString &resourceName, const QString &resourceType);
+
+// Deletes the folder with everything in it, without asking. True when the folder no longer
+// exists afterwards (also when it did not exist). An empty path or a root folder is refused.
+bool DelDir(const QString &folder);
