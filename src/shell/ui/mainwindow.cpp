@@ -40,7 +40,7 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent)
     row->addWidget(makeButton("MButP", "Parcele", "Parcele. Cautare. Liste.", QStyle::SP_DirIcon));
     row->addWidget(makeButton("MBut2", "Rapoarte", "Rapoarte diverse.", QStyle::SP_FileDialogContentsView));
     row->addWidget(makeButton("MBut3", "Utilitare", "Operatii cu datele. Sugestii. Explicatii. Legislatie.",
-                              QStyle::SP_DriveHDIcon));
+                              QStyle::SP_ComputerIcon));
     row->addWidget(makeButton("MButAdm", "Administrare", "Administrare program.", QStyle::SP_DialogApplyButton));
     row->addWidget(makeButton("ModelF", "Iesire", "Inchide programul.", QStyle::SP_DialogCloseButton));
     row->addStretch(1);
@@ -172,22 +172,19 @@ void TForm3::refreshEnabled()
 {
     const bool readOnly = AppContext::hasCurrent() && AppContext::current().ReadOnly;
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
-        if (it.key() == QLatin1String("Modificare modele de listare"))
-            continue;
-        it.value()->setEnabled(m_handlers.contains(it.key()) && !(readOnly && DisabledWhenReadOnly(it.key())));
+        if (!it.value()->menu())
+            it.value()->setEnabled(m_handlers.contains(it.key()) && !(readOnly && DisabledWhenReadOnly(it.key())));
     }
-    if (QAction *models = m_actions.value(QStringLiteral("Modificare modele de listare")))
-        models->setEnabled(!readOnly);
     for (const auto &pair : ButtonEntries)
         m_buttons.value(QString::fromLatin1(pair[0]))->setEnabled(m_handlers.contains(QString::fromLatin1(pair[1])));
-    // Each submenu is usable when one of its entries is.
+    // A submenu is usable when one of its entries is (and the rights allow the submenu itself).
     for (QMenu *menu : findChildren<QMenu *>()) {
-        if (menu == m_reports || menu == m_utilities || menu->title() == QLatin1String("Modificare modele de listare"))
+        if (menu == m_reports || menu == m_utilities)
             continue;
         bool any = false;
         for (QAction *a : menu->actions())
             any = any || a->isEnabled();
-        menu->menuAction()->setEnabled(any);
+        menu->menuAction()->setEnabled(any && !(readOnly && DisabledWhenReadOnly(menu->title())));
     }
 }
 
