@@ -1,0 +1,203 @@
+#include "households/ui/positiondialog.h"
+
+#include "households/ui/uppercase.h"
+#include "shell/appcontext.h"
+#include "shell/messages.h"
+#include "shell/ui/combos.h"
+#include "shell/ui/enternext.h"
+#include "shell/ui/hints.h"
+#include "shell/ui/numericedit.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+TNumericF *numberBox(QWidget *parent)
+{
+    auto *box = new TNumericF(parent);
+    box->setMaskInt(6);
+    box->setMaskZec(0);
+    box->setMaxLength(6);
+    return box;
+}
+
+} // namespace
+
+TModiROL::TModiROL(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Detalii Pozitie"));
+    TitluL = new QLabel(this);
+    QFont big = TitluL->font();
+    big.setBold(true);
+    big.setPointSize(big.pointSize() + 3);
+    TitluL->setFont(big);
+    TitluL->setAlignment(Qt::AlignCenter);
+
+    ROLE = new QLineEdit(this);
+    MakeUpperCase(ROLE, 9);
+    NumeL = new QLabel(QStringLiteral("Numele omului"), this);
+    QFont bold = NumeL->font();
+    bold.setBold(true);
+    NumeL->setFont(bold);
+    LocalitC = new QComboBox(this);
+    TipRAC = new QComboBox(this);
+    TipRAC->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    VolumC = new QComboBox(this);
+    PozitiaE = numberBox(this);
+    PagE = numberBox(this);
+    Anulat = new QComboBox(this);
+    Anulat->addItems({QStringLiteral("NU"), QStringLiteral("DA")});
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Numar ROL"), ROLE);
+    form->addRow(QString(), NumeL);
+    form->addRow(QStringLiteral("Localitatea"), LocalitC);
+    form->addRow(QStringLiteral("TIP"), TipRAC);
+    form->addRow(QStringLiteral("Volumul"), VolumC);
+    form->addRow(QStringLiteral("Pozitia"), PozitiaE);
+    form->addRow(QStringLiteral("Pagina"), PagE);
+    form->addRow(QStringLiteral("Pozitie anulata"), Anulat);
+
+    MemoreazaB = new QPushButton(QStringLiteral("&Memoreaza"), this);
+    InchideB = new QPushButton(QStringLiteral("&Inchide"), this);
+    MemoreazaB->setAutoDefault(false);
+    InchideB->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(MemoreazaB);
+    buttons->addWidget(InchideB);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(TitluL);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    setMinimumWidth(380);
+
+    connect(MemoreazaB, &QPushButton::clicked, this, &TModiROL::memoreazaClick);
+    connect(InchideB, &QPushButton::clicked, this, &QDialog::reject);
+    EnterMovesNext({ROLE, LocalitC, TipRAC, VolumC, PozitiaE, PagE, Anulat});
+}
+
+void TModiROL::ResetPositionDialog(const QStringList &localities, const QStringList &volumeNumbers)
+{
+    LocalitC->clear();
+    QStringList sorted = localities;
+    sorted.sort();
+    LocalitC->addItems(sorted);
+    LocalitC->setCurrentIndex(LocalitC->count() > 0 ? 0 : -1);
+    VolumC->clear();
+    VolumC->addItems(volumeNumbers);
+    VolumC->setCurrentIndex(VolumC->count() > 0 ? 0 : -1);
+    SelectComboText(TipRAC, QStringLiteral("1"));
+    PozitiaE->setText(QStringLiteral("0"));
+    ROLE->setText(QStringLiteral("0"));
+    PagE->setText(QStringLiteral("0"));
+    SelectComboText(Anulat, QStringLiteral("NU"));
+    NumeL->setText(QStringLiteral("Numele omului"));
+    m_makeRoom = false;
+}
+
+void TModiROL::showPosition(const QString &locality, const QString &type, const QString &volume,
+                            int position, const QString &rol, int page, const QString &cancelled)
+{
+    SelectComboText(LocalitC, locality);
+    SelectComboText(TipRAC, type);
+    SelectComboText(VolumC, volume);
+    PozitiaE->setText(QString::number(position));
+    ROLE->setText(rol);
+    PagE->setText(QString::number(page));
+    SelectComboText(Anulat, cancelled == QLatin1String("DA") ? cancelled : QStringLiteral("NU"));
+}
+
+void TModiROL::prepare(const QString &title, qint64 idid, bool fixedVolume, qint64 idvol)
+{
+    TitluL->setText(title);
+    m_idid = idid;
+    m_idvol = idvol;
+    m_makeRoom = false;
+    m_checking = false;
+    for (QWidget *list : {static_cast<QWidget *>(LocalitC), static_cast<QWidget *>(TipRAC),
+                          static_cast<QWidget *>(VolumC)})
+        list->setEnabled(!fixedVolume);
+    if (idid == -1)
+        PozitiaE->setText(QString::number(SuggestedPosition(AppContext::current().settings)));
+    if (fixedVolume)
+        PozitiaE->setFocus();
+    else
+        LocalitC->setFocus();
+}
+
+bool TModiROL::PositionDialog(const QString &title, qint64 idid, bool fixedVolume, qint64 idvol)
+{
+    prepare(title, idid, fixedVolume, idvol);
+    return exec() == QDialog::Accepted;
+}
+
+PositionInput TModiROL::input() const
+{
+    PositionInput in;
+    in.idid = m_idid;
+    in.idvol = m_idvol;
+    in.rol = ROLE->text();
+    in.locality = LocalitC->currentText();
+    in.type = TipRAC->currentText();
+    in.volume = VolumC->currentText();
+    in.position = int(PozitiaE->Value());
+    in.page = int(PagE->Value());
+    in.cancelled = Anulat->currentText();
+    return in;
+}
+
+void TModiROL::memoreazaClick()
+{
+    if (m_checking)
+        return;
+    m_checking = true;
+    try {
+        validate();
+    } catch (const SqlError &e) {
+        Mesaj(QStringLiteral("Verificare Pozitie"), e.message(), BtnOk, MsgError);
+    }
+    m_checking = false;
+}
+
+void TModiROL::validate()
+{
+    ROLE->setText(NormalizeRol(ROLE->text()));
+    PagE->setText(QString::number(int(PagE->Value())));
+    PozitiaE->setText(QString::number(int(PozitiaE->Value())));
+    AppContext &ctx = AppContext::current();
+    const PositionCheck check = CheckPosition(ctx, input());
+    switch (check.problem) {
+    case PositionProblem::NoLocality:
+    case PositionProblem::NoVolume:
+        Mesaj(QStringLiteral("Verificare Pozitie"), check.text, BtnOk, MsgError);
+        return;
+    case PositionProblem::NoPosition:
+        WarnAt(PozitiaE, check.text);
+        return;
+    case PositionProblem::RolExists:
+        WarnAt(ROLE, check.text);
+        return;
+    case PositionProblem::VolumeMissing:
+        WarnAt(VolumC, check.text);
+        return;
+    case PositionProblem::Occupied:
+        if (Mesaj(QStringLiteral("Verificare pozitie"), check.text, BtnYesNo, MsgWarning) != ResYes)
+            return;
+        m_makeRoom = true;
+        break;
+    case PositionProblem::None:
+        break;
+    }
+    m_idvol = check.idvol;
+    if (m_idid == -1)
+        RememberPosition(ctx.settings, input().position);
+    accept();
+}
