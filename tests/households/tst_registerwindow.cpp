@@ -9,6 +9,7 @@
 #include "windowscript.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -71,6 +72,7 @@ private Q_SLOTS:
     void firstPositionAboveOneAsks_data();
     void firstPositionAboveOneAsks();
     void duplicateVolumeIsRefused();
+    void volumeDialogPairsLocalityAndCode();
     void changeVolumeKeepsItsTripleAndRenumbers();
     void deleteVolumeAsksTwice_data();
     void deleteVolumeAsksTwice();
@@ -247,6 +249,28 @@ void TestRegisterWindow::duplicateVolumeIsRefused()
     QCOMPARE(r.hints.shown[0].control.data(), r.window.volumeDialog()->LocalitC);
 }
 
+void TestRegisterWindow::volumeDialogPairsLocalityAndCode()
+{
+    TestContext t;
+    TVolAdd dialog;
+    dialog.FillVolumeLists({{"ALBA", "100"}, {"MORII", "200"}});
+    QCOMPARE(dialog.SirutaC->currentText(), QStringLiteral("100"));
+    dialog.show();
+    dialog.LocalitC->setFocus();
+    QTest::keyClick(dialog.LocalitC, Qt::Key_Down);
+    QCOMPARE(dialog.LocalitC->currentText(), QStringLiteral("MORII"));
+    QCOMPARE(dialog.SirutaC->currentText(), QStringLiteral("200"));
+    // Enter moves on from field to field.
+    dialog.VolumE->setFocus();
+    QTest::keyClick(dialog.VolumE, Qt::Key_Return);
+    QVERIFY(dialog.isVisible());
+    QTRY_VERIFY(dialog.NrFileE->hasFocus());
+    // Typed text is upper case and at most 40 characters long.
+    dialog.LocalitC->lineEdit()->clear();
+    QTest::keyClicks(dialog.LocalitC->lineEdit(), QString(45, QLatin1Char('x')));
+    QCOMPARE(dialog.LocalitC->currentText(), QString(40, QLatin1Char('X')));
+}
+
 void TestRegisterWindow::changeVolumeKeepsItsTripleAndRenumbers()
 {
     Register r;
@@ -363,7 +387,14 @@ void TestRegisterWindow::positionRolIsRefusedWithinTheLocality()
             dialog->MemoreazaB->click();
         },
         &leftOpen);
-    r.window.ModPozB->click();
+    // A double click in the list changes the position.
+    const QTableView *grid = r.window.SMDBGrid3;
+    r.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r.window));
+    const QPoint cell = grid->visualRect(grid->model()->index(1, 1)).center();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
     QVERIFY(leftOpen);
     QCOMPARE(r.hints.shown.size(), 1);
     QCOMPARE(r.hints.shown[0].text, QStringLiteral("ROLUL A7 exista in MORII la Volumul 4\r\n pozitia 6 TIP 2!"));
