@@ -10,6 +10,8 @@ TestFolders::TestFolders()
     QDir(m_dir.path()).mkpath(QStringLiteral("program/Data"));
     QDir(m_dir.path()).mkpath(QStringLiteral("xdg-data"));
     QDir(m_dir.path()).mkpath(QStringLiteral("xdg-config"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("home"));
+    qputenv("BRAZDA_BACKUP_HOME", QDir(m_dir.path()).filePath(QStringLiteral("home")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", QDir(m_dir.path()).filePath(QStringLiteral("xdg-data")).toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", QDir(m_dir.path()).filePath(QStringLiteral("xdg-config")).toLocal8Bit());
     qputenv("BRAZDA_MACHINE_FOLDER", machineFolder().toLocal8Bit());
@@ -20,6 +22,7 @@ TestFolders::~TestFolders()
 {
     qunsetenv("BRAZDA_MACHINE_FOLDER");
     qunsetenv("BRAZDA_PROGRAM_FOLDER");
+    qunsetenv("BRAZDA_BACKUP_HOME");
 }
 
 QString TestFolders::machineFolder() const

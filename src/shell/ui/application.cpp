@@ -1,5 +1,10 @@
 #include "shell/ui/application.h"
 
+#include "households/ui/registerwindow.h"
+#include "shell/ui/adminwindow.h"
+#include "shell/ui/logview.h"
+#include "shell/ui/signinwindow.h"
+
 #include "shell/appcontext.h"
 #include "shell/changelog.h"
 #include "shell/closing.h"
@@ -97,6 +102,10 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
 
     TForm1 splash;
     TForm3 main;
+    TForm5 signIn;
+    TForm4 admin;
+    TLogView logView;
+    TEvidente registerWindow;
     QObject::connect(&instance, &SingleInstance::activationRequested, &main, &TForm3::bringToFront);
     splash.show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -119,7 +128,14 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
     main.setWindowTitle(Startup::mainCaption());
     main.archiveMode = !ctx.folders.ArchivePath.isEmpty();
     main.onNetwork = ctx.folders.onNetwork();
+    admin.LoadAdminSettings(); // also settles the default automatic-backup folder
     main.backupFolder = ctx.settings.ReadMachineSetting(QStringLiteral("CALESALVARI"));
+    ConnectAdministration(main, signIn, admin);
+    ConnectChangeHistory(main, logView);
+    main.setHandler(QStringLiteral("Evidenta"), [&main, &admin, &registerWindow] {
+        if (RequireTownHallName(main, admin))
+            registerWindow.openRegister();
+    });
     connectDocuments(main, ctx);
     main.yearBox()->setCurrentIndex(yearIndex(ctx));
     ctx.selectedYear = main.selectedYear();
