@@ -3,6 +3,7 @@
 #include "shell/ui/logview.h"
 #include "shell/ui/mainwindow.h"
 #include "support/testfolders.h"
+#include "support/whenmodal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,25 +17,6 @@
 #include <memory>
 
 namespace {
-
-// Acts on the next modal window once it shows; see tst_signin.
-std::unique_ptr<QTimer> WhenModal(std::function<void(QWidget *)> act)
-{
-    auto timer = std::make_unique<QTimer>();
-    QTimer *t = timer.get();
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(t, &QTimer::timeout, t, [t, tries, act] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (w && w->isVisible()) {
-            t->stop();
-            act(w);
-        } else if (++*tries > 500) {
-            t->stop();
-        }
-    });
-    t->start(10);
-    return timer;
-}
 
 QStringList Row(const QAbstractItemModel *model, int row)
 {

@@ -5,6 +5,7 @@
 #include "shell/ui/mainwindow.h"
 #include "shell/ui/signinwindow.h"
 #include "support/testfolders.h"
+#include "support/whenmodal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,27 +24,6 @@
 #include <memory>
 
 namespace {
-
-// Acts on the next modal window once it shows: exec() returns only when that window closes.
-// The poll gives up after a few seconds, so a window that never opens fails the test instead of
-// hanging it; it stops when the returned guard goes.
-std::unique_ptr<QTimer> WhenModal(std::function<void(QWidget *)> act)
-{
-    auto timer = std::make_unique<QTimer>();
-    QTimer *t = timer.get();
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(t, &QTimer::timeout, t, [t, tries, act] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (w && w->isVisible()) {
-            t->stop();
-            act(w);
-        } else if (++*tries > 500) {
-            t->stop();
-        }
-    });
-    t->start(10);
-    return timer;
-}
 
 // Types the answer into the sign-in window and presses Enter; a null answer closes it with
 // Escape.
