@@ -22,16 +22,16 @@ QList<AddressField> addressBlock(int type)
 {
     switch (type) {
     case 1:
-        return {{"str.", "STRADA1"}, {"nr.", "NR1"}, {"bl.", "BLOC1"},
+        return {{"str.", "STRADA1"}, {"nr.", "NR1"},   {"bl.", "BLOC1"},
                 {"sc.", "SCARA1"},   {"et.", "ETAJ1"}, {"ap.", "APART1"}};
     case 2:
-        return {{"jud.", "JUD2"}, {"loc.", "LOC2"},   {"str.", "STRADA2"}, {"nr.", "NR2"},
+        return {{"jud.", "JUD2"}, {"loc.", "LOC2"},  {"str.", "STRADA2"}, {"nr.", "NR2"},
                 {"bl.", "BLOC2"}, {"sc.", "SCARA2"}, {"et.", "ETAJ2"},    {"ap.", "APART2"}};
     case 3:
-        return {{"str.", "STRADA3"}, {"nr.", "NR3"}, {"bl.", "BLOC3"},
+        return {{"str.", "STRADA3"}, {"nr.", "NR3"},   {"bl.", "BLOC3"},
                 {"sc.", "SCARA3"},   {"et.", "ETAJ3"}, {"ap.", "APART3"}};
     case 4:
-        return {{"jud.", "JUD4"}, {"loc.", "LOC4"},   {"str.", "STRADA4"}, {"nr.", "NR4"},
+        return {{"jud.", "JUD4"}, {"loc.", "LOC4"},  {"str.", "STRADA4"}, {"nr.", "NR4"},
                 {"bl.", "BLOC4"}, {"sc.", "SCARA4"}, {"et.", "ETAJ4"},    {"ap.", "APART4"}};
     default:
         return {};
@@ -126,8 +126,7 @@ QStringList VolumeTypes(Database &db, const QString &locality)
 QStringList VolumeNumbers(Database &db, const QString &locality, const QString &type)
 {
     return DistinctValues(db, QStringLiteral("Volume"), QStringLiteral("VOLUM"),
-                          QStringLiteral("LOCALIT = ? AND TIPRA = ?"),
-                          {locality, NumberOrZero(type)});
+                          QStringLiteral("LOCALIT = ? AND TIPRA = ?"), {locality, NumberOrZero(type)});
 }
 
 QStringList AllVolumeNumbers(Database &db)
@@ -137,10 +136,11 @@ QStringList AllVolumeNumbers(Database &db)
     return numbers;
 }
 
-HouseholdList::HouseholdList(QObject *parent) : QAbstractTableModel(parent) {}
+HouseholdList::HouseholdList(QObject *parent) : QAbstractTableModel(parent)
+{
+}
 
-void HouseholdList::requery(Database &db, const QString &locality, const QString &type,
-                            const QString &volume)
+void HouseholdList::requery(Database &db, const QString &locality, const QString &type, const QString &volume)
 {
     QSqlQuery q = db.query(ListSql, {locality, NumberOrZero(type), NumberOrZero(volume)});
     QStringList columns;
@@ -230,7 +230,7 @@ QVariant HouseholdList::headerData(int section, Qt::Orientation orientation, int
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const char *titles[ColumnCount] = {"Pozitia", "Denumire gospodarie", "ROL unic",
-                                              "Domiciliul", "Anulat", "Pagina"};
+    static const char *titles[ColumnCount] = {
+        "Pozitia", "Denumire gospodarie", "ROL unic", "Domiciliul", "Anulat", "Pagina"};
     return section >= 0 && section < ColumnCount ? QString::fromLatin1(titles[section]) : QVariant();
 }

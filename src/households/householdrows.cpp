@@ -43,18 +43,17 @@ QString yearSource(QVariantList &values)
 // The households just created are exactly the keys first..last of Identificare.
 const QString NewHouseholds = QStringLiteral(" FROM Identificare I, %1 WHERE I.IDID BETWEEN ? AND ?");
 
-void insertIdentification(Database &db, qint64 firstIdid, qint64 idvol, const QList<int> &positions,
-                          int page, const QString &rol)
+void insertIdentification(Database &db, qint64 firstIdid, qint64 idvol, const QList<int> &positions, int page,
+                          const QString &rol)
 {
     const QString storedRol = StoredText(QStringLiteral("Identificare"), QStringLiteral("ROL"), rol);
     for (int from = 0; from < positions.size(); from += RowsPerInsert) {
         const int n = qMin(RowsPerInsert, int(positions.size()) - from);
         QVariantList values;
         for (int i = from; i < from + n; ++i)
-            values << firstIdid + i << idvol << positions.at(i) << page << storedRol
-                   << QStringLiteral("NU");
-        db.exec(QStringLiteral("INSERT INTO Identificare (IDID, IDVOL, POZ, PAG, ROL, ANULAT) VALUES ")
-                    + valueRows(n, 6),
+            values << firstIdid + i << idvol << positions.at(i) << page << storedRol << QStringLiteral("NU");
+        db.exec(QStringLiteral("INSERT INTO Identificare (IDID, IDVOL, POZ, PAG, ROL, ANULAT) VALUES ") +
+                    valueRows(n, 6),
                 values);
     }
 }
@@ -66,16 +65,16 @@ void insertHeadOfHousehold(Database &db, qint64 first, qint64 last)
     const QString years = yearSource(values);
     values << first << last;
     db.exec(QStringLiteral("INSERT INTO Cap1 (IDID, ANUL, RAND, DECEDAT, CODSEX, COD, DENUM) "
-                           "SELECT I.IDID, Y.ANUL, 1, ?, ?, ?, ?")
-                + NewHouseholds.arg(years),
+                           "SELECT I.IDID, Y.ANUL, 1, ?, ?, ?, ?") +
+                NewHouseholds.arg(years),
             values);
 }
 
 void insertForestRows(Database &db, qint64 first, qint64 last)
 {
     db.exec(QStringLiteral("WITH RECURSIVE R(RAND) AS (SELECT 1 UNION ALL SELECT RAND + 1 FROM R "
-                           "WHERE RAND < ?) INSERT INTO Cap2c (IDID, RAND) SELECT I.IDID, R.RAND")
-                + NewHouseholds.arg(QStringLiteral("R")),
+                           "WHERE RAND < ?) INSERT INTO Cap2c (IDID, RAND) SELECT I.IDID, R.RAND") +
+                NewHouseholds.arg(QStringLiteral("R")),
             {Cap2cRows, first, last});
 }
 
@@ -86,8 +85,8 @@ void insertYearRows(Database &db, const QString &table, qint64 first, qint64 las
     QVariantList values;
     const QString years = yearSource(values);
     values << first << last;
-    db.exec(QStringLiteral("INSERT INTO \"%1\" (IDID, ANUL) SELECT I.IDID, Y.ANUL").arg(table)
-                + NewHouseholds.arg(years),
+    db.exec(QStringLiteral("INSERT INTO \"%1\" (IDID, ANUL) SELECT I.IDID, Y.ANUL").arg(table) +
+                NewHouseholds.arg(years),
             values);
 }
 
@@ -128,21 +127,19 @@ qint64 ReserveKeys(AppContext &ctx, const QString &counter, int count)
     return first;
 }
 
-qint64 CreatePositionRows(AppContext &ctx, qint64 idvol, int position, int page,
-                          const QString &rol)
+qint64 CreatePositionRows(AppContext &ctx, qint64 idvol, int position, int page, const QString &rol)
 {
     return CreateHouseholds(ctx, idvol, {position}, page, rol).first();
 }
 
-QList<qint64> CreateHouseholds(AppContext &ctx, qint64 idvol, const QList<int> &positions,
-                               int page, const QString &rol)
+QList<qint64> CreateHouseholds(AppContext &ctx, qint64 idvol, const QList<int> &positions, int page,
+                               const QString &rol)
 {
     if (positions.isEmpty())
         return {};
     Transaction tx(ctx.db);
-    const qint64 first = positions.size() == 1
-                             ? ctx.counters.NextId(QStringLiteral("IDID"))
-                             : ReserveKeys(ctx, QStringLiteral("IDID"), positions.size());
+    const qint64 first = positions.size() == 1 ? ctx.counters.NextId(QStringLiteral("IDID"))
+                                               : ReserveKeys(ctx, QStringLiteral("IDID"), positions.size());
     const qint64 last = first + positions.size() - 1;
     insertIdentification(ctx.db, first, idvol, positions, page, rol);
     insertHeadOfHousehold(ctx.db, first, last);

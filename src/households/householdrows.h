@@ -26,12 +26,11 @@ QStringList ChapterTables();
 // of household in Cap1 and zero rows in every chapter table for every register year, and the 20
 // rows of Cap2c. Cap2b, Cap2bTitulari, Cap12 and Cap13 get nothing. Runs in one transaction.
 // Returns the new IDID.
-qint64 CreatePositionRows(AppContext &ctx, qint64 idvol, int position, int page,
-                          const QString &rol);
+qint64 CreatePositionRows(AppContext &ctx, qint64 idvol, int position, int page, const QString &rol);
 // The same for many households of one volume at once (a take-over, an import, a new commune):
 // one block of keys, one statement per table. Returns the new IDIDs in the order of positions.
-QList<qint64> CreateHouseholds(AppContext &ctx, qint64 idvol, const QList<int> &positions,
-                               int page, const QString &rol);
+QList<qint64> CreateHouseholds(AppContext &ctx, qint64 idvol, const QList<int> &positions, int page,
+                               const QString &rol);
 
 // Takes count consecutive keys of a counter at once; returns the first.
 qint64 ReserveKeys(AppContext &ctx, const QString &counter, int count);

@@ -29,16 +29,17 @@ QString fitRol(const QString &rol)
 // The household holding the ROL elsewhere in the locality, as a balloon text; empty when free.
 QString rolHolder(Database &db, const PositionInput &in)
 {
-    QSqlQuery q = db.query(QStringLiteral("SELECT I.POZ, V.TIPRA, V.VOLUM FROM Identificare I, "
-                                          "Volume V WHERE V.IDVOL = I.IDVOL AND I.ROL = ? "
-                                          "AND V.LOCALIT = ? AND I.IDID <> ?"),
-                           {fitRol(in.rol), StoredText(QStringLiteral("Volume"), QStringLiteral("LOCALIT"), in.locality), in.idid});
+    QSqlQuery q =
+        db.query(QStringLiteral("SELECT I.POZ, V.TIPRA, V.VOLUM FROM Identificare I, "
+                                "Volume V WHERE V.IDVOL = I.IDVOL AND I.ROL = ? "
+                                "AND V.LOCALIT = ? AND I.IDID <> ?"),
+                 {fitRol(in.rol),
+                  StoredText(QStringLiteral("Volume"), QStringLiteral("LOCALIT"), in.locality), in.idid});
     if (!q.next())
         return {};
-    return QStringLiteral("ROLUL ") + in.rol + QStringLiteral(" exista in ") + in.locality
-           + QStringLiteral(" la Volumul ") + q.value(2).toString() + LineBreak
-           + QStringLiteral(" pozitia ") + q.value(0).toString() + QStringLiteral(" TIP ")
-           + q.value(1).toString() + QStringLiteral("!");
+    return QStringLiteral("ROLUL ") + in.rol + QStringLiteral(" exista in ") + in.locality +
+           QStringLiteral(" la Volumul ") + q.value(2).toString() + LineBreak + QStringLiteral(" pozitia ") +
+           q.value(0).toString() + QStringLiteral(" TIP ") + q.value(1).toString() + QStringLiteral("!");
 }
 
 bool positionTaken(Database &db, qint64 idvol, int position, qint64 idid)
@@ -77,16 +78,15 @@ PositionCheck CheckPosition(AppContext &ctx, const PositionInput &in)
             VolumeStore(ctx).find(in.locality, typeNumber(in.type), typeNumber(in.volume));
         if (!vol)
             return {PositionProblem::VolumeMissing,
-                    QStringLiteral("Volumul ") + in.volume + QStringLiteral(" loc.") + in.locality
-                        + QStringLiteral(" TIP ") + in.type + QStringLiteral(" nu exista!"),
+                    QStringLiteral("Volumul ") + in.volume + QStringLiteral(" loc.") + in.locality +
+                        QStringLiteral(" TIP ") + in.type + QStringLiteral(" nu exista!"),
                     c.idvol};
         c.idvol = vol->idvol;
     }
     if (positionTaken(ctx.db, c.idvol, in.position, in.idid))
         return {PositionProblem::Occupied,
-                QStringLiteral("Pozitia ") + QString::number(in.position)
-                    + QStringLiteral(" exista deja!") + LineBreak
-                    + QStringLiteral("Doriti sa inseram pozitia in acel loc ?"),
+                QStringLiteral("Pozitia ") + QString::number(in.position) + QStringLiteral(" exista deja!") +
+                    LineBreak + QStringLiteral("Doriti sa inseram pozitia in acel loc ?"),
                 c.idvol};
     return c;
 }
@@ -107,8 +107,7 @@ void PositionStore::makeRoomAt(qint64 idvol, int position)
                   {idvol, position});
 }
 
-qint64 PositionStore::AddPosition(qint64 idvol, int position, int page, const QString &rol,
-                                  bool makeRoom)
+qint64 PositionStore::AddPosition(qint64 idvol, int position, int page, const QString &rol, bool makeRoom)
 {
     Transaction tx(m_ctx.db);
     if (makeRoom)
@@ -121,15 +120,18 @@ qint64 PositionStore::AddPosition(qint64 idvol, int position, int page, const QS
 bool PositionStore::ChangePosition(const PositionInput &in, qint64 newIdvol, bool makeRoom)
 {
     Transaction tx(m_ctx.db);
-    const qint64 oldIdvol =
-        m_ctx.db.scalar(QStringLiteral("SELECT IDVOL FROM Identificare WHERE IDID = ?"), {in.idid})
-            .toLongLong();
+    const QVariant found =
+        m_ctx.db.scalar(QStringLiteral("SELECT IDVOL FROM Identificare WHERE IDID = ?"), {in.idid});
+    if (!found.isValid())
+        throw SqlError(QStringLiteral("Pozitia nu mai exista."));
+    const qint64 oldIdvol = found.toLongLong();
     if (makeRoom)
         makeRoomAt(newIdvol, in.position);
     m_ctx.db.exec(QStringLiteral("UPDATE Identificare SET ROL = ?, POZ = ?, PAG = ?, IDVOL = ?, "
                                  "ANULAT = ? WHERE IDID = ?"),
                   {fitRol(in.rol), in.position, in.page, newIdvol,
-                   StoredText(QStringLiteral("Identificare"), QStringLiteral("ANULAT"), in.cancelled), in.idid});
+                   StoredText(QStringLiteral("Identificare"), QStringLiteral("ANULAT"), in.cancelled),
+                   in.idid});
     VolumeStore volumes(m_ctx);
     const bool emptied = volumes.positionCount(oldIdvol) == 0;
     if (emptied)

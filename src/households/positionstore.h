@@ -34,8 +34,8 @@ enum class PositionProblem {
 struct PositionCheck
 {
     PositionProblem problem = PositionProblem::None;
-    QString text;       // the message, balloon or question text
-    qint64 idvol = -1;  // the chosen volume's key (valid once the volume was found)
+    QString text;      // the message, balloon or question text
+    qint64 idvol = -1; // the chosen volume's key (valid once the volume was found)
 };
 
 // A ROL as stored: cleaned, "0" when empty.

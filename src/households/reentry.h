@@ -6,8 +6,7 @@
 class CountedEntry
 {
 public:
-    template <typename Work>
-    void run(Work &&work)
+    template <typename Work> void run(Work &&work)
     {
         if (++m_calls > 1)
             return;

@@ -37,8 +37,7 @@ QList<TargetVolume> volumesInOrder(Database &db, const QString &locality, int ty
                                           "ORDER BY VOLUM"),
                            {locality, type, fromVolume});
     while (q.next())
-        volumes.append({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(),
-                        q.value(3).toInt()});
+        volumes.append({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()});
     return volumes;
 }
 

@@ -55,8 +55,8 @@ QString VolumeProblemText(VolumeProblem problem)
 QList<QPair<QString, QString>> VolumeStore::LocalityCodes()
 {
     QList<QPair<QString, QString>> pairs;
-    QSqlQuery q = m_ctx.db.query(QStringLiteral(
-        "SELECT LOCALIT, SIRUTA FROM Volume GROUP BY LOCALIT, SIRUTA ORDER BY LOCALIT"));
+    QSqlQuery q = m_ctx.db.query(
+        QStringLiteral("SELECT LOCALIT, SIRUTA FROM Volume GROUP BY LOCALIT, SIRUTA ORDER BY LOCALIT"));
     while (q.next())
         pairs.append({q.value(0).toString(), q.value(1).toString()});
     return pairs;
@@ -64,9 +64,9 @@ QList<QPair<QString, QString>> VolumeStore::LocalityCodes()
 
 std::optional<VolumeRecord> VolumeStore::find(const QString &locality, int type, int volume)
 {
-    QSqlQuery q = m_ctx.db.query(VolumeColumns
-                                     + QStringLiteral("WHERE LOCALIT = ? AND TIPRA = ? AND VOLUM = ?"),
-                                 {locality, type, volume});
+    QSqlQuery q =
+        m_ctx.db.query(VolumeColumns + QStringLiteral("WHERE LOCALIT = ? AND TIPRA = ? AND VOLUM = ?"),
+                       {locality, type, volume});
     if (!q.next())
         return std::nullopt;
     return readVolume(q);
@@ -86,8 +86,7 @@ bool VolumeStore::exists(const QString &locality, int type, int volume, qint64 e
                .scalar(QStringLiteral("SELECT COUNT(*) FROM Volume WHERE LOCALIT = ? AND TIPRA = ? "
                                       "AND VOLUM = ? AND IDVOL <> ?"),
                        {locality, type, volume, exceptIdvol})
-               .toInt()
-           > 0;
+               .toInt() > 0;
 }
 
 int VolumeStore::positionCount(qint64 idvol)
@@ -119,14 +118,13 @@ qint64 VolumeStore::AddVolume(const VolumeValues &v)
     const qint64 idvol = m_ctx.counters.NextId(QStringLiteral("IDVOL"));
     m_ctx.db.exec(QStringLiteral("INSERT INTO Volume (IDVOL, LOCALIT, TIPRA, SIRUTA, VOLUM, NRFILE, "
                                  "POZSTART) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                  {idvol, fitVolume("LOCALIT", v.locality), v.type, fitVolume("SIRUTA", v.siruta),
-                   v.volume, v.capacity, v.firstPosition});
+                  {idvol, fitVolume("LOCALIT", v.locality), v.type, fitVolume("SIRUTA", v.siruta), v.volume,
+                   v.capacity, v.firstPosition});
     tx.commit();
     return idvol;
 }
 
-qint64 VolumeStore::AddVolumeWithFirstPosition(const VolumeValues &v, BusySteps &busy,
-                                               qint64 *firstIdid)
+qint64 VolumeStore::AddVolumeWithFirstPosition(const VolumeValues &v, BusySteps &busy, qint64 *firstIdid)
 {
     Transaction tx(m_ctx.db);
     const qint64 idvol = AddVolume(v);
@@ -165,22 +163,19 @@ void VolumeStore::ChangeVolume(qint64 idvol, const VolumeValues &v, bool renumbe
                         .arg(v.firstPosition));
     m_ctx.db.exec(QStringLiteral("UPDATE Volume SET LOCALIT = ?, TIPRA = ?, VOLUM = ?, NRFILE = ?, "
                                  "POZSTART = ? WHERE IDVOL = ?"),
-                  {fitVolume("LOCALIT", v.locality), v.type, v.volume, v.capacity, v.firstPosition,
-                   idvol});
+                  {fitVolume("LOCALIT", v.locality), v.type, v.volume, v.capacity, v.firstPosition, idvol});
     if (!v.siruta.trimmed().isEmpty())
         SetLocalityCode(v.locality, v.siruta);
     moveOrRenumber(idvol, o.firstPosition, v.firstPosition, renumber, busy);
     tx.commit();
 }
 
-void VolumeStore::moveOrRenumber(qint64 idvol, int oldFirst, int newFirst, bool renumber,
-                                 BusySteps &busy)
+void VolumeStore::moveOrRenumber(qint64 idvol, int oldFirst, int newFirst, bool renumber, BusySteps &busy)
 {
     if (renumber) {
         QList<qint64> ids;
         QSqlQuery q = m_ctx.db.query(
-            QStringLiteral("SELECT POZ, IDID FROM Identificare WHERE IDVOL = ? ORDER BY POZ, IDID"),
-            {idvol});
+            QStringLiteral("SELECT POZ, IDID FROM Identificare WHERE IDVOL = ? ORDER BY POZ, IDID"), {idvol});
         while (q.next())
             ids << q.value(1).toLongLong();
         q.finish();
@@ -201,9 +196,9 @@ void VolumeStore::DeleteVolume(qint64 idvol, BusySteps &busy)
     Transaction tx(m_ctx.db);
     const std::optional<VolumeRecord> vol = byId(idvol);
     if (vol)
-        WriteLog(m_ctx, QStringLiteral("Stergere Volumul %1 loc.%2")
-                            .arg(vol->values.volume)
-                            .arg(vol->values.locality));
+        WriteLog(
+            m_ctx,
+            QStringLiteral("Stergere Volumul %1 loc.%2").arg(vol->values.volume).arg(vol->values.locality));
     for (const QString &table : ChapterTables()) {
         m_ctx.db.exec(QStringLiteral("DELETE FROM \"%1\" WHERE IDID IN "
                                      "(SELECT IDID FROM Identificare WHERE IDVOL = ?)")

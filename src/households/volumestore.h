@@ -13,11 +13,11 @@ class Database;
 // capacity (NRFILE) and the number of its first position (POZSTART).
 struct VolumeValues
 {
-    QString locality; // LOCALIT
-    int type = 1;     // TIPRA, 1 to 4
-    QString siruta;   // SIRUTA, the locality's statistical code
-    int volume = 0;   // VOLUM
-    int capacity = 0; // NRFILE
+    QString locality;      // LOCALIT
+    int type = 1;          // TIPRA, 1 to 4
+    QString siruta;        // SIRUTA, the locality's statistical code
+    int volume = 0;        // VOLUM
+    int capacity = 0;      // NRFILE
     int firstPosition = 0; // POZSTART
 };
 
@@ -63,8 +63,7 @@ public:
     qint64 AddVolume(const VolumeValues &v);
     // A new volume with its first household (page 0, ROL "0"), the history entry and the code
     // given to every volume of the locality. Returns the new IDVOL; firstIdid gets the household.
-    qint64 AddVolumeWithFirstPosition(const VolumeValues &v, BusySteps &busy,
-                                      qint64 *firstIdid = nullptr);
+    qint64 AddVolumeWithFirstPosition(const VolumeValues &v, BusySteps &busy, qint64 *firstIdid = nullptr);
     // Changes a volume. With renumber its positions become first, first+1, ... in their order;
     // otherwise they move by the change of the first position.
     void ChangeVolume(qint64 idvol, const VolumeValues &v, bool renumber, BusySteps &busy);

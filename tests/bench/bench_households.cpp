@@ -84,10 +84,9 @@ int main(int argc, char **argv)
 
     std::printf("households created:        %d in %.0f ms = %.0f households/s\n", made, createMs,
                 made / (createMs / 1000.0));
-    std::printf("one position (clerk path): %.1f ms each (%d added one by one)\n", singleMs,
-                SinglePositions);
-    std::printf("list of one volume:        %d rows, %.1f ms (first run %.1f ms)\n", listed,
-                listMs, firstListMs);
+    std::printf("one position (clerk path): %.1f ms each (%d added one by one)\n", singleMs, SinglePositions);
+    std::printf("list of one volume:        %d rows, %.1f ms (first run %.1f ms)\n", listed, listMs,
+                firstListMs);
     std::printf("deletion of one volume:    %d households, %.0f ms\n", PerVolume, deleteMs);
     return made == Households && listed == PerVolume ? 0 : 1;
 }

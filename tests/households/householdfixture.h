@@ -24,8 +24,8 @@ public:
     int steps = 0;
 };
 
-inline VolumeValues Vol(const QString &locality, int type, int volume, int capacity = 100,
-                        int first = 1, const QString &siruta = QString())
+inline VolumeValues Vol(const QString &locality, int type, int volume, int capacity = 100, int first = 1,
+                        const QString &siruta = QString())
 {
     VolumeValues v;
     v.locality = locality;
@@ -65,8 +65,8 @@ inline int Count(Database &db, const QString &table, const QString &where = QStr
                  const QVariantList &values = {})
 {
     return db
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)
-                    + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table) +
+                    (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
                 values)
         .toInt();
 }

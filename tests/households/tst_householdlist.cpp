@@ -1,6 +1,6 @@
+#include "householdfixture.h"
 #include "households/householdlist.h"
 #include "households/reentry.h"
-#include "householdfixture.h"
 #include "support/testfolders.h"
 
 #include <QtTest>
@@ -28,21 +28,23 @@ void TestHouseholdList::nameAndAddress_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("address");
     QTest::newRow("type 1, street and number")
-        << 1 << Fields{{"NUME1", "POPESCU ION"}, {"STRADA1", "Morii"}, {"NR1", "12"}}
-        << "POPESCU ION" << "str.Morii nr.12";
+        << 1 << Fields{{"NUME1", "POPESCU ION"}, {"STRADA1", "Morii"}, {"NR1", "12"}} << "POPESCU ION"
+        << "str.Morii nr.12";
     QTest::newRow("type 1, blank field skipped, value kept as written")
-        << 1 << Fields{{"STRADA1", "Morii"}, {"NR1", "   "}, {"BLOC1", " A2"}, {"APART1", "3"}}
-        << "" << "str.Morii bl. A2 ap.3";
+        << 1 << Fields{{"STRADA1", "Morii"}, {"NR1", "   "}, {"BLOC1", " A2"}, {"APART1", "3"}} << ""
+        << "str.Morii bl. A2 ap.3";
     QTest::newRow("type 2, domicile elsewhere")
-        << 2 << Fields{{"NUME1", "ION"}, {"JUD2", "Cluj"}, {"LOC2", "Dej"}, {"ETAJ2", "1"}}
-        << "ION" << "jud.Cluj loc.Dej et.1";
+        << 2 << Fields{{"NUME1", "ION"}, {"JUD2", "Cluj"}, {"LOC2", "Dej"}, {"ETAJ2", "1"}} << "ION"
+        << "jud.Cluj loc.Dej et.1";
     QTest::newRow("type 3 uses its own block")
         << 3 << Fields{{"NUME1", "X"}, {"NUME3", "SC AGRO SRL"}, {"STRADA1", "Morii"}, {"SCARA3", "B"}}
-        << "SC AGRO SRL" << "sc.B";
+        << "SC AGRO SRL"
+        << "sc.B";
     QTest::newRow("type 4 name and seat")
-        << 4 << Fields{{"NUME4", "SA FERMA"}, {"JUD4", "Alba"}, {"NR4", "7"}}
-        << "SA FERMA" << "jud.Alba nr.7";
-    QTest::newRow("no address") << 1 << Fields{{"NUME1", "A"}} << "A" << "";
+        << 4 << Fields{{"NUME4", "SA FERMA"}, {"JUD4", "Alba"}, {"NR4", "7"}} << "SA FERMA"
+        << "jud.Alba nr.7";
+    QTest::newRow("no address") << 1 << Fields{{"NUME1", "A"}} << "A"
+                                << "";
 }
 
 void TestHouseholdList::nameAndAddress()
@@ -64,7 +66,8 @@ void TestHouseholdList::listShowsOneVolumeByPosition()
     MakeVolume(t.ctx, Vol("MORII", 1, 2, 100, 1, "9"), {1});
     MakeVolume(t.ctx, Vol("MORII", 4, 1, 100, 1, "9"), {1});
     t.ctx.db.exec("UPDATE Identificare SET NUME1 = 'POPESCU ION', STRADA1 = 'Morii', NR1 = '12', "
-                  "ROL = 'R1', PAG = 4 WHERE IDID = ?", {ids[1]});
+                  "ROL = 'R1', PAG = 4 WHERE IDID = ?",
+                  {ids[1]});
     HouseholdList list;
     list.requery(t.ctx.db, "MORII", "1", "1");
     QCOMPARE(list.rowCount(), 3);
@@ -92,10 +95,18 @@ void TestHouseholdList::blankTypeOrVolumeGivesEmptyList_data()
     QTest::addColumn<QString>("locality");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("volume");
-    QTest::newRow("blank type") << "MORII" << "" << "1";
-    QTest::newRow("blank volume") << "MORII" << "1" << "";
-    QTest::newRow("blank locality") << "" << "1" << "1";
-    QTest::newRow("not a number") << "MORII" << "1" << "x";
+    QTest::newRow("blank type") << "MORII"
+                                << ""
+                                << "1";
+    QTest::newRow("blank volume") << "MORII"
+                                  << "1"
+                                  << "";
+    QTest::newRow("blank locality") << ""
+                                    << "1"
+                                    << "1";
+    QTest::newRow("not a number") << "MORII"
+                                  << "1"
+                                  << "x";
 }
 
 void TestHouseholdList::blankTypeOrVolumeGivesEmptyList()

@@ -59,27 +59,46 @@ void TestPositionStore::checks_data()
     QTest::addColumn<int>("problem");
     QTest::addColumn<QString>("text");
     const int none = int(PositionProblem::None);
-    QTest::newRow("ROL 0 is never a duplicate") << false << "0" << "MORII" << "1" << 5 << none << "";
-    QTest::newRow("no locality") << false << "0" << "" << "1" << 5
-                                 << int(PositionProblem::NoLocality) << "Nu ati ales Localitatea!!";
-    QTest::newRow("no volume") << false << "0" << "MORII" << "" << 5
-                               << int(PositionProblem::NoVolume) << "Nu ati ales Volumul!!";
-    QTest::newRow("no position") << false << "0" << "MORII" << "1" << 0
-                                 << int(PositionProblem::NoPosition) << "Nu ati scris nicio pozitie!";
+    QTest::newRow("ROL 0 is never a duplicate") << false << "0"
+                                                << "MORII"
+                                                << "1" << 5 << none << "";
+    QTest::newRow("no locality") << false << "0"
+                                 << ""
+                                 << "1" << 5 << int(PositionProblem::NoLocality)
+                                 << "Nu ati ales Localitatea!!";
+    QTest::newRow("no volume") << false << "0"
+                               << "MORII"
+                               << "" << 5 << int(PositionProblem::NoVolume) << "Nu ati ales Volumul!!";
+    QTest::newRow("no position") << false << "0"
+                                 << "MORII"
+                                 << "1" << 0 << int(PositionProblem::NoPosition)
+                                 << "Nu ati scris nicio pozitie!";
     QTest::newRow("ROL used in another volume of the locality")
-        << false << "77" << "MORII" << "1" << 5 << int(PositionProblem::RolExists)
+        << false << "77"
+        << "MORII"
+        << "1" << 5 << int(PositionProblem::RolExists)
         << "ROLUL 77 exista in MORII la Volumul 2\r\n pozitia 3 TIP 1!";
-    QTest::newRow("ROL used in another locality") << false << "88" << "MORII" << "1" << 5 << none << "";
-    QTest::newRow("own ROL when changing") << true << "55" << "MORII" << "1" << 1 << none << "";
+    QTest::newRow("ROL used in another locality") << false << "88"
+                                                  << "MORII"
+                                                  << "1" << 5 << none << "";
+    QTest::newRow("own ROL when changing") << true << "55"
+                                           << "MORII"
+                                           << "1" << 1 << none << "";
     QTest::newRow("missing volume when changing")
-        << true << "0" << "MORII" << "9" << 1 << int(PositionProblem::VolumeMissing)
-        << "Volumul 9 loc.MORII TIP 1 nu exista!";
-    QTest::newRow("occupied position")
-        << false << "0" << "MORII" << "1" << 2 << int(PositionProblem::Occupied)
-        << "Pozitia 2 exista deja!\r\nDoriti sa inseram pozitia in acel loc ?";
-    QTest::newRow("own position when changing") << true << "0" << "MORII" << "1" << 1 << none << "";
+        << true << "0"
+        << "MORII"
+        << "9" << 1 << int(PositionProblem::VolumeMissing) << "Volumul 9 loc.MORII TIP 1 nu exista!";
+    QTest::newRow("occupied position") << false << "0"
+                                       << "MORII"
+                                       << "1" << 2 << int(PositionProblem::Occupied)
+                                       << "Pozitia 2 exista deja!\r\nDoriti sa inseram pozitia in acel loc ?";
+    QTest::newRow("own position when changing") << true << "0"
+                                                << "MORII"
+                                                << "1" << 1 << none << "";
     QTest::newRow("occupied in the chosen volume when changing")
-        << true << "0" << "MORII" << "2" << 3 << int(PositionProblem::Occupied)
+        << true << "0"
+        << "MORII"
+        << "2" << 3 << int(PositionProblem::Occupied)
         << "Pozitia 3 exista deja!\r\nDoriti sa inseram pozitia in acel loc ?";
 }
 
@@ -101,7 +120,8 @@ void TestPositionStore::checks()
     Database &db = t.ctx.db;
     db.exec("UPDATE Identificare SET ROL = '55' WHERE IDID = ?", {first[0]});
     db.exec("UPDATE Identificare SET ROL = '77' WHERE IDID = ?", {second[2]});
-    db.exec("UPDATE Identificare SET ROL = '88' WHERE IDVOL = (SELECT IDVOL FROM Volume WHERE LOCALIT = 'DEAL')");
+    db.exec(
+        "UPDATE Identificare SET ROL = '88' WHERE IDVOL = (SELECT IDVOL FROM Volume WHERE LOCALIT = 'DEAL')");
 
     PositionInput in;
     in.idid = changing ? first[0] : -1;
@@ -133,8 +153,8 @@ void TestPositionStore::changeMovesToAnotherVolume()
     QVERIFY(!PositionStore(t.ctx).ChangePosition(in, v2, true));
     QCOMPARE(Positions(t.ctx.db, v1), QList<int>({1}));
     QCOMPARE(Positions(t.ctx.db, v2), QList<int>({1, 2, 3}));
-    QSqlQuery q = t.ctx.db.query("SELECT IDVOL, POZ, PAG, ROL, ANULAT FROM Identificare WHERE IDID = ?",
-                                 {ids[1]});
+    QSqlQuery q =
+        t.ctx.db.query("SELECT IDVOL, POZ, PAG, ROL, ANULAT FROM Identificare WHERE IDID = ?", {ids[1]});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toLongLong(), v2);
     QCOMPARE(q.value(1).toInt(), 1);
@@ -196,9 +216,12 @@ void TestPositionStore::rolIsNormalised_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("empty") << "" << "0";
-    QTest::newRow("blanks") << "   " << "0";
-    QTest::newRow("trimmed and quotes") << "  A\"1  2 " << "A'1 2";
+    QTest::newRow("empty") << ""
+                           << "0";
+    QTest::newRow("blanks") << "   "
+                            << "0";
+    QTest::newRow("trimmed and quotes") << "  A\"1  2 "
+                                        << "A'1 2";
 }
 
 void TestPositionStore::rolIsNormalised()

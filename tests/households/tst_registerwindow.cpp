@@ -1,17 +1,17 @@
+#include "householdfixture.h"
 #include "households/householdlist.h"
 #include "households/ui/positiondialog.h"
 #include "households/ui/registerwindow.h"
 #include "households/ui/volumedialog.h"
-#include "householdfixture.h"
 #include "shell/ui/combos.h"
 #include "shell/ui/numericedit.h"
 #include "support/testfolders.h"
 #include "windowscript.h"
 
 #include <QCheckBox>
-#include <QLineEdit>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -297,8 +297,9 @@ void TestRegisterWindow::changeVolumeKeepsItsTripleAndRenumbers()
     QVERIFY(!leftOpen);
     QCOMPARE(r.positions(), QList<int>({101, 102, 103}));
     QVERIFY(r.hints.shown.isEmpty());
-    QCOMPARE(LogTexts(r.t.ctx.db).last(),
-             QStringLiteral("Modificare Volum 1 loc.MORII TIP 1 in Volum 1 / MORIITIP 1 pozitii 100 prima 101"));
+    QCOMPARE(
+        LogTexts(r.t.ctx.db).last(),
+        QStringLiteral("Modificare Volum 1 loc.MORII TIP 1 in Volum 1 / MORIITIP 1 pozitii 100 prima 101"));
 }
 
 void TestRegisterWindow::deleteVolumeAsksTwice_data()
@@ -397,7 +398,8 @@ void TestRegisterWindow::positionRolIsRefusedWithinTheLocality()
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
     QVERIFY(leftOpen);
     QCOMPARE(r.hints.shown.size(), 1);
-    QCOMPARE(r.hints.shown[0].text, QStringLiteral("ROLUL A7 exista in MORII la Volumul 4\r\n pozitia 6 TIP 2!"));
+    QCOMPARE(r.hints.shown[0].text,
+             QStringLiteral("ROLUL A7 exista in MORII la Volumul 4\r\n pozitia 6 TIP 2!"));
     QCOMPARE(r.hints.shown[0].control.data(), r.window.positionDialog()->ROLE);
     QCOMPARE(Count(r.t.ctx.db, "Identificare", "ROL = 'A7'"), 1);
 }
@@ -432,8 +434,9 @@ void TestRegisterWindow::deletePositionWithDeleteKey()
     r.open();
     r.window.selectRow(2);
     QTest::keyClick(r.window.SMDBGrid3, Qt::Key_Delete);
-    QCOMPARE(r.texts(), QStringList({"Stergere pozitie | Doriti sa stergeti Pozitia 3 din Volumul 1 loc.MORII ??",
-                                     "Stergere pozitie | Dupa stergere, renumerotam pozitiile urmatoare?"}));
+    QCOMPARE(r.texts(),
+             QStringList({"Stergere pozitie | Doriti sa stergeti Pozitia 3 din Volumul 1 loc.MORII ??",
+                          "Stergere pozitie | Dupa stergere, renumerotam pozitiile urmatoare?"}));
     QCOMPARE(r.messages.shown[0].kind, int(MsgConfirmation));
     QCOMPARE(r.positions(), QList<int>({1, 2, 3, 4}));
     // The neighbour after the deleted position stays selected.
@@ -470,8 +473,9 @@ void TestRegisterWindow::renumberLocality()
     r.window.VolumC->setCurrentIndex(r.window.VolumC->findText("2"));
     r.window.RenumB->click();
     QCOMPARE(r.texts(),
-             QStringList({"Renumerotare | Doriti sa renumerotati localitatea MORII TIP 1\r\nincepand cu volumul 2?",
-                          "Renumerotare | Renumerotarea s-a facut cu bine!"}));
+             QStringList(
+                 {"Renumerotare | Doriti sa renumerotati localitatea MORII TIP 1\r\nincepand cu volumul 2?",
+                  "Renumerotare | Renumerotarea s-a facut cu bine!"}));
     QCOMPARE(Positions(r.t.ctx.db, v2), many.mid(0, 100));
     QCOMPARE(r.window.VolumC->currentText(), QStringLiteral("2"));
     QCOMPARE(r.window.currentRow(), 99); // the list reopens at its last row
@@ -506,8 +510,8 @@ void TestRegisterWindow::readOnlyUserSeesNoEditingButtons()
     r.t.ctx.ReadOnly = true;
     r.open();
     TEvidente &w = r.window;
-    for (QPushButton *b : {w.AddVolB, w.ModVolB, w.DelVolB, w.AddPozB, w.ModPozB, w.DelPozB, w.RenumB,
-                           w.AdeverintaB, w.OpisB})
+    for (QPushButton *b :
+         {w.AddVolB, w.ModVolB, w.DelVolB, w.AddPozB, w.ModPozB, w.DelPozB, w.RenumB, w.AdeverintaB, w.OpisB})
         QVERIFY2(b->isHidden(), qPrintable(b->text()));
     QVERIFY(!w.CautareB->isHidden());
     QVERIFY(!w.Navigator[0]->isHidden());
@@ -533,8 +537,8 @@ void TestRegisterWindow::emptyListWarnings()
     QStringList texts;
     for (const RecordedHint &h : r.hints.shown)
         texts << h.text;
-    QCOMPARE(texts, QStringList({"Nu aveti ce modifica!", "Nu aveti ce sterge!", "Adaugati mai intai un volum!",
-                                 "Alegeti mai intai o pozitie!"}));
+    QCOMPARE(texts, QStringList({"Nu aveti ce modifica!", "Nu aveti ce sterge!",
+                                 "Adaugati mai intai un volum!", "Alegeti mai intai o pozitie!"}));
     QCOMPARE(r.hints.shown[2].control.data(), w.AddVolB);
     QCOMPARE(r.hints.shown[0].control.data(), w.SMDBGrid3);
     r.messages.answer(ResYes);

@@ -1,6 +1,6 @@
+#include "householdfixture.h"
 #include "households/householdrows.h"
 #include "households/renumbering.h"
-#include "householdfixture.h"
 #include "support/testfolders.h"
 
 #include <QtTest>
@@ -45,7 +45,8 @@ void TestVolumeStore::newVolumeCreatesOneHouseholdInEveryTable()
 
     // The head of household, one row per year, names empty.
     QSqlQuery head = db.query("SELECT ANUL, RAND, DECEDAT, CODSEX, COD, DENUM, NUME, PRENUME "
-                              "FROM Cap1 WHERE IDID = ? ORDER BY ANUL", {idid});
+                              "FROM Cap1 WHERE IDID = ? ORDER BY ANUL",
+                              {idid});
     QList<int> years;
     while (head.next()) {
         years << head.value(0).toInt();
@@ -118,8 +119,7 @@ void TestVolumeStore::localityCodeReachesEveryVolumeOfTheLocality()
     QCOMPARE(Count(t.ctx.db, "Volume", "SIRUTA = '222'"), 2);
     store.ChangeVolume(first.idvol, Vol("MORII", 1, 1, 100, 1, "444"), false, none);
     QCOMPARE(Count(t.ctx.db, "Volume", "SIRUTA = '444'"), 2);
-    QCOMPARE(store.LocalityCodes(),
-             (QList<QPair<QString, QString>>{{"DEAL", "333"}, {"MORII", "444"}}));
+    QCOMPARE(store.LocalityCodes(), (QList<QPair<QString, QString>>{{"DEAL", "333"}, {"MORII", "444"}}));
 }
 
 void TestVolumeStore::checks_data()
@@ -129,23 +129,19 @@ void TestVolumeStore::checks_data()
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<int>("problem");
     QTest::newRow("no volume") << Vol("MORII", 1, 0) << false << false << int(VolumeProblem::NoVolume);
-    QTest::newRow("no capacity") << Vol("MORII", 1, 2, 0) << false << false
-                                 << int(VolumeProblem::NoCapacity);
-    QTest::newRow("no first position") << Vol("MORII", 1, 2, 100, 0) << false << false
-                                       << int(VolumeProblem::NoFirstPosition);
-    QTest::newRow("first position 5 asks") << Vol("MORII", 1, 2, 100, 5) << false << false
-                                           << int(VolumeProblem::FirstPositionNotOne);
-    QTest::newRow("first position 5 accepted") << Vol("MORII", 1, 2, 100, 5) << false << true
-                                               << int(VolumeProblem::None);
-    QTest::newRow("short locality") << Vol("M", 1, 2) << false << false
-                                    << int(VolumeProblem::ShortLocality);
-    QTest::newRow("existing triple") << Vol("MORII", 1, 1) << false << false
-                                     << int(VolumeProblem::Duplicate);
-    QTest::newRow("own triple when changing") << Vol("MORII", 1, 1, 50) << true << false
-                                              << int(VolumeProblem::None);
+    QTest::newRow("no capacity") << Vol("MORII", 1, 2, 0) << false << false << int(VolumeProblem::NoCapacity);
+    QTest::newRow("no first position")
+        << Vol("MORII", 1, 2, 100, 0) << false << false << int(VolumeProblem::NoFirstPosition);
+    QTest::newRow("first position 5 asks")
+        << Vol("MORII", 1, 2, 100, 5) << false << false << int(VolumeProblem::FirstPositionNotOne);
+    QTest::newRow("first position 5 accepted")
+        << Vol("MORII", 1, 2, 100, 5) << false << true << int(VolumeProblem::None);
+    QTest::newRow("short locality") << Vol("M", 1, 2) << false << false << int(VolumeProblem::ShortLocality);
+    QTest::newRow("existing triple") << Vol("MORII", 1, 1) << false << false << int(VolumeProblem::Duplicate);
+    QTest::newRow("own triple when changing")
+        << Vol("MORII", 1, 1, 50) << true << false << int(VolumeProblem::None);
     QTest::newRow("other type") << Vol("MORII", 2, 1) << false << false << int(VolumeProblem::None);
-    QTest::newRow("other locality") << Vol("DEAL", 1, 1) << false << false
-                                    << int(VolumeProblem::None);
+    QTest::newRow("other locality") << Vol("DEAL", 1, 1) << false << false << int(VolumeProblem::None);
 }
 
 void TestVolumeStore::checks()
@@ -235,12 +231,18 @@ void TestVolumeStore::failingStatementLeavesEveryTable_data()
 {
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("failingTable");
-    QTest::newRow("volume deletion, late chapter") << "deleteVolume" << "Cap11";
-    QTest::newRow("volume deletion, last table") << "deleteVolume" << "Identificare";
-    QTest::newRow("position deletion") << "deletePosition" << "Cap7";
-    QTest::newRow("volume change with renumbering") << "changeVolume" << "Identificare";
-    QTest::newRow("locality renumbering") << "renumber" << "Identificare";
-    QTest::newRow("new volume") << "addVolume" << "Cap10b";
+    QTest::newRow("volume deletion, late chapter") << "deleteVolume"
+                                                   << "Cap11";
+    QTest::newRow("volume deletion, last table") << "deleteVolume"
+                                                 << "Identificare";
+    QTest::newRow("position deletion") << "deletePosition"
+                                       << "Cap7";
+    QTest::newRow("volume change with renumbering") << "changeVolume"
+                                                    << "Identificare";
+    QTest::newRow("locality renumbering") << "renumber"
+                                          << "Identificare";
+    QTest::newRow("new volume") << "addVolume"
+                                << "Cap10b";
 }
 
 // A trigger makes one statement of the operation fail part-way: nothing of it may remain,
@@ -254,9 +256,9 @@ void TestVolumeStore::failingStatementLeavesEveryTable()
     const qint64 idvol = MakeVolume(t.ctx, Vol("MORII", 1, 1, 2), {1, 2, 3, 4}, &ids);
     MakeVolume(t.ctx, Vol("MORII", 1, 2, 2), {1, 2});
     Database &db = t.ctx.db;
-    const QString event = operation == "addVolume" ? "INSERT"
+    const QString event = operation == "addVolume"                                   ? "INSERT"
                           : (operation == "changeVolume" || operation == "renumber") ? "UPDATE"
-                                                                                      : "DELETE";
+                                                                                     : "DELETE";
     db.exec(QStringLiteral("CREATE TEMP TRIGGER fail BEFORE %1 ON \"%2\" "
                            "BEGIN SELECT RAISE(ABORT, 'disc plin'); END")
                 .arg(event, failingTable));
@@ -318,9 +320,9 @@ void TestVolumeStore::renumberLocalityAcrossVolumes()
     QVERIFY(!VolumeStore(t.ctx).byId(v4));
     QCOMPARE(Positions(db, v4), QList<int>());
     // The households keep their order: the last of volume 4 is now position 20 of volume 3.
-    QCOMPARE(db.scalar("SELECT IDVOL || '/' || POZ FROM Identificare WHERE IDID = ?", {order.last()})
-                 .toString(),
-             QStringLiteral("%1/20").arg(v3));
+    QCOMPARE(
+        db.scalar("SELECT IDVOL || '/' || POZ FROM Identificare WHERE IDID = ?", {order.last()}).toString(),
+        QStringLiteral("%1/20").arg(v3));
     QCOMPARE(Positions(db, v1), QList<int>({1, 2}));
     QCOMPARE(Positions(db, otherType), QList<int>({7}));
     QCOMPARE(Positions(db, otherLocality), QList<int>({7}));

@@ -50,8 +50,9 @@ void FillSampleCommune(AppContext &ctx)
                     {QString::fromLatin1(s.name), QString::fromLatin1(s.street),
                      QString::fromLatin1(s.number), QString::fromLatin1(s.rol), 1 + i / 4, ids[i]});
     }
-    ctx.db.exec(QStringLiteral("UPDATE Cap1 SET NUME = 'POPESCU', INIT = 'I', PRENUME = 'Ion' WHERE IDID = ?"),
-                {first});
+    ctx.db.exec(
+        QStringLiteral("UPDATE Cap1 SET NUME = 'POPESCU', INIT = 'I', PRENUME = 'Ion' WHERE IDID = ?"),
+        {first});
     ctx.db.exec(QStringLiteral("INSERT INTO Cap1 (IDID, ANUL, RAND, NUME, PRENUME, COD, DENUM) VALUES "
                                "(?, 2010, 2, 'POPESCU', 'Maria', '2', 'sot/sotie'), "
                                "(?, 2010, 3, 'POPESCU', 'Andrei', '3', 'fiu/fiica')"),
@@ -91,7 +92,8 @@ BRAZDA_SCREEN(positionDialog, "households-position")
     TestContext t;
     FillSampleCommune(t.ctx);
     TModiROL dialog;
-    dialog.ResetPositionDialog({QStringLiteral("DEALU MARE"), QStringLiteral("MORII")}, {QStringLiteral("1")});
+    dialog.ResetPositionDialog({QStringLiteral("DEALU MARE"), QStringLiteral("MORII")},
+                               {QStringLiteral("1")});
     dialog.NumeL->setText(QStringLiteral("POPESCU ION"));
     dialog.showPosition(QStringLiteral("MORII"), QStringLiteral("1"), QStringLiteral("1"), 1,
                         QStringLiteral("1021"), 1, QStringLiteral("NU"));

@@ -103,8 +103,8 @@ void TModiROL::ResetPositionDialog(const QStringList &localities, const QStringL
     m_makeRoom = false;
 }
 
-void TModiROL::showPosition(const QString &locality, const QString &type, const QString &volume,
-                            int position, const QString &rol, int page, const QString &cancelled)
+void TModiROL::showPosition(const QString &locality, const QString &type, const QString &volume, int position,
+                            const QString &rol, int page, const QString &cancelled)
 {
     SelectComboText(LocalitC, locality);
     SelectComboText(TipRAC, type);
@@ -122,8 +122,8 @@ void TModiROL::prepare(const QString &title, qint64 idid, bool fixedVolume, qint
     m_idvol = idvol;
     m_makeRoom = false;
     m_checking = false;
-    for (QWidget *list : {static_cast<QWidget *>(LocalitC), static_cast<QWidget *>(TipRAC),
-                          static_cast<QWidget *>(VolumC)})
+    for (QWidget *list :
+         {static_cast<QWidget *>(LocalitC), static_cast<QWidget *>(TipRAC), static_cast<QWidget *>(VolumC)})
         list->setEnabled(!fixedVolume);
     if (idid == -1)
         PozitiaE->setText(QString::number(SuggestedPosition(AppContext::current().settings)));

@@ -30,8 +30,8 @@ public:
     void prepare(const QString &title, qint64 idid, bool fixedVolume, qint64 idvol);
 
     // Selects the household's place and writes its values into the boxes.
-    void showPosition(const QString &locality, const QString &type, const QString &volume,
-                      int position, const QString &rol, int page, const QString &cancelled);
+    void showPosition(const QString &locality, const QString &type, const QString &volume, int position,
+                      const QString &rol, int page, const QString &cancelled);
 
     PositionInput input() const;
     qint64 chosenIdvol() const { return m_idvol; }

@@ -358,8 +358,8 @@ QWidget *TEvidente::buildListPage()
 
 bool TEvidente::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == SMDBGrid3 && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+    if (watched == SMDBGrid3 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
         if (!DelPozB->isHidden())
             DeletePositionClick();
         return true;
@@ -597,8 +597,8 @@ void TEvidente::showSummary(int row)
     LocalitL->setText(m_list->text(row, QStringLiteral("LOCALIT")));
     TipL->setText(m_list->text(row, QStringLiteral("TIPRA")));
     VolumL->setText(m_list->text(row, QStringLiteral("VOLUM")));
-    PozL->setText(m_list->text(row, QStringLiteral("POZ")) + QStringLiteral(" (")
-                  + m_list->text(row, QStringLiteral("NRFILE")) + QStringLiteral(" pozitii )"));
+    PozL->setText(m_list->text(row, QStringLiteral("POZ")) + QStringLiteral(" (") +
+                  m_list->text(row, QStringLiteral("NRFILE")) + QStringLiteral(" pozitii )"));
 }
 
 // ---- pages ----------------------------------------------------------------------------------
@@ -766,16 +766,14 @@ void TEvidente::DeleteVolumeClick()
     }
     const QString title = QStringLiteral("Stergere volum");
     if (Mesaj(title,
-              QStringLiteral("Doriti sa stergeti Volumul ") + VolumC->currentText() + QStringLiteral(" din ")
-                  + LocalitC->currentText() + QStringLiteral(" ??"),
-              BtnYesNo, MsgWarning)
-        != ResYes)
+              QStringLiteral("Doriti sa stergeti Volumul ") + VolumC->currentText() +
+                  QStringLiteral(" din ") + LocalitC->currentText() + QStringLiteral(" ??"),
+              BtnYesNo, MsgWarning) != ResYes)
         return;
     if (Mesaj(title,
-              QStringLiteral("ATENTIE !") + LineBreak + QStringLiteral("Il stergem de tot de tot !!")
-                  + LineBreak + QStringLiteral("Sigur continuam ?"),
-              BtnYesNo, MsgWarning)
-        != ResYes)
+              QStringLiteral("ATENTIE !") + LineBreak + QStringLiteral("Il stergem de tot de tot !!") +
+                  LineBreak + QStringLiteral("Sigur continuam ?"),
+              BtnYesNo, MsgWarning) != ResYes)
         return;
     const qint64 idvol = m_list->value(0, QStringLiteral("IDVOL")).toLongLong();
     BeginBusy(25);
@@ -798,10 +796,9 @@ void TEvidente::RenumberClick()
     const QString type = TipRAC->currentText();
     const QString volume = VolumC->currentText();
     if (Mesaj(title,
-              QStringLiteral("Doriti sa renumerotati localitatea ") + locality + QStringLiteral(" TIP ")
-                  + type + LineBreak + QStringLiteral("incepand cu volumul ") + volume + QStringLiteral("?"),
-              BtnYesNo, MsgWarning)
-        != ResYes)
+              QStringLiteral("Doriti sa renumerotati localitatea ") + locality + QStringLiteral(" TIP ") +
+                  type + LineBreak + QStringLiteral("incepand cu volumul ") + volume + QStringLiteral("?"),
+              BtnYesNo, MsgWarning) != ResYes)
         return;
     if (m_list->count() == 0) {
         Mesaj(title, QStringLiteral("Nu aveti ce renumerota!"), BtnOk, MsgError);
@@ -832,8 +829,9 @@ void TEvidente::AddPositionClick()
     AppContext &ctx = AppContext::current();
     qint64 idvol = -1;
     try {
-        const std::optional<VolumeRecord> vol = VolumeStore(ctx).find(
-            LocalitC->currentText(), NumberOrZero(TipRAC->currentText()), NumberOrZero(VolumC->currentText()));
+        const std::optional<VolumeRecord> vol =
+            VolumeStore(ctx).find(LocalitC->currentText(), NumberOrZero(TipRAC->currentText()),
+                                  NumberOrZero(VolumC->currentText()));
         if (!vol) {
             RequeryHouseholds();
             return;
@@ -892,11 +890,11 @@ void TEvidente::ModifyPositionClick()
         return;
     }
     m_modiRol->NumeL->setText(m_list->text(row, QStringLiteral("NUMEAF")));
-    m_modiRol->showPosition(m_list->text(row, QStringLiteral("LOCALIT")), m_list->text(row, QStringLiteral("TIPRA")),
-                            m_list->text(row, QStringLiteral("VOLUM")),
-                            m_list->value(row, QStringLiteral("POZ")).toInt(), m_list->text(row, QStringLiteral("ROL")),
-                            m_list->value(row, QStringLiteral("PAG")).toInt(),
-                            m_list->text(row, QStringLiteral("ANULAT")));
+    m_modiRol->showPosition(
+        m_list->text(row, QStringLiteral("LOCALIT")), m_list->text(row, QStringLiteral("TIPRA")),
+        m_list->text(row, QStringLiteral("VOLUM")), m_list->value(row, QStringLiteral("POZ")).toInt(),
+        m_list->text(row, QStringLiteral("ROL")), m_list->value(row, QStringLiteral("PAG")).toInt(),
+        m_list->text(row, QStringLiteral("ANULAT")));
     if (!m_modiRol->PositionDialog(QStringLiteral("Modificare pozitie"), idid, false, idvol))
         return;
     const PositionInput in = m_modiRol->input();
@@ -923,15 +921,14 @@ void TEvidente::DeletePositionClick()
     const int row = qMax(0, currentRow());
     const QString title = QStringLiteral("Stergere pozitie");
     if (Mesaj(title,
-              QStringLiteral("Doriti sa stergeti Pozitia ") + m_list->text(row, QStringLiteral("POZ"))
-                  + QStringLiteral(" din Volumul ") + m_list->text(row, QStringLiteral("VOLUM"))
-                  + QStringLiteral(" loc.") + m_list->text(row, QStringLiteral("LOCALIT")) + QStringLiteral(" ??"),
-              BtnYesNo, MsgConfirmation)
-        != ResYes)
+              QStringLiteral("Doriti sa stergeti Pozitia ") + m_list->text(row, QStringLiteral("POZ")) +
+                  QStringLiteral(" din Volumul ") + m_list->text(row, QStringLiteral("VOLUM")) +
+                  QStringLiteral(" loc.") + m_list->text(row, QStringLiteral("LOCALIT")) +
+                  QStringLiteral(" ??"),
+              BtnYesNo, MsgConfirmation) != ResYes)
         return;
     const bool renumber = Mesaj(title, QStringLiteral("Dupa stergere, renumerotam pozitiile urmatoare?"),
-                                BtnYesNo, MsgConfirmation)
-                          == ResYes;
+                                BtnYesNo, MsgConfirmation) == ResYes;
     BeginBusy(24);
     const qint64 idid = m_list->idid(row);
     const qint64 neighbour = m_list->idid(row + 1 < m_list->count() ? row + 1 : row);

@@ -89,7 +89,7 @@ public:
     QFrame *Panel9 = nullptr;
     QProgressBar *Bar = nullptr;
     QStackedWidget *Pages = nullptr;
-    QList<QPushButton *> But; // But[0] is "But1"
+    QList<QPushButton *> But;       // But[0] is "But1"
     QList<QToolButton *> Navigator; // first, previous, next, last
     QPushButton *InchideB = nullptr;
     QPushButton *AddVolB = nullptr;
