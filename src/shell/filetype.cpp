@@ -69,8 +69,13 @@ void RegisterArchiveType(const QString &extension, const QString &programPath)
                                "MimeType=" + mime + ";\n";
     const QString mimeFolder = data.filePath(QStringLiteral("mime"));
     const QString appsFolder = data.filePath(QStringLiteral("applications"));
-    if (writeIfMissing(QDir(mimeFolder).filePath(QStringLiteral("packages/brazda-%1.xml").arg(ext)), mimeXml))
+    // An installed program already has both files in a system data folder.
+    const QString mimeFile = QStringLiteral("mime/packages/brazda-archive.xml");
+    const QString desktopFile = QStringLiteral("applications/brazda.desktop");
+    if (QStandardPaths::locate(QStandardPaths::GenericDataLocation, mimeFile).isEmpty()
+        && writeIfMissing(data.filePath(mimeFile), mimeXml))
         refresh(QStringLiteral("update-mime-database"), mimeFolder);
-    if (writeIfMissing(QDir(appsFolder).filePath(QStringLiteral("brazda.desktop")), desktop))
+    if (QStandardPaths::locate(QStandardPaths::GenericDataLocation, desktopFile).isEmpty()
+        && writeIfMissing(data.filePath(desktopFile), desktop))
         refresh(QStringLiteral("update-desktop-database"), appsFolder);
 }

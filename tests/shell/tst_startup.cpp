@@ -127,6 +127,12 @@ void TestStartup::firstStartOnEmptyFolder()
     for (int i = 1; i <= 7; ++i)
         QVERIFY(QFileInfo::exists(f.programFolder() + QStringLiteral("/Pop%1.pdf").arg(i)));
     QCOMPARE(Startup::mainCaption(), QStringLiteral("B.Z.2010 Complet  ver.1.0138"));
+
+    // No archive argument: backups are associated with the program for this user.
+    const QString desktop = readAll(f.root() + "/xdg-data/applications/brazda.desktop");
+    QVERIFY(desktop.contains("Exec=\"/usr/bin/brazda\" %f\n"));
+    QVERIFY(desktop.contains("MimeType=application/x-brazda-bz1;"));
+    QVERIFY(readAll(f.root() + "/xdg-data/mime/packages/brazda-archive.xml").contains("pattern=\"*.bz1\""));
 }
 
 void TestStartup::secondStartSameWeekDoesNotPack()
