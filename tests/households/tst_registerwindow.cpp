@@ -170,7 +170,7 @@ void TestRegisterWindow::addVolumeThroughTheDialog()
     r.open();
     TEvidente &w = r.window;
     bool leftOpen = true;
-    WhenModal(
+    const auto guard = ActOnDialog(
         [](QDialog *d) {
             auto *dialog = qobject_cast<TVolAdd *>(d);
             QCOMPARE(dialog->TitluL->text(), QStringLiteral("Adaugare volum nou"));
@@ -208,7 +208,7 @@ void TestRegisterWindow::firstPositionAboveOneAsks()
     r.open();
     r.messages.answer(answer);
     bool leftOpen = false;
-    WhenModal([](QDialog *d) { fillVolume(d, "MORII", "1", "100", "5"); }, &leftOpen);
+    const auto guard = ActOnDialog([](QDialog *d) { fillVolume(d, "MORII", "1", "100", "5"); }, &leftOpen);
     r.window.AddVolB->click();
     QCOMPARE(leftOpen, !added);
     QVERIFY(!r.messages.shown.isEmpty());
@@ -231,7 +231,7 @@ void TestRegisterWindow::duplicateVolumeIsRefused()
     r.open();
     bool leftOpen = false;
     QWidget *volumeBox = r.window.volumeDialog()->VolumE;
-    WhenModal([](QDialog *d) { fillVolume(d, "MORII", "1", "100", "1"); }, &leftOpen);
+    const auto guard = ActOnDialog([](QDialog *d) { fillVolume(d, "MORII", "1", "100", "1"); }, &leftOpen);
     r.window.AddVolB->click();
     QVERIFY(leftOpen);
     QCOMPARE(r.hints.shown.size(), 1);
@@ -242,7 +242,7 @@ void TestRegisterWindow::duplicateVolumeIsRefused()
 
     // A short locality is refused at the locality box.
     r.hints.shown.clear();
-    WhenModal([](QDialog *d) { fillVolume(d, "M", "2", "100", "1"); });
+    const auto again = ActOnDialog([](QDialog *d) { fillVolume(d, "M", "2", "100", "1"); });
     r.window.AddVolB->click();
     QCOMPARE(r.hints.shown.size(), 1);
     QCOMPARE(r.hints.shown[0].text, QStringLiteral("Numele localitatii este incomplet!"));
@@ -277,7 +277,7 @@ void TestRegisterWindow::changeVolumeKeepsItsTripleAndRenumbers()
     MakeVolume(r.t.ctx, Vol("MORII", 1, 1, 100, 1, "77"), {1, 2, 5});
     r.open();
     bool leftOpen = true;
-    WhenModal(
+    const auto guard = ActOnDialog(
         [](QDialog *d) {
             auto *dialog = qobject_cast<TVolAdd *>(d);
             QCOMPARE(dialog->TitluL->text(), QStringLiteral("Modificare Volum"));
@@ -345,7 +345,7 @@ void TestRegisterWindow::addPositionAtOccupiedNumber()
     r.open();
     r.messages.answer(ResYes);
     bool leftOpen = true;
-    WhenModal(
+    const auto guard = ActOnDialog(
         [](QDialog *d) {
             auto *dialog = qobject_cast<TModiROL *>(d);
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Detalii Pozitie"));
@@ -379,7 +379,7 @@ void TestRegisterWindow::positionRolIsRefusedWithinTheLocality()
     r.t.ctx.db.exec("UPDATE Identificare SET ROL = 'A7' WHERE POZ = 6");
     r.open();
     bool leftOpen = false;
-    WhenModal(
+    const auto guard = ActOnDialog(
         [](QDialog *d) {
             auto *dialog = qobject_cast<TModiROL *>(d);
             QCOMPARE(dialog->NumeL->text(), QString());
@@ -411,7 +411,7 @@ void TestRegisterWindow::movingTheOnlyPositionDeletesItsVolume()
     const qint64 target = MakeVolume(r.t.ctx, Vol("MORII", 1, 2), {1, 2});
     r.open();
     QCOMPARE(r.window.LocalitC->currentText(), QStringLiteral("ALBA"));
-    WhenModal([](QDialog *d) {
+    const auto guard = ActOnDialog([](QDialog *d) {
         auto *dialog = qobject_cast<TModiROL *>(d);
         SelectComboText(dialog->LocalitC, "MORII");
         SelectComboText(dialog->VolumC, "2");
@@ -562,7 +562,7 @@ void TestRegisterWindow::escapeClosesTheWindow()
     Register r;
     MakeVolume(r.t.ctx, Vol("MORII", 1, 1), {1, 2});
     bool leftOpen = true;
-    WhenModal(
+    const auto guard = ActOnDialog(
         [](QDialog *d) {
             QVERIFY(qobject_cast<TEvidente *>(d));
             QCOMPARE(qobject_cast<TEvidente *>(d)->households()->count(), 2);

@@ -4,6 +4,7 @@
 // the next modal dialog once its loop has started.
 
 #include "shell/ui/hints.h"
+#include "support/whenmodal.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 struct RecordedHint
 {
@@ -35,18 +37,15 @@ private:
     HintSink *m_previous;
 };
 
-// Runs act on the next modal dialog as soon as it shows; a dialog the action leaves open is
-// closed as cancelled afterwards (so that a test never hangs), and wasOpen tells whether it was.
-inline void WhenModal(std::function<void(QDialog *)> act, bool *leftOpen = nullptr)
+// Runs act on the next modal dialog once it shows (through the shared WhenModal); a dialog the
+// action leaves open is closed as cancelled afterwards, so that a test never hangs, and leftOpen
+// tells whether it was. Keep the returned guard until the dialog has been used.
+inline std::unique_ptr<QTimer> ActOnDialog(std::function<void(QDialog *)> act, bool *leftOpen = nullptr)
 {
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, leftOpen] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    return WhenModal([act, leftOpen](QWidget *w) {
+        auto *dialog = qobject_cast<QDialog *>(w);
         if (!dialog)
             return;
-        timer->stop();
-        timer->deleteLater();
         act(dialog);
         const bool open = dialog->isVisible();
         if (leftOpen)
@@ -54,5 +53,4 @@ inline void WhenModal(std::function<void(QDialog *)> act, bool *leftOpen = nullp
         if (open)
             dialog->reject();
     });
-    timer->start();
 }
