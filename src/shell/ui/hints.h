@@ -22,3 +22,12 @@ HintSink *CurrentHintSink();
 void WarnAt(QWidget *control, const QString &text);
 // Title "Atentie!", the other balloon style.
 void CautionAt(QWidget *control, const QString &text);
+
+constexpr int BalloonMilliseconds = 5000;
+
+// The balloon window itself, used when no sink is installed: one balloon at a time (a new one
+// replaces the one showing), closed after BalloonMilliseconds or by a click. Returns the
+// balloon, owned by itself (it deletes itself when it closes).
+QWidget *ShowBalloon(QWidget *control, const QString &title, const QString &text, HintStyle style);
+// The balloon showing now, or nullptr.
+QWidget *CurrentBalloon();
