@@ -1,11 +1,11 @@
 #include "screenregistry.h"
+#include "shell/ui/appstyle.h"
 #include "support/testfolders.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QList>
 #include <QPixmap>
-#include <QStyleFactory>
 #include <QWidget>
 #include <cstdio>
 
@@ -36,7 +36,7 @@ void SaveWidget(QWidget *widget, const QString &outDir, const QString &name)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    ApplyAppStyle(app);
     const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens");
     QDir().mkpath(outDir);
     for (const ScreenShot &s : registry())
