@@ -1,6 +1,6 @@
 #include "households/ui/volumedialog.h"
 
-#include "households/ui/uppercase.h"
+#include "shell/ui/uppercase.h"
 #include "shell/appcontext.h"
 #include "shell/messages.h"
 #include "shell/textutil.h"

@@ -1,4 +1,5 @@
 #include "shell/ui/adminwindow.h"
+#include "shell/ui/uppercase.h"
 
 #include "shell/adminsettings.h"
 #include "shell/appcontext.h"
@@ -8,6 +9,7 @@
 #include "shell/ui/enternext.h"
 #include "shell/ui/hints.h"
 #include "shell/ui/mainwindow.h"
+#include "shell/ui/uppercase.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -61,19 +63,6 @@ QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &cap
     // Enter in the fields never presses a button by itself.
     b->setAutoDefault(false);
     return b;
-}
-
-// Typed letters appear in upper case, as the town hall's name is written.
-void KeepUpperCase(QLineEdit *edit)
-{
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
-        const QString upper = text.toUpper();
-        if (upper == text)
-            return;
-        const int cursor = edit->cursorPosition();
-        edit->setText(upper);
-        edit->setCursorPosition(cursor);
-    });
 }
 
 QString Setting(const char *key)
@@ -130,7 +119,7 @@ QWidget *TForm4::buildIdentity()
     TipLocC->setObjectName(QStringLiteral("TipLocC"));
     TipLocC->addItems(LocalityTypes);
     ComunaE = MakeEdit(box, QStringLiteral("ComunaE"));
-    KeepUpperCase(ComunaE);
+    MakeUpperCase(ComunaE, ComunaE->maxLength()); // the town hall's name is written in upper case
     JudetC = new QComboBox(box);
     JudetC->setObjectName(QStringLiteral("JudetC"));
     JudetC->addItems(CountyNames);

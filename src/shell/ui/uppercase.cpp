@@ -1,4 +1,4 @@
-#include "households/ui/uppercase.h"
+#include "shell/ui/uppercase.h"
 
 #include <QComboBox>
 #include <QLineEdit>
