@@ -40,7 +40,7 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent)
     row->addWidget(makeButton("MButP", "Parcele", "Parcele. Cautare. Liste.", QStyle::SP_DirIcon));
     row->addWidget(makeButton("MBut2", "Rapoarte", "Rapoarte diverse.", QStyle::SP_FileDialogContentsView));
     row->addWidget(makeButton("MBut3", "Utilitare", "Operatii cu datele. Sugestii. Explicatii. Legislatie.",
-                              QStyle::SP_ComputerIcon));
+                              QStyle::SP_DialogSaveButton));
     row->addWidget(makeButton("MButAdm", "Administrare", "Administrare program.", QStyle::SP_DialogApplyButton));
     row->addWidget(makeButton("ModelF", "Iesire", "Inchide programul.", QStyle::SP_DialogCloseButton));
     row->addStretch(1);
