@@ -15,11 +15,11 @@
 // its end): "12|", "[123]", "1[23]". A refused key is written "!".
 namespace {
 
-NumericState ParseState(const QString &spec)
+NumericState ParseState(const QString &notation)
 {
     NumericState s;
     int caret = -1, selStart = -1, selEnd = -1;
-    for (const QChar ch : spec) {
+    for (const QChar ch : notation) {
         if (ch == u'|')
             caret = int(s.text.size());
         else if (ch == u'[')
