@@ -58,17 +58,28 @@ RenumberResult RenumberLocality(AppContext &ctx, const QString &locality, int ty
     result.lastVolume = fromVolume;
     busy.setMaximum(households.size());
     int next = 0;
+    const TargetVolume *last = nullptr;
+    int lastPosition = 0;
+    auto place = [&](const TargetVolume &v, int n) {
+        ctx.db.exec(QStringLiteral("UPDATE Identificare SET IDVOL = ?, POZ = ? WHERE IDID = ?"),
+                    {v.idvol, n, households.at(next++)});
+        lastPosition = n;
+        busy.step();
+    };
     for (const TargetVolume &v : volumes) {
         if (next >= households.size())
             break;
         result.lastVolume = v.volume;
-        for (int n = v.first; n < v.first + v.capacity && next < households.size(); ++n) {
-            ctx.db.exec(QStringLiteral("UPDATE Identificare SET IDVOL = ?, POZ = ? WHERE IDID = ?"),
-                        {v.idvol, n, households.at(next++)});
-            busy.step();
-        }
+        last = &v;
+        lastPosition = v.first - 1;
+        for (int n = v.first; n < v.first + v.capacity && next < households.size(); ++n)
+            place(v, n);
     }
     result.placed = next;
+    // More households than places: the rest follow on in the last volume, past its capacity.
+    // Keeping their old numbers could give two households the same position there.
+    while (last && next < households.size())
+        place(*last, lastPosition + 1);
     result.deletedVolumes =
         ctx.db.exec(QStringLiteral("DELETE FROM Volume WHERE LOCALIT = ? AND TIPRA = ? AND VOLUM > ?"),
                     {locality, type, result.lastVolume});

@@ -21,7 +21,7 @@ private Q_SLOTS:
     void failingStatementLeavesEveryTable_data();
     void failingStatementLeavesEveryTable();
     void renumberLocalityAcrossVolumes();
-    void renumberKeepsHouseholdsWithoutPlace();
+    void renumberContinuesPastCapacity();
 };
 
 void TestVolumeStore::newVolumeCreatesOneHouseholdInEveryTable()
@@ -330,7 +330,7 @@ void TestVolumeStore::renumberLocalityAcrossVolumes()
              QStringLiteral("Renumerotare localitate MORII TIP 1, incepand cu volumul 2."));
 }
 
-void TestVolumeStore::renumberKeepsHouseholdsWithoutPlace()
+void TestVolumeStore::renumberContinuesPastCapacity()
 {
     TestContext t;
     QList<qint64> ids;
@@ -339,7 +339,16 @@ void TestVolumeStore::renumberKeepsHouseholdsWithoutPlace()
     const RenumberResult r = RenumberLocality(t.ctx, "MORII", 1, 1, none);
     QCOMPARE(r.placed, 2);
     QCOMPARE(r.deletedVolumes, 0);
-    QCOMPARE(Positions(t.ctx.db, v1), QList<int>({1, 2, 8}));
+    QCOMPARE(Positions(t.ctx.db, v1), QList<int>({1, 2, 3}));
+
+    // Volume 2 holds old positions 3, 4, 5; after volume 1's overflow moves in, its last
+    // household must not keep 5 beside the newly given 5.
+    TestContext u;
+    const qint64 w1 = MakeVolume(u.ctx, Vol("VALE", 1, 1, 2), {1, 2, 3});
+    const qint64 w2 = MakeVolume(u.ctx, Vol("VALE", 1, 2, 3, 3), {3, 4, 5});
+    RenumberLocality(u.ctx, "VALE", 1, 1, none);
+    QCOMPARE(Positions(u.ctx.db, w1), QList<int>({1, 2}));
+    QCOMPARE(Positions(u.ctx.db, w2), QList<int>({3, 4, 5, 6}));
 }
 
 QTEST_GUILESS_MAIN(TestVolumeStore)
