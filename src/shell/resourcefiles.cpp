@@ -75,6 +75,14 @@ bool WriteMarkdownPdf(const QString &resource, const QString &path)
     return out.error() == QFileDevice::NoError;
 }
 
+const QStringList &LegislationActs()
+{
+    static const QStringList acts = {"HG 175/2007",   "Ordinul 344/2007",   "Ordinul 431/2008",
+                                     "OG 28/2008 *Actualizata*", "Legea 98/2009", "HG 1632/29.12.2009",
+                                     "Ordinul 153/06.07.2010"};
+    return acts;
+}
+
 QString LegislationFile(int index)
 {
     return QStringLiteral("Pop%1.pdf").arg(index);
@@ -83,7 +91,7 @@ QString LegislationFile(int index)
 bool ExtractLegislation(const QString &programFolder)
 {
     bool ok = true;
-    for (int i = 1; i <= LegislationCount; ++i) {
+    for (int i = 1; i <= LegislationActs().size(); ++i) {
         const QString path = QDir(programFolder).filePath(LegislationFile(i));
         if (QFileInfo::exists(path))
             continue;

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 // Documents and pictures the program carries inside itself and writes out on request.
 
@@ -12,8 +13,9 @@ QImage AppIcon(int size);
 // cannot be written.
 bool WriteMarkdownPdf(const QString &resource, const QString &path);
 
-// The legislation documents behind the utilities menu: "Pop1" to "Pop7".
-constexpr int LegislationCount = 7;
+// The legislation documents behind the utilities menu: the acts as the menu names them, in
+// order; the document of act i (from 1) is "Pop<i>.pdf".
+const QStringList &LegislationActs();
 QString LegislationFile(int index); // "Pop1.pdf" ... for index 1..7
 bool ExtractLegislation(const QString &programFolder);
 bool ExtractManual(const QString &programFolder);

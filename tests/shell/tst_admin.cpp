@@ -422,7 +422,6 @@ private Q_SLOTS:
         TForm3 main;
         TForm5 signIn;
         ConnectAdministration(main, signIn, f.admin);
-        main.backupFolder = f.admin.CaleSalvari->text();
         main.show();
         f.test.ctx.SignedIn = true;
         main.AfterSignIn();

@@ -203,7 +203,7 @@ void TestMainWindow::escapeClosesAndAsksAboutTheBackup()
     messages.answer(answer);
     TForm3 w;
     w.onNetwork = network;
-    w.backupFolder = folderExists ? t.folders.root() : QStringLiteral("-");
+    t.ctx.settings.WriteMachineSetting("CALESALVARI", folderExists ? t.folders.root() : QStringLiteral("-"));
     if (signedIn)
         w.AfterSignIn();
     w.show();
@@ -226,7 +226,7 @@ void TestMainWindow::archiveModeAsksToSaveChanges()
     messages.answer(ResNo);
     TForm3 w;
     w.archiveMode = true;
-    w.backupFolder = t.folders.root();
+    t.ctx.settings.WriteMachineSetting("CALESALVARI", t.folders.root());
     w.AfterSignIn();
     w.show();
     QTest::keyClick(&w, Qt::Key_F12);

@@ -60,8 +60,7 @@ void logSafely(AppContext &ctx, const QString &text)
 
 void connectDocuments(TForm3 &main, AppContext &ctx)
 {
-    const QStringList acts = {"HG 175/2007", "Ordinul 344/2007", "Ordinul 431/2008", "OG 28/2008 *Actualizata*",
-                              "Legea 98/2009", "HG 1632/29.12.2009", "Ordinul 153/06.07.2010"};
+    const QStringList &acts = LegislationActs();
     for (int i = 0; i < acts.size(); ++i) {
         main.setHandler(acts[i], [&ctx, i] {
             const QString path = QDir(ctx.folders.ProgramFolder).filePath(LegislationFile(i + 1));
@@ -129,7 +128,6 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
     main.archiveMode = !ctx.folders.ArchivePath.isEmpty();
     main.onNetwork = ctx.folders.onNetwork();
     admin.LoadAdminSettings(); // also settles the default automatic-backup folder
-    main.backupFolder = ctx.settings.ReadMachineSetting(QStringLiteral("CALESALVARI"));
     ConnectAdministration(main, signIn, admin);
     ConnectChangeHistory(main, logView);
     main.setHandler(QStringLiteral("Evidenta"), [&main, &admin, &registerWindow] {

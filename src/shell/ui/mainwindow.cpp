@@ -3,6 +3,7 @@
 #include "shell/appcontext.h"
 #include "shell/closing.h"
 #include "shell/menurights.h"
+#include "shell/resourcefiles.h"
 #include "shell/messages.h"
 
 #include <QAction>
@@ -151,9 +152,8 @@ void TForm3::buildUtilitiesMenu()
     addEntry(models, QStringLiteral("Model Opis"));
     addEntry(m_utilities, QStringLiteral("Condica de sugestii"));
     QMenu *laws = m_utilities->addMenu(QStringLiteral("Legislatie"));
-    for (const char *act : {"HG 175/2007", "Ordinul 344/2007", "Ordinul 431/2008", "OG 28/2008 *Actualizata*",
-                            "Legea 98/2009", "HG 1632/29.12.2009", "Ordinul 153/06.07.2010"})
-        addEntry(laws, QString::fromLatin1(act));
+    for (const QString &act : LegislationActs())
+        addEntry(laws, act);
     QMenu *imports = m_utilities->addMenu(QStringLiteral("Import Baza din Excel"));
     addEntry(imports, QStringLiteral("Importa Baza din Model Excel"));
     addEntry(imports, QStringLiteral("Arata Model Excel Gol"));
@@ -295,7 +295,9 @@ void TForm3::closeEvent(QCloseEvent *event)
         s.archiveMode = archiveMode;
         s.registerShown = !m_buttons.value("MBut1")->isHidden();
         s.onNetwork = onNetwork;
-        s.backupFolder = backupFolder;
+        // Read at closing: the folder may have been changed in the administration window.
+        if (AppContext::hasCurrent())
+            s.backupFolder = AppContext::current().settings.ReadMachineSetting(QStringLiteral("CALESALVARI"));
         m_autoBackup = AskAutoBackupOnClose(s);
         if (beforeClose)
             beforeClose();

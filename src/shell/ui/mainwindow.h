@@ -50,7 +50,6 @@ public:
     std::function<void()> beforeClose;
     bool archiveMode = false;
     bool onNetwork = false;
-    QString backupFolder;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
