@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "db/schema.h"
+#include "shell/adminsettings.h"
 #include "shell/appcontext.h"
 #include "shell/changelog.h"
 #include "shell/filetype.h"
@@ -129,17 +130,7 @@ void Startup::connectNetworkFolder()
     const QString server = QDir::cleanPath(m_ctx.settings.ReadMachineSetting(QStringLiteral("SERVER")).trimmed());
     if (server.isEmpty() || server == QLatin1String("."))
         return;
-    bool complete = false;
-    if (QFileInfo(QDir(server).filePath(QString::fromLatin1(Database::FileName))).isFile()) {
-        try {
-            Database probe;
-            probe.open(server);
-            complete = HasAllTables(probe);
-        } catch (const SqlError &) {
-            complete = false;
-        }
-    }
-    if (complete) {
+    if (IsDataFolder(server)) {
         m_ctx.folders.DataFolder = server;
         m_ctx.settings.setDataFolder(server);
         return;
