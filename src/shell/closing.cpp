@@ -3,11 +3,11 @@
 #include "exchange/archive.h"
 #include "shell/appcontext.h"
 #include "shell/messages.h"
+#include "shell/tempfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 bool AskAutoBackupOnClose(const CloseSituation &s)
 {
@@ -44,28 +44,28 @@ void MakeAutoBackup(AppContext &ctx)
         QDir().mkpath(folder);
         target = AutoBackupTarget(folder, QDate::currentDate());
     }
-    const QString tmpFolder = QDir(f.tempFolder()).filePath(QStringLiteral("TmpRA"));
-    QDir().mkpath(tmpFolder);
-    QTemporaryFile tmp(QDir(tmpFolder).filePath(QStringLiteral("TmpSvXXXXXX.sav")));
-    if (!tmp.open()) {
+    // Creating and deleting the file proves the temporary folder writable before any work.
+    const QString tmp = TempFileName(QStringLiteral("TmpSv"), QStringLiteral(".sav"));
+    QFile probe(tmp);
+    if (tmp.isEmpty() || !probe.open(QIODevice::WriteOnly) || !probe.remove()) {
         Mesaj(QStringLiteral("Salvare"), QStringLiteral("Nu pot scrie in ") + f.WindowsFolder + QStringLiteral("\\TEMP !"),
               BtnOk, MsgError);
         return;
     }
-    tmp.close();
-    bool ok = WriteArchive(ctx, tmp.fileName());
+    bool ok = WriteArchive(ctx, tmp);
     if (ok) {
         // Replace the target only once the new archive is complete.
         QFile::remove(target + QStringLiteral(".old"));
         const bool hadTarget = QFileInfo::exists(target);
         if (hadTarget)
             ok = QFile::rename(target, target + QStringLiteral(".old"));
-        ok = ok && QFile::copy(tmp.fileName(), target);
+        ok = ok && QFile::copy(tmp, target);
         if (ok && hadTarget)
             QFile::remove(target + QStringLiteral(".old"));
         else if (!ok && hadTarget && !QFileInfo::exists(target))
             QFile::rename(target + QStringLiteral(".old"), target);
     }
+    QFile::remove(tmp);
     if (!ok)
         Mesaj(QStringLiteral("Salvare automata"), QStringLiteral("Eroare la salvare!"), BtnOk, MsgError);
 }

@@ -143,6 +143,7 @@ void TestArchive::backupOfTheDataFolder()
     MakeAutoBackup(t.ctx);
     MakeAutoBackup(t.ctx);
     QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(QDir(t.ctx.folders.tempFolder() + "/TmpRA").entryList({"TmpSv*"}, QDir::Files), QStringList());
     const QString stem = QDate::currentDate().toString("ddMMyyyy");
     QVERIFY(QFileInfo::exists(backups + "/" + stem + "_0.bz1"));
     const QString second = backups + "/" + stem + "_1.bz1";
