@@ -21,8 +21,9 @@
 #include <QVBoxLayout>
 
 namespace {
-const char *const ButtonEntries[][2] = {{"MBut1", "Evidenta"}, {"MButP", "Parcele"}, {"MButAdm", "Administrare"},
-                                        {"ModelF", "Iesire"}};
+// The buttons that start work themselves (the other two drop a menu); each is the entry named
+// by its caption.
+const char *const EntryButtons[] = {"MBut1", "MButP", "MButAdm", "ModelF"};
 }
 
 TForm3::TForm3(QWidget *parent) : QDialog(parent)
@@ -73,10 +74,9 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent)
             [this] { dropMenu(m_buttons.value("MBut2"), m_reports); });
     connect(m_buttons.value("MBut3"), &QToolButton::clicked, this,
             [this] { dropMenu(m_buttons.value("MBut3"), m_utilities); });
-    for (const auto &pair : ButtonEntries) {
-        const QString entry = QString::fromLatin1(pair[1]);
-        connect(m_buttons.value(QString::fromLatin1(pair[0])), &QToolButton::clicked, this,
-                [this, entry] { activateEntry(entry); });
+    for (const char *name : EntryButtons) {
+        QToolButton *b = m_buttons.value(QString::fromLatin1(name));
+        connect(b, &QToolButton::clicked, this, [this, b] { activateEntry(b->text()); });
     }
     setHandler(QStringLiteral("Iesire"), [this] { close(); });
 
@@ -175,8 +175,10 @@ void TForm3::refreshEnabled()
         if (!it.value()->menu())
             it.value()->setEnabled(m_handlers.contains(it.key()) && !(readOnly && DisabledWhenReadOnly(it.key())));
     }
-    for (const auto &pair : ButtonEntries)
-        m_buttons.value(QString::fromLatin1(pair[0]))->setEnabled(m_handlers.contains(QString::fromLatin1(pair[1])));
+    for (const char *name : EntryButtons) {
+        QToolButton *b = m_buttons.value(QString::fromLatin1(name));
+        b->setEnabled(m_handlers.contains(b->text()));
+    }
     // A submenu is usable when one of its entries is (and the rights allow the submenu itself).
     for (QMenu *menu : findChildren<QMenu *>()) {
         if (menu == m_reports || menu == m_utilities)
