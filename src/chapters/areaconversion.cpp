@@ -33,8 +33,7 @@ qint64 CellTenThousandths(const QString &text)
 qint64 AreaFromCells(const QString &haText, const QString &ariText)
 {
     // In ten-thousandths of a square metre; the integer division truncates toward zero.
-    const qint64 tenThousandths =
-        CellTenThousandths(haText) * 10000 + CellTenThousandths(ariText) * 100;
+    const qint64 tenThousandths = CellTenThousandths(haText) * 10000 + CellTenThousandths(ariText) * 100;
     return tenThousandths / 10000;
 }
 

@@ -119,13 +119,22 @@ bool Chapter::isComputedCell(int gridColumn, int number) const
 // --- ChapterCatalogue ---
 
 ChapterCatalogue::ChapterCatalogue()
-    : m_chapters{Cap2aChapter(),  Cap2cChapter(),  Cap3Chapter(),   Cap4aChapter(),
-                 Cap4bChapter(),  Cap4cChapter(),  Cap5aChapter(),  Cap5bChapter(),
-                 Cap5cChapter(),  Cap5dChapter(),  Cap6Chapter(),   Cap7Chapter(),
-                 Cap8Chapter(),   Cap9Chapter(),   Cap10aChapter(), Cap10bChapter(),
-                 Cap11Chapter()},
+    : m_chapters{Cap2aChapter(),  Cap2cChapter(), Cap3Chapter(),  Cap4aChapter(), Cap4bChapter(),
+                 Cap4cChapter(),  Cap5aChapter(), Cap5bChapter(), Cap5cChapter(), Cap5dChapter(),
+                 Cap6Chapter(),   Cap7Chapter(),  Cap8Chapter(),  Cap9Chapter(),  Cap10aChapter(),
+                 Cap10bChapter(), Cap11Chapter()},
       m_pages(ChapterPages())
 {
+}
+
+QString ChapterCatalogue::pageCaption(int number) const
+{
+    static const char *const FirstPages[] = {"Gospodarii", "Date de identificare",
+                                             "Cap.1 - Componenta gospodariei "};
+    if (number >= 1 && number < FirstPage)
+        return QString::fromLatin1(FirstPages[number - 1]);
+    const ChapterPage *p = page(number);
+    return p ? p->button : QString();
 }
 
 const ChapterCatalogue &ChapterCatalogue::instance()
@@ -186,8 +195,7 @@ const ChapterPage *ChapterCatalogue::pageOfChapter(const QString &id) const
 
 QString RowCode(int number)
 {
-    return number < 100 ? QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'))
-                        : QString::number(number);
+    return number < 100 ? QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')) : QString::number(number);
 }
 
 int Cap2aRowOfCategory(int category)

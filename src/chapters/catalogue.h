@@ -45,9 +45,9 @@ struct GridColumn
 
 // How a family's table column is named.
 enum class ColumnNaming {
-    PerRow,  // the family name followed by the row number: LOC10, S7 (never S07)
-    Fixed,   // the family name itself, one column per table row (chapter 2c's PROPRIET, TOTAL)
-    PerYear  // the family name followed by the year's position in the year list (chapter 2c's S3)
+    PerRow, // the family name followed by the row number: LOC10, S7 (never S07)
+    Fixed,  // the family name itself, one column per table row (chapter 2c's PROPRIET, TOTAL)
+    PerYear // the family name followed by the year's position in the year list (chapter 2c's S3)
 };
 
 // A value family: one value per row, stored in the family's table columns.
@@ -55,11 +55,11 @@ struct ValueFamily
 {
     QString name;
     ValueKind kind = ValueKind::WholeNumber;
-    bool kindByRow = false;    // the row decides the kind (chapter 11's S); see Chapter::kindAt
-    QList<int> gridColumns;    // one column, or the ha and ari columns of an area
-    QStringList sumOf;         // computed in every row as the sum of these families (TOT, TS, TC)
+    bool kindByRow = false; // the row decides the kind (chapter 11's S); see Chapter::kindAt
+    QList<int> gridColumns; // one column, or the ha and ari columns of an area
+    QStringList sumOf;      // computed in every row as the sum of these families (TOT, TS, TC)
     ColumnNaming naming = ColumnNaming::PerRow;
-    int yearColumns = 0;       // PerYear: how many year columns the table holds
+    int yearColumns = 0; // PerYear: how many year columns the table holds
 };
 
 // A computed row: the sum of the rows in `add` minus those in `subtract`, column by column.
@@ -86,8 +86,8 @@ struct RowSource
 struct ChapterRow
 {
     int number = 0;
-    QString code;  // "01", "100"
-    QString label; // without the indentation blanks of subordinate rows
+    QString code;                    // "01", "100"
+    QString label;                   // without the indentation blanks of subordinate rows
     std::optional<Formula> formula;  // computed from rows of the same chapter
     std::optional<RowSource> source; // computed from another chapter
     bool fromParcels = false;        // may be taken from the parcels (chapter 3 rows 03, 10)
@@ -107,17 +107,17 @@ struct RaiseRule
 
 struct Chapter
 {
-    QString id;    // "2a", "10b"
-    int page = 0;  // register-window page
-    QString table; // "Cap2a"
-    QString grid;  // "Cap2aS"
-    bool yearBound = true;        // false for chapter 2c, whose rows serve every year
-    QList<GridColumn> columns;    // every grid column in order, label and code included
-    QList<ValueFamily> families;  // in the order the table interleaves them
+    QString id;                  // "2a", "10b"
+    int page = 0;                // register-window page
+    QString table;               // "Cap2a"
+    QString grid;                // "Cap2aS"
+    bool yearBound = true;       // false for chapter 2c, whose rows serve every year
+    QList<GridColumn> columns;   // every grid column in order, label and code included
+    QList<ValueFamily> families; // in the order the table interleaves them
     QList<ChapterRow> rows;
-    QList<int> computeOrder;      // the computed rows of `formula`, in the order they are evaluated
-    QList<RaiseRule> raises;      // in the order they are applied
-    QStringList otherColumns;     // table columns outside the families (chapter 11's FISIER)
+    QList<int> computeOrder;  // the computed rows of `formula`, in the order they are evaluated
+    QList<RaiseRule> raises;  // in the order they are applied
+    QStringList otherColumns; // table columns outside the families (chapter 11's FISIER)
 
     int rowCount() const { return int(rows.size()); }
     // nullptr when there is no such row, column or family.
@@ -154,15 +154,15 @@ enum class RecordShape {
 struct ChapterPage
 {
     int page = 0;
-    QString chapter;        // "2a", "2b", "12"
-    QString button;         // caption of the page button But<page>
-    QStringList title;      // the page title, on one or two lines
-    QString note;           // a line shown under the title (chapter 7)
+    QString chapter;   // "2a", "2b", "12"
+    QString button;    // caption of the page button But<page>
+    QStringList title; // the page title, on one or two lines
+    QString note;      // a line shown under the title (chapter 7)
     PageControl control = PageControl::Grid;
-    QString controlName;    // "Cap2aS", "Cap12R"; empty for the parcel list
+    QString controlName; // "Cap2aS", "Cap12R"; empty for the parcel list
     QString table;
     RecordShape shape = RecordShape::OnePerYear;
-    QStringList legend;     // lines at the foot of the page (chapter 11's material codes)
+    QStringList legend; // lines at the foot of the page (chapter 11's material codes)
 };
 
 class ChapterCatalogue
@@ -185,6 +185,11 @@ public:
     const QList<ChapterPage> &pages() const { return m_pages; }
     const ChapterPage *page(int page) const;
     const ChapterPage *pageOfChapter(const QString &id) const;
+
+    // The caption of the register window's page button But<page>, 1 to 23: the household list,
+    // identification and members, then the chapter pages.
+    static constexpr int RegisterPageCount = 23;
+    QString pageCaption(int page) const;
 
 private:
     ChapterCatalogue();

@@ -118,8 +118,7 @@ bool Database::tableExists(const QString &table)
     return scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' "
                                  "AND name = ? COLLATE NOCASE"),
                   {table})
-               .toInt()
-           > 0;
+               .toInt() > 0;
 }
 
 QStringList Database::columns(const QString &table)

@@ -54,20 +54,19 @@ TableDef volume()
 TableDef identificare()
 {
     TableDef t{"Identificare", TableKind::Other, {}};
-    t.columns = {dec("IDID", 10), dec("IDVOL", 10), dec("POZ", 6), chr("ROL", 9), dec("PAG", 6),
-                 chr("ANULAT", 2), chr("NUME1", 68), chr("STRADA1", 32), chr("NR1", 32),
-                 chr("BLOC1", 16), chr("SCARA1", 10), chr("ETAJ1", 8), chr("APART1", 8),
-                 chr("CODEXPL1", 6), chr("NUI1", 12), chr("CNP1", 13), chr("JUD2", 24),
-                 chr("LOC2", 40), chr("STRADA2", 32), chr("NR2", 32), chr("BLOC2", 16),
-                 chr("SCARA2", 10), chr("ETAJ2", 8), chr("APART2", 8), chr("SIRUTA2", 8),
-                 chr("NUME3", 68), chr("JUD3", 24), chr("LOC3", 40), chr("STRADA3", 32),
-                 chr("NR3", 32), chr("BLOC3", 16), chr("SCARA3", 10), chr("ETAJ3", 8),
-                 chr("APART3", 8), chr("SIRUTA3", 8), chr("NUMER", 68), chr("LOCR", 40),
-                 chr("SIRUTAR", 8), chr("STRADAR", 32), chr("NRR", 32), chr("BLOCR", 16),
-                 chr("SCARAR", 10), chr("ETAJR", 8), chr("APARTR", 8), chr("NUIR", 12),
-                 chr("CUIR", 13), chr("NUME4", 68), chr("JUD4", 24), chr("LOC4", 40),
-                 chr("STRADA4", 32), chr("NR4", 32), chr("BLOC4", 16), chr("SCARA4", 10),
-                 chr("ETAJ4", 8), chr("APART4", 8), chr("CODEXPL4", 6)};
+    t.columns = {
+        dec("IDID", 10),   dec("IDVOL", 10),  dec("POZ", 6),      chr("ROL", 9),      dec("PAG", 6),
+        chr("ANULAT", 2),  chr("NUME1", 68),  chr("STRADA1", 32), chr("NR1", 32),     chr("BLOC1", 16),
+        chr("SCARA1", 10), chr("ETAJ1", 8),   chr("APART1", 8),   chr("CODEXPL1", 6), chr("NUI1", 12),
+        chr("CNP1", 13),   chr("JUD2", 24),   chr("LOC2", 40),    chr("STRADA2", 32), chr("NR2", 32),
+        chr("BLOC2", 16),  chr("SCARA2", 10), chr("ETAJ2", 8),    chr("APART2", 8),   chr("SIRUTA2", 8),
+        chr("NUME3", 68),  chr("JUD3", 24),   chr("LOC3", 40),    chr("STRADA3", 32), chr("NR3", 32),
+        chr("BLOC3", 16),  chr("SCARA3", 10), chr("ETAJ3", 8),    chr("APART3", 8),   chr("SIRUTA3", 8),
+        chr("NUMER", 68),  chr("LOCR", 40),   chr("SIRUTAR", 8),  chr("STRADAR", 32), chr("NRR", 32),
+        chr("BLOCR", 16),  chr("SCARAR", 10), chr("ETAJR", 8),    chr("APARTR", 8),   chr("NUIR", 12),
+        chr("CUIR", 13),   chr("NUME4", 68),  chr("JUD4", 24),    chr("LOC4", 40),    chr("STRADA4", 32),
+        chr("NR4", 32),    chr("BLOC4", 16),  chr("SCARA4", 10),  chr("ETAJ4", 8),    chr("APART4", 8),
+        chr("CODEXPL4", 6)};
     return t;
 }
 
@@ -75,8 +74,8 @@ TableDef cap1()
 {
     TableDef t{"Cap1", TableKind::YearMany, keyColumns(TableKind::YearMany)};
     t.columns << chr("DECEDAT", 2) << chr("NUME", 32) << chr("INIT", 1) << chr("PRENUME", 32)
-              << chr("CNP", 13) << chr("CODSEX", 1) << chr("COD", 1) << chr("DENUM", 24)
-              << date("DATAN") << chr("MENTIUNI", 240);
+              << chr("CNP", 13) << chr("CODSEX", 1) << chr("COD", 1) << chr("DENUM", 24) << date("DATAN")
+              << chr("MENTIUNI", 240);
     return t;
 }
 
@@ -85,9 +84,9 @@ TableDef cap2b()
     TableDef t{"Cap2b", TableKind::YearMany, keyColumns(TableKind::YearMany)};
     t.columns << chr("MENTIUNI", 240) << chr("ACT", 45) << chr("NRACT", 15) << date("DATAELIB")
               << chr("TARLA", 32) << chr("NRTARLA", 16) << chr("NRPARC", 32) << dec("CATEG", 6)
-              << chr("NRCAD", 30) << chr("BLOCF", 20) << chr("VECN", 60) << chr("VECS", 60)
-              << chr("VECE", 60) << chr("VECV", 60) << dec("SUPIN", 12) << dec("SUPEX", 12)
-              << chr("FISIER", 240) << dec("IDCINEL", 10);
+              << chr("NRCAD", 30) << chr("BLOCF", 20) << chr("VECN", 60) << chr("VECS", 60) << chr("VECE", 60)
+              << chr("VECV", 60) << dec("SUPIN", 12) << dec("SUPEX", 12) << chr("FISIER", 240)
+              << dec("IDCINEL", 10);
     return t;
 }
 
@@ -101,8 +100,8 @@ TableDef cap2bTitulari()
 TableDef cap2c()
 {
     TableDef t{"Cap2c", TableKind::NoYearMany, keyColumns(TableKind::NoYearMany)};
-    t.columns << chr("PROPRIET", 40) << chr("UP", 40) << chr("UA", 40) << dec("TOTAL", 12)
-              << dec("S1", 12) << dec("S2", 12) << dec("S3", 12) << dec("S4", 12) << dec("S5", 12);
+    t.columns << chr("PROPRIET", 40) << chr("UP", 40) << chr("UA", 40) << dec("TOTAL", 12) << dec("S1", 12)
+              << dec("S2", 12) << dec("S3", 12) << dec("S4", 12) << dec("S5", 12);
     return t;
 }
 
@@ -227,9 +226,9 @@ QStringList TableDef::columnNames() const
 }
 
 const QStringList TableNames = {
-    "VOLUME", "IDENTIFICARE", "CAP1", "CAP2A", "CAP2B", "CAP2BTITULARI", "CAP2C", "CAP3", "CAP4A",
-    "CAP4B", "CAP4C", "CAP5A", "CAP5B", "CAP5C", "CAP5D", "CAP6", "CAP7", "CAP8", "CAP9", "CAP10A",
-    "CAP10B", "CAP11", "CAP12", "CAP13", "LOG", "ADEVERINTE"};
+    "VOLUME", "IDENTIFICARE", "CAP1",   "CAP2A", "CAP2B", "CAP2BTITULARI", "CAP2C", "CAP3",      "CAP4A",
+    "CAP4B",  "CAP4C",        "CAP5A",  "CAP5B", "CAP5C", "CAP5D",         "CAP6",  "CAP7",      "CAP8",
+    "CAP9",   "CAP10A",       "CAP10B", "CAP11", "CAP12", "CAP13",         "LOG",   "ADEVERINTE"};
 
 const QStringList TableTitles = {
     "VOLUME",
@@ -262,8 +261,7 @@ const QStringList TableTitles = {
     "LOG",
     "ADEVERINTE"};
 
-const QStringList RelationNames = {"cap de gospodarie", "sot/sotie", "fiu/fiica", "alte rude",
-                                   "neinrudit"};
+const QStringList RelationNames = {"cap de gospodarie", "sot/sotie", "fiu/fiica", "alte rude", "neinrudit"};
 
 const QStringList LandCategories = {"Teren arabil",
                                     "Pasuni naturale",
@@ -308,9 +306,9 @@ void CreateTable(Database &db, const TableDef &shape, const QString &name, bool 
     QStringList defs;
     for (const ColumnDef &c : shape.columns)
         defs << columnSql(c);
-    db.exec(QStringLiteral("CREATE %1TABLE IF NOT EXISTS \"%2\" (\n  %3\n)")
-                .arg(temporary ? QStringLiteral("TEMP ") : QString(), name,
-                     defs.join(QStringLiteral(",\n  "))));
+    db.exec(
+        QStringLiteral("CREATE %1TABLE IF NOT EXISTS \"%2\" (\n  %3\n)")
+            .arg(temporary ? QStringLiteral("TEMP ") : QString(), name, defs.join(QStringLiteral(",\n  "))));
     for (const QString &sql : indexSql(shape, name, temporary))
         db.exec(sql);
 }

@@ -18,15 +18,15 @@ struct ColumnDef
 };
 
 enum class TableKind {
-    Other,        // Volume, Identificare, Log, Adeverinte
-    YearSingle,   // one row per household and year (Cap2a, Cap3, ...)
-    YearMany,     // many rows per household and year (Cap1, Cap2b, Cap2bTitulari)
-    NoYearMany    // many rows per household, no year (Cap2c, Cap12, Cap13)
+    Other,      // Volume, Identificare, Log, Adeverinte
+    YearSingle, // one row per household and year (Cap2a, Cap3, ...)
+    YearMany,   // many rows per household and year (Cap1, Cap2b, Cap2bTitulari)
+    NoYearMany  // many rows per household, no year (Cap2c, Cap12, Cap13)
 };
 
 struct TableDef
 {
-    QString name;      // as the register spells it: "Cap2bTitulari"
+    QString name; // as the register spells it: "Cap2bTitulari"
     TableKind kind;
     QList<ColumnDef> columns;
 

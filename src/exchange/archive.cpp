@@ -1,7 +1,7 @@
 #include "exchange/archive.h"
 
+#include "app/appcontext.h"
 #include "db/database.h"
-#include "shell/appcontext.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,8 +139,8 @@ bool IsPlainEntryName(const QString &name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char(':'))
-        || name.contains(QLatin1String("..")))
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.contains(QLatin1Char(':')) || name.contains(QLatin1String("..")))
         return false;
     for (const QChar c : name)
         if (c.unicode() < 32)
@@ -164,8 +164,8 @@ bool CompressFiles(const QStringList &files, const QString &target, QString *err
             ok = false;
             break;
         }
-        ok = ok && writeInt(out, qint32(name.size())) && out.write(name) == name.size()
-             && writeInt(out, qint32(in.size())) && deflateFile(in, out);
+        ok = ok && writeInt(out, qint32(name.size())) && out.write(name) == name.size() &&
+             writeInt(out, qint32(in.size())) && deflateFile(in, out);
         if (!ok) {
             setError(error, QStringLiteral("Nu pot scrie ") + target);
             break;

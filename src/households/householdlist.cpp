@@ -1,7 +1,7 @@
 #include "households/householdlist.h"
 
 #include "db/database.h"
-#include "shell/distinctvalues.h"
+#include "db/distinctvalues.h"
 
 #include <QFont>
 #include <QSqlRecord>

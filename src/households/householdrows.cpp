@@ -1,9 +1,9 @@
 #include "households/householdrows.h"
 
+#include "app/appcontext.h"
 #include "db/database.h"
 #include "db/schema.h"
 #include "households/busysteps.h"
-#include "shell/appcontext.h"
 
 namespace {
 

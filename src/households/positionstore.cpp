@@ -1,13 +1,13 @@
 #include "households/positionstore.h"
 
+#include "app/appcontext.h"
 #include "db/database.h"
 #include "db/schema.h"
+#include "history/changelog.h"
 #include "households/busysteps.h"
 #include "households/householdrows.h"
 #include "households/volumestore.h"
-#include "shell/appcontext.h"
-#include "shell/changelog.h"
-#include "shell/textutil.h"
+#include "text/textutil.h"
 
 namespace {
 
@@ -107,12 +107,25 @@ void PositionStore::makeRoomAt(qint64 idvol, int position)
                   {idvol, position});
 }
 
-qint64 PositionStore::AddPosition(qint64 idvol, int position, int page, const QString &rol, bool makeRoom)
+void PositionStore::refuseTaken(qint64 idvol, int position, qint64 idid)
+{
+    // Another workstation may have taken the place since the dialog checked it.
+    if (positionTaken(m_ctx.db, idvol, position, idid))
+        throw SqlError(QStringLiteral("Pozitia ") + QString::number(position) +
+                       QStringLiteral(" a fost ocupata intre timp de alt calculator."));
+}
+
+qint64 PositionStore::AddPosition(qint64 idvol, int position, int page, const QString &rol, bool makeRoom,
+                                  const QString &cancelled)
 {
     Transaction tx(m_ctx.db);
     if (makeRoom)
         makeRoomAt(idvol, position);
+    else
+        refuseTaken(idvol, position, -1);
     const qint64 idid = CreatePositionRows(m_ctx, idvol, position, page, rol);
+    if (cancelled == QLatin1String("DA"))
+        m_ctx.db.exec(QStringLiteral("UPDATE Identificare SET ANULAT = ? WHERE IDID = ?"), {cancelled, idid});
     tx.commit();
     return idid;
 }
@@ -127,6 +140,8 @@ bool PositionStore::ChangePosition(const PositionInput &in, qint64 newIdvol, boo
     const qint64 oldIdvol = found.toLongLong();
     if (makeRoom)
         makeRoomAt(newIdvol, in.position);
+    else
+        refuseTaken(newIdvol, in.position, in.idid);
     m_ctx.db.exec(QStringLiteral("UPDATE Identificare SET ROL = ?, POZ = ?, PAG = ?, IDVOL = ?, "
                                  "ANULAT = ? WHERE IDID = ?"),
                   {fitRol(in.rol), in.position, in.page, newIdvol,

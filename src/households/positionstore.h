@@ -56,8 +56,10 @@ public:
     explicit PositionStore(AppContext &ctx) : m_ctx(ctx) {}
 
     // A new household at a position of the volume; makeRoom first moves that position and all
-    // higher ones up by one. Returns the new IDID.
-    qint64 AddPosition(qint64 idvol, int position, int page, const QString &rol, bool makeRoom);
+    // higher ones up by one, otherwise a position taken meanwhile is refused. The cancel mark is
+    // "NU" or "DA". Returns the new IDID.
+    qint64 AddPosition(qint64 idvol, int position, int page, const QString &rol, bool makeRoom,
+                       const QString &cancelled = QStringLiteral("NU"));
     // Moves a household to a volume and position and sets its ROL, page and cancel mark. A volume
     // left without positions is deleted; the answer says whether that happened.
     bool ChangePosition(const PositionInput &in, qint64 newIdvol, bool makeRoom);
@@ -67,6 +69,8 @@ public:
 
 private:
     void makeRoomAt(qint64 idvol, int position);
+    // Raises SqlError when another household holds the position in the volume.
+    void refuseTaken(qint64 idvol, int position, qint64 idid);
 
     AppContext &m_ctx;
 };

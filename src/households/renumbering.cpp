@@ -1,9 +1,9 @@
 #include "households/renumbering.h"
 
+#include "app/appcontext.h"
 #include "db/database.h"
+#include "history/changelog.h"
 #include "households/busysteps.h"
-#include "shell/appcontext.h"
-#include "shell/changelog.h"
 
 #include <QList>
 

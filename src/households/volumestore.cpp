@@ -1,11 +1,11 @@
 #include "households/volumestore.h"
 
+#include "app/appcontext.h"
 #include "db/database.h"
 #include "db/schema.h"
+#include "history/changelog.h"
 #include "households/busysteps.h"
 #include "households/householdrows.h"
-#include "shell/appcontext.h"
-#include "shell/changelog.h"
 
 namespace {
 

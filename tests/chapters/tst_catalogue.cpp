@@ -12,8 +12,8 @@ const ChapterCatalogue &cat()
     return ChapterCatalogue::instance();
 }
 
-const QStringList ChapterIds = {"2a", "2c", "3",  "4a", "4b", "4c", "5a",  "5b",  "5c",
-                                "5d", "6",  "7",  "8",  "9",  "10a", "10b", "11"};
+const QStringList ChapterIds = {"2a", "2c", "3", "4a", "4b", "4c",  "5a",  "5b", "5c",
+                                "5d", "6",  "7", "8",  "9",  "10a", "10b", "11"};
 
 // The weight of every row in a formula written the register's way: "02 + 08 + 13 + ... + 22",
 // "46 + ... + 75 - 57". A row added counts 1, a row subtracted -1.
@@ -206,10 +206,9 @@ void TestCatalogue::pageTitlesNameTheirTables()
                  qPrintable(title));
     }
     const ChapterPage *cap11 = cat().pageOfChapter("11");
-    const QStringList legend = {
-        "*) Cod material constructie: 1 = beton armat sau prefabricate din beton,  "
-        "2 = caramida, piatra sau inlocuitori",
-        "3 = lemn (barne, bile,etc)  4 = paianta, chirpici   5 = alte materiale"};
+    const QStringList legend = {"*) Cod material constructie: 1 = beton armat sau prefabricate din beton,  "
+                                "2 = caramida, piatra sau inlocuitori",
+                                "3 = lemn (barne, bile,etc)  4 = paianta, chirpici   5 = alte materiale"};
     QCOMPARE(cap11->legend, legend);
 }
 
@@ -300,12 +299,18 @@ void TestCatalogue::headerTitles_data()
     QTest::addColumn<QString>("kinds");
     QTest::addColumn<int>("lines");
     QTest::newRow("2a") << "2a"
-                        << QStringList{"Categoria de teren",       "cod",
-                                       "Total||ha",                "Total||ari",
-                                       "Situat in|Localitate|ha",  "Situat in|Localitate|ari",
-                                       "Situat in|Alte local.|ha", "Situat in|Alte local.|ari",
-                                       "Intravilan||ha",           "Intravilan||ari",
-                                       "Extravilan| |ha",          "Extravilan| |ari"}
+                        << QStringList{"Categoria de teren",
+                                       "cod",
+                                       "Total||ha",
+                                       "Total||ari",
+                                       "Situat in|Localitate|ha",
+                                       "Situat in|Localitate|ari",
+                                       "Situat in|Alte local.|ha",
+                                       "Situat in|Alte local.|ari",
+                                       "Intravilan||ha",
+                                       "Intravilan||ari",
+                                       "Extravilan| |ha",
+                                       "Extravilan| |ari"}
                         << "TOT:AreaHaAri LOC:AreaHaAri ALTE:AreaHaAri INTRA:AreaHaAri "
                            "EXTRA:AreaHaAri"
                         << 3;
@@ -318,23 +323,19 @@ void TestCatalogue::headerTitles_data()
                                        "Suprafata|Totala|ari",
                                        "Suprafata|in grupa II, > 20 ani|ha",
                                        "Suprafata|in grupa II, > 20 ani|ari"}
-                        << "PROPRIET:FreeText UP:FreeText UA:FreeText TOTAL:AreaHaAri S:AreaHaAri"
-                        << 3;
+                        << "PROPRIET:FreeText UP:FreeText UA:FreeText TOTAL:AreaHaAri S:AreaHaAri" << 3;
     QTest::newRow("3") << "3" << QStringList{"", "cod", "ha", "ari"} << "S:AreaHaAri" << 1;
-    QTest::newRow("4c") << "4c" << QStringList{"Cultura", "cod", "metri patrati"}
-                        << "S:SquareMetres" << 1;
+    QTest::newRow("4c") << "4c" << QStringList{"Cultura", "cod", "metri patrati"} << "S:SquareMetres" << 1;
     QTest::newRow("5a") << "5a" << QStringList{"Specia", "cod", "pomi de rod", "pomi tineri"}
                         << "R:WholeNumber T:WholeNumber" << 1;
-    QTest::newRow("5b") << "5b"
-                        << QStringList{"Specia", "cod", "Suprafata|ha", "Suprafata|ari", "Nr.pomi"}
+    QTest::newRow("5b") << "5b" << QStringList{"Specia", "cod", "Suprafata|ha", "Suprafata|ari", "Nr.pomi"}
                         << "S:AreaHaAri N:WholeNumber" << 2;
     QTest::newRow("8") << "8"
                        << QStringList{"Specia / categoria de animale", "cod", "capete|sem. I",
                                       "capete|sem. II"}
                        << "SEMI:WholeNumber SEMII:WholeNumber" << 2;
     QTest::newRow("9") << "9" << QStringList{"Denumirea", "cod", "bucati"} << "N:WholeNumber" << 1;
-    QTest::newRow("10a") << "10a"
-                         << QStringList{"Denumire", "cod", "Suprafata|hectare", "Cantitatea|Kg"}
+    QTest::newRow("10a") << "10a" << QStringList{"Denumire", "cod", "Suprafata|hectare", "Cantitatea|Kg"}
                          << "S:Hectares C:Kilograms" << 2;
     QTest::newRow("10b") << "10b"
                          << QStringList{"Denumire",
@@ -476,9 +477,8 @@ void TestCatalogue::computedRowsAreTheColouredRows_data()
     QTest::newRow("2a") << "2a" << QList<int>{10, 17, 18};
     QTest::newRow("2c") << "2c" << QList<int>{};
     QTest::newRow("3") << "3" << QList<int>{1, 2, 9, 17};
-    QTest::newRow("4a") << "4a"
-                        << QList<int>{1,   18,  22,  27,  30,  37,  40,  45,  76,  82,  83, 100,
-                                      104, 108, 111, 118, 121, 126, 141, 150, 153, 155, 164};
+    QTest::newRow("4a") << "4a" << QList<int>{1,   18,  22,  27,  30,  37,  40,  45,  76,  82,  83, 100,
+                                              104, 108, 111, 118, 121, 126, 141, 150, 153, 155, 164};
     QTest::newRow("4b") << "4b" << QList<int>{1};
     QTest::newRow("4c") << "4c" << QList<int>{1};
     QTest::newRow("5a") << "5a" << QList<int>{1, 2, 8};
@@ -610,21 +610,36 @@ void TestCatalogue::columnNames_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("yearPosition");
     QTest::addColumn<QString>("column");
-    QTest::newRow("no leading zero") << "4a" << "S" << 7 << 0 << "S7";
-    QTest::newRow("three digits") << "4a" << "S" << 166 << 0 << "S166";
-    QTest::newRow("LOC10") << "2a" << "LOC" << 10 << 0 << "LOC10";
-    QTest::newRow("family case") << "2a" << "extra" << 18 << 0 << "EXTRA18";
-    QTest::newRow("second half-year") << "8" << "SEMII" << 79 << 0 << "SEMII79";
-    QTest::newRow("remarks") << "11" << "DET" << 19 << 0 << "DET19";
-    QTest::newRow("row beyond the chapter") << "4a" << "S" << 167 << 0 << "";
-    QTest::newRow("row 0") << "3" << "S" << 0 << 0 << "";
-    QTest::newRow("unknown family") << "3" << "N" << 1 << 0 << "";
-    QTest::newRow("forest owner") << "2c" << "PROPRIET" << 5 << 0 << "PROPRIET";
-    QTest::newRow("forest total") << "2c" << "TOTAL" << 20 << 3 << "TOTAL";
-    QTest::newRow("forest third year") << "2c" << "S" << 1 << 3 << "S3";
-    QTest::newRow("forest fifth year") << "2c" << "S" << 20 << 5 << "S5";
-    QTest::newRow("forest without year") << "2c" << "S" << 1 << 0 << "";
-    QTest::newRow("forest sixth year") << "2c" << "S" << 1 << 6 << "";
+    QTest::newRow("no leading zero") << "4a"
+                                     << "S" << 7 << 0 << "S7";
+    QTest::newRow("three digits") << "4a"
+                                  << "S" << 166 << 0 << "S166";
+    QTest::newRow("LOC10") << "2a"
+                           << "LOC" << 10 << 0 << "LOC10";
+    QTest::newRow("family case") << "2a"
+                                 << "extra" << 18 << 0 << "EXTRA18";
+    QTest::newRow("second half-year") << "8"
+                                      << "SEMII" << 79 << 0 << "SEMII79";
+    QTest::newRow("remarks") << "11"
+                             << "DET" << 19 << 0 << "DET19";
+    QTest::newRow("row beyond the chapter") << "4a"
+                                            << "S" << 167 << 0 << "";
+    QTest::newRow("row 0") << "3"
+                           << "S" << 0 << 0 << "";
+    QTest::newRow("unknown family") << "3"
+                                    << "N" << 1 << 0 << "";
+    QTest::newRow("forest owner") << "2c"
+                                  << "PROPRIET" << 5 << 0 << "PROPRIET";
+    QTest::newRow("forest total") << "2c"
+                                  << "TOTAL" << 20 << 3 << "TOTAL";
+    QTest::newRow("forest third year") << "2c"
+                                       << "S" << 1 << 3 << "S3";
+    QTest::newRow("forest fifth year") << "2c"
+                                       << "S" << 20 << 5 << "S5";
+    QTest::newRow("forest without year") << "2c"
+                                         << "S" << 1 << 0 << "";
+    QTest::newRow("forest sixth year") << "2c"
+                                       << "S" << 1 << 6 << "";
 }
 
 void TestCatalogue::columnNames()
@@ -646,8 +661,7 @@ void TestCatalogue::labels_data()
     QTest::newRow("2a 18") << "2a" << 18 << "SUPRAFATA TOTALA cod (10+17)";
     QTest::newRow("3 01") << "3" << 1 << "Suprafata agricola in proprietate Cap.2a, cod 10";
     QTest::newRow("3 16") << "3" << 16 << "din randul 09, la unitati cu pers.juridica";
-    QTest::newRow("4a 30") << "4a" << 30
-                           << "Plante oleaginoase - total (exclusiv samanta) cod (31+...+36))";
+    QTest::newRow("4a 30") << "4a" << 30 << "Plante oleaginoase - total (exclusiv samanta) cod (31+...+36))";
     QTest::newRow("4a 108") << "4a" << 108 << "d) Plante textile pt.samanta - total  cod (109+110)";
     QTest::newRow("4a 125") << "4a" << 125
                             << "Alte plante medicinale, aromarice si condimente pentru samanta";
@@ -660,8 +674,7 @@ void TestCatalogue::labels_data()
     QTest::newRow("7 33") << "7" << 33 << "din care :capre";
     QTest::newRow("7 40") << "7" << 40 << "din care  tineret de crescatorii (2-4 luni)";
     QTest::newRow("7 72") << "7" << 72 << "Familii de albine";
-    QTest::newRow("8 53") << "8" << 53
-                          << "Cabaline existente la sf semestrului (36+...+39-40...-43)";
+    QTest::newRow("8 53") << "8" << 53 << "Cabaline existente la sf semestrului (36+...+39-40...-43)";
     QTest::newRow("8 71") << "8" << 71
                           << "Alte animale domestice si/sau salbatice crescute in captivitate in "
                              "conditiile legii, ce fac obiectul inscrierii in registru agricol "

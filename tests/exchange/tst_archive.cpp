@@ -1,5 +1,5 @@
 #include "exchange/archive.h"
-#include "shell/closing.h"
+#include "exchange/autobackup.h"
 #include "support/testfolders.h"
 
 #include <QFile>
@@ -65,7 +65,8 @@ void TestArchive::roundTrip()
     writeFile(f.root() + "/BZ2010.set", "[CONST]\r\nCOMUNA=RUSCOVA\r\n");
     const QString archive = f.root() + "/out.bz1";
     QString error;
-    QVERIFY2(CompressFiles({f.root() + "/a.bin", f.root() + "/BZ2010.set"}, archive, &error), qPrintable(error));
+    QVERIFY2(CompressFiles({f.root() + "/a.bin", f.root() + "/BZ2010.set"}, archive, &error),
+             qPrintable(error));
     QCOMPARE(readFile(archive).left(4), le32(2));
     QCOMPARE(ArchiveEntries(archive), QStringList({"a.bin", "BZ2010.set"}));
     QVERIFY2(DecompressFiles(archive, f.root() + "/unpacked", &error), qPrintable(error));
@@ -77,7 +78,8 @@ void TestArchive::readsTheFormatByteForByte()
 {
     TestFolders f;
     const QString archive = f.root() + "/old.bz1";
-    writeFile(archive, le32(2) + entry("CAP1.DBF", QByteArray(5000, 'x')) + entry("BZ2010.set", "[INIT]\r\n"));
+    writeFile(archive,
+              le32(2) + entry("CAP1.DBF", QByteArray(5000, 'x')) + entry("BZ2010.set", "[INIT]\r\n"));
     QString error;
     QVERIFY2(DecompressFiles(archive, f.root() + "/u", &error), qPrintable(error));
     QCOMPARE(readFile(f.root() + "/u/CAP1.DBF"), QByteArray(5000, 'x'));
@@ -115,7 +117,8 @@ void TestArchive::truncatedOrForeignFilesStopCleanly_data()
     QTest::newRow("cut in the stream") << good.left(good.size() - 6);
     QTest::newRow("cut in the header") << good.left(10);
     QTest::newRow("foreign") << QByteArray("PK\x03\x04 this is a zip file, not a backup");
-    QTest::newRow("size lies") << QByteArray(le32(1) + le32(5) + "a.txt" + le32(10) + entry("x", "abc").mid(9));
+    QTest::newRow("size lies") << QByteArray(le32(1) + le32(5) + "a.txt" + le32(10) +
+                                             entry("x", "abc").mid(9));
     QTest::newRow("huge count") << QByteArray(le32(1 << 30));
 }
 

@@ -3,13 +3,13 @@
 // Small helpers shared by the household tests: volumes and positions made through the
 // program's own operations, and readings of the tables.
 
+#include "app/appcontext.h"
 #include "db/database.h"
 #include "db/schema.h"
 #include "households/busysteps.h"
 #include "households/householdrows.h"
 #include "households/positionstore.h"
 #include "households/volumestore.h"
-#include "shell/appcontext.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

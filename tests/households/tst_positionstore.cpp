@@ -9,6 +9,8 @@ class TestPositionStore : public QObject
 private Q_SLOTS:
     void addAtOccupiedPositionMakesRoom();
     void addWithoutMakingRoomLeavesOthers();
+    void positionTakenByAnotherWorkstationIsRefused();
+    void addKeepsTheCancelMark();
     void checks_data();
     void checks();
     void changeMovesToAnotherVolume();
@@ -47,6 +49,39 @@ void TestPositionStore::addWithoutMakingRoomLeavesOthers()
     const qint64 idvol = MakeVolume(t.ctx, Vol("MORII", 1, 1), {1, 2});
     PositionStore(t.ctx).AddPosition(idvol, 9, 0, "0", false);
     QCOMPARE(Positions(t.ctx.db, idvol), QList<int>({1, 2, 9}));
+}
+
+void TestPositionStore::positionTakenByAnotherWorkstationIsRefused()
+{
+    TestContext t;
+    const qint64 idvol = MakeVolume(t.ctx, Vol("MORII", 1, 1), {1, 2});
+    // A second workstation on the same data folder, with its own connection.
+    AppContext other;
+    other.folders = t.ctx.folders;
+    other.openDataFolder(t.ctx.folders.DataFolder);
+    PositionInput in;
+    in.idvol = idvol;
+    in.locality = "MORII";
+    in.type = "1";
+    in.volume = "1";
+    in.position = 3;
+    QCOMPARE(CheckPosition(t.ctx, in).problem, PositionProblem::None);
+    PositionStore(other).AddPosition(idvol, 3, 0, "0", false);
+    QVERIFY_THROWS_EXCEPTION(SqlError, PositionStore(t.ctx).AddPosition(idvol, 3, 0, "0", false));
+    QCOMPARE(Positions(t.ctx.db, idvol), QList<int>({1, 2, 3}));
+    // Changing a household onto the taken place is refused the same way.
+    in.idid = t.ctx.db.scalar("SELECT IDID FROM Identificare WHERE POZ = 1").toLongLong();
+    QVERIFY_THROWS_EXCEPTION(SqlError, PositionStore(t.ctx).ChangePosition(in, idvol, false));
+    QCOMPARE(Positions(t.ctx.db, idvol), QList<int>({1, 2, 3}));
+}
+
+void TestPositionStore::addKeepsTheCancelMark()
+{
+    TestContext t;
+    const qint64 idvol = MakeVolume(t.ctx, Vol("MORII", 1, 1), {1});
+    const qint64 idid = PositionStore(t.ctx).AddPosition(idvol, 2, 0, "0", false, "DA");
+    QCOMPARE(t.ctx.db.scalar("SELECT ANULAT FROM Identificare WHERE IDID = ?", {idid}).toString(),
+             QStringLiteral("DA"));
 }
 
 void TestPositionStore::checks_data()

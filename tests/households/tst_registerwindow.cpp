@@ -1,11 +1,12 @@
 #include "householdfixture.h"
 #include "households/householdlist.h"
+#include "households/ui/householdlistpage.h"
 #include "households/ui/positiondialog.h"
 #include "households/ui/registerwindow.h"
 #include "households/ui/volumedialog.h"
-#include "shell/ui/combos.h"
-#include "shell/ui/numericedit.h"
 #include "support/testfolders.h"
+#include "widgets/ui/combos.h"
+#include "widgets/ui/numericedit.h"
 #include "windowscript.h"
 
 #include <QCheckBox>
@@ -27,7 +28,7 @@ struct Register
     TestContext t;
     ScriptedMessages messages;
     RecordedHints hints;
-    TEvidente window;
+    TEvidente window{t.ctx};
 
     void open() { window.prepareRegister(); }
     QStringList texts() const
@@ -95,7 +96,7 @@ void TestRegisterWindow::emptyDataFolderOpensOnTheListPage()
     r.open();
     TEvidente &w = r.window;
     QCOMPARE(w.windowTitle(), QStringLiteral("Evidenta gospodarii"));
-    QCOMPARE(w.LocalitC->count(), 0);
+    QCOMPARE(w.listPage()->LocalitC->count(), 0);
     QCOMPARE(w.households()->count(), 0);
     QCOMPARE(w.page(), 1);
     QVERIFY(w.But[0]->isChecked());
@@ -128,7 +129,7 @@ void TestRegisterWindow::openingShowsTheFirstVolumeWithSummary()
     QCOMPARE(w.LocalitL->text(), QStringLiteral("MORII"));
     QCOMPARE(w.PozL->text(), QStringLiteral("1 (100 pozitii )"));
     QCOMPARE(w.ListaMembriM->toPlainText(), QStringLiteral("1. POPESCU I. Ion\n2. POPESCU Maria"));
-    const QAbstractItemModel *grid = w.SMDBGrid3->model();
+    const QAbstractItemModel *grid = w.listPage()->SMDBGrid3->model();
     QCOMPARE(grid->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Domiciliul"));
     QCOMPARE(grid->index(0, 3).data().toString(), QStringLiteral("str.Morii nr.12"));
 
@@ -151,16 +152,16 @@ void TestRegisterWindow::choosingALocalityShowsItsLowestTypeAndVolume()
     MakeVolume(r.t.ctx, Vol("MORII", 4, 1), {1});
     r.open();
     TEvidente &w = r.window;
-    QCOMPARE(w.LocalitC->currentText(), QStringLiteral("ALBA"));
-    w.LocalitC->setCurrentIndex(w.LocalitC->findText("MORII"));
-    QCOMPARE(w.TipRAC->currentText(), QStringLiteral("3"));
-    QCOMPARE(w.VolumC->currentText(), QStringLiteral("2"));
-    QCOMPARE(w.VolumC->count(), 2);
+    QCOMPARE(w.listPage()->LocalitC->currentText(), QStringLiteral("ALBA"));
+    w.listPage()->LocalitC->setCurrentIndex(w.listPage()->LocalitC->findText("MORII"));
+    QCOMPARE(w.listPage()->TipRAC->currentText(), QStringLiteral("3"));
+    QCOMPARE(w.listPage()->VolumC->currentText(), QStringLiteral("2"));
+    QCOMPARE(w.listPage()->VolumC->count(), 2);
     QCOMPARE(w.households()->count(), 2);
-    w.VolumC->setCurrentIndex(1);
+    w.listPage()->VolumC->setCurrentIndex(1);
     QCOMPARE(w.households()->count(), 3);
-    w.TipRAC->setCurrentIndex(w.TipRAC->findText("4"));
-    QCOMPARE(w.VolumC->currentText(), QStringLiteral("1"));
+    w.listPage()->TipRAC->setCurrentIndex(w.listPage()->TipRAC->findText("4"));
+    QCOMPARE(w.listPage()->VolumC->currentText(), QStringLiteral("1"));
     QCOMPARE(w.households()->count(), 1);
 }
 
@@ -178,13 +179,13 @@ void TestRegisterWindow::addVolumeThroughTheDialog()
             fillVolume(d, "  Morii  ", "1", "100", "1", "1234");
         },
         &leftOpen);
-    w.AddVolB->click();
+    w.listPage()->AddVolB->click();
     QVERIFY(!leftOpen);
     QCOMPARE(r.texts(), QStringList({"Adaugare volum | Volumul a fost adaugat cu succes!"}));
     QCOMPARE(r.messages.shown.first().kind, int(MsgInformation));
-    QCOMPARE(w.LocalitC->currentText(), QStringLiteral("MORII"));
-    QCOMPARE(w.TipRAC->currentText(), QStringLiteral("1"));
-    QCOMPARE(w.VolumC->currentText(), QStringLiteral("1"));
+    QCOMPARE(w.listPage()->LocalitC->currentText(), QStringLiteral("MORII"));
+    QCOMPARE(w.listPage()->TipRAC->currentText(), QStringLiteral("1"));
+    QCOMPARE(w.listPage()->VolumC->currentText(), QStringLiteral("1"));
     QCOMPARE(r.positions(), QList<int>({1}));
     QCOMPARE(Count(r.t.ctx.db, "Cap3"), 5);
     QCOMPARE(r.t.ctx.db.scalar("SELECT SIRUTA FROM Volume").toString(), QStringLiteral("1234"));
@@ -209,7 +210,7 @@ void TestRegisterWindow::firstPositionAboveOneAsks()
     r.messages.answer(answer);
     bool leftOpen = false;
     const auto guard = ActOnDialog([](QDialog *d) { fillVolume(d, "MORII", "1", "100", "5"); }, &leftOpen);
-    r.window.AddVolB->click();
+    r.window.listPage()->AddVolB->click();
     QCOMPARE(leftOpen, !added);
     QVERIFY(!r.messages.shown.isEmpty());
     const RecordedMessage &q = r.messages.shown.first();
@@ -230,9 +231,9 @@ void TestRegisterWindow::duplicateVolumeIsRefused()
     MakeVolume(r.t.ctx, Vol("MORII", 1, 1), {1});
     r.open();
     bool leftOpen = false;
-    QWidget *volumeBox = r.window.volumeDialog()->VolumE;
+    QWidget *volumeBox = r.window.listPage()->volumeDialog()->VolumE;
     const auto guard = ActOnDialog([](QDialog *d) { fillVolume(d, "MORII", "1", "100", "1"); }, &leftOpen);
-    r.window.AddVolB->click();
+    r.window.listPage()->AddVolB->click();
     QVERIFY(leftOpen);
     QCOMPARE(r.hints.shown.size(), 1);
     QCOMPARE(r.hints.shown[0].text, QStringLiteral("Volumul exista deja !!"));
@@ -243,16 +244,16 @@ void TestRegisterWindow::duplicateVolumeIsRefused()
     // A short locality is refused at the locality box.
     r.hints.shown.clear();
     const auto again = ActOnDialog([](QDialog *d) { fillVolume(d, "M", "2", "100", "1"); });
-    r.window.AddVolB->click();
+    r.window.listPage()->AddVolB->click();
     QCOMPARE(r.hints.shown.size(), 1);
     QCOMPARE(r.hints.shown[0].text, QStringLiteral("Numele localitatii este incomplet!"));
-    QCOMPARE(r.hints.shown[0].control.data(), r.window.volumeDialog()->LocalitC);
+    QCOMPARE(r.hints.shown[0].control.data(), r.window.listPage()->volumeDialog()->LocalitC);
 }
 
 void TestRegisterWindow::volumeDialogPairsLocalityAndCode()
 {
     TestContext t;
-    TVolAdd dialog;
+    TVolAdd dialog(t.ctx);
     dialog.FillVolumeLists({{"ALBA", "100"}, {"MORII", "200"}});
     QCOMPARE(dialog.SirutaC->currentText(), QStringLiteral("100"));
     dialog.show();
@@ -260,6 +261,11 @@ void TestRegisterWindow::volumeDialogPairsLocalityAndCode()
     QTest::keyClick(dialog.LocalitC, Qt::Key_Down);
     QCOMPARE(dialog.LocalitC->currentText(), QStringLiteral("MORII"));
     QCOMPARE(dialog.SirutaC->currentText(), QStringLiteral("200"));
+    // A locality that no volume has yet starts without a code.
+    dialog.LocalitC->lineEdit()->clear();
+    QTest::keyClicks(dialog.LocalitC->lineEdit(), QStringLiteral("ALBAC"));
+    QCOMPARE(dialog.SirutaC->currentText(), QString());
+    QCOMPARE(dialog.choice().values.siruta, QString());
     // Enter moves on from field to field.
     dialog.VolumE->setFocus();
     QTest::keyClick(dialog.VolumE, Qt::Key_Return);
@@ -293,7 +299,7 @@ void TestRegisterWindow::changeVolumeKeepsItsTripleAndRenumbers()
         },
         &leftOpen);
     r.messages.answer(ResYes); // first position above 1
-    r.window.ModVolB->click();
+    r.window.listPage()->ModVolB->click();
     QVERIFY(!leftOpen);
     QCOMPARE(r.positions(), QList<int>({101, 102, 103}));
     QVERIFY(r.hints.shown.isEmpty());
@@ -323,7 +329,7 @@ void TestRegisterWindow::deleteVolumeAsksTwice()
     r.open();
     for (int a : answers)
         r.messages.answer(a);
-    r.window.DelVolB->click();
+    r.window.listPage()->DelVolB->click();
     QCOMPARE(r.messages.shown.size(), questions);
     QCOMPARE(r.texts().first(), QStringLiteral("Stergere volum | Doriti sa stergeti Volumul 3 din ALBA ??"));
     if (questions == 2)
@@ -332,7 +338,8 @@ void TestRegisterWindow::deleteVolumeAsksTwice()
     QCOMPARE(r.messages.shown[0].kind, int(MsgWarning));
     QCOMPARE(Count(r.t.ctx.db, "Volume"), deleted ? 1 : 2);
     QCOMPARE(Count(r.t.ctx.db, "Cap1"), deleted ? 5 : 15);
-    QCOMPARE(r.window.LocalitC->currentText(), deleted ? QStringLiteral("DEAL") : QStringLiteral("ALBA"));
+    QCOMPARE(r.window.listPage()->LocalitC->currentText(),
+             deleted ? QStringLiteral("DEAL") : QStringLiteral("ALBA"));
     QCOMPARE(r.window.households()->count(), deleted ? 1 : 2);
 }
 
@@ -357,7 +364,7 @@ void TestRegisterWindow::addPositionAtOccupiedNumber()
             dialog->MemoreazaB->click();
         },
         &leftOpen);
-    r.window.AddPozB->click();
+    r.window.listPage()->AddPozB->click();
     QVERIFY(!leftOpen);
     QCOMPARE(r.texts(), QStringList({"Verificare pozitie | Pozitia 2 exista deja!\r\nDoriti sa inseram "
                                      "pozitia in acel loc ?"}));
@@ -389,7 +396,7 @@ void TestRegisterWindow::positionRolIsRefusedWithinTheLocality()
         },
         &leftOpen);
     // A double click in the list changes the position.
-    const QTableView *grid = r.window.SMDBGrid3;
+    const QTableView *grid = r.window.listPage()->SMDBGrid3;
     r.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&r.window));
     const QPoint cell = grid->visualRect(grid->model()->index(1, 1)).center();
@@ -400,7 +407,7 @@ void TestRegisterWindow::positionRolIsRefusedWithinTheLocality()
     QCOMPARE(r.hints.shown.size(), 1);
     QCOMPARE(r.hints.shown[0].text,
              QStringLiteral("ROLUL A7 exista in MORII la Volumul 4\r\n pozitia 6 TIP 2!"));
-    QCOMPARE(r.hints.shown[0].control.data(), r.window.positionDialog()->ROLE);
+    QCOMPARE(r.hints.shown[0].control.data(), r.window.listPage()->positionDialog()->ROLE);
     QCOMPARE(Count(r.t.ctx.db, "Identificare", "ROL = 'A7'"), 1);
 }
 
@@ -410,7 +417,7 @@ void TestRegisterWindow::movingTheOnlyPositionDeletesItsVolume()
     MakeVolume(r.t.ctx, Vol("ALBA", 1, 1), {1});
     const qint64 target = MakeVolume(r.t.ctx, Vol("MORII", 1, 2), {1, 2});
     r.open();
-    QCOMPARE(r.window.LocalitC->currentText(), QStringLiteral("ALBA"));
+    QCOMPARE(r.window.listPage()->LocalitC->currentText(), QStringLiteral("ALBA"));
     const auto guard = ActOnDialog([](QDialog *d) {
         auto *dialog = qobject_cast<TModiROL *>(d);
         SelectComboText(dialog->LocalitC, "MORII");
@@ -418,11 +425,11 @@ void TestRegisterWindow::movingTheOnlyPositionDeletesItsVolume()
         dialog->PozitiaE->setText("3");
         dialog->MemoreazaB->click();
     });
-    r.window.ModPozB->click();
+    r.window.listPage()->ModPozB->click();
     QCOMPARE(Count(r.t.ctx.db, "Volume"), 1);
     QCOMPARE(Positions(r.t.ctx.db, target), QList<int>({1, 2, 3}));
-    QCOMPARE(r.window.LocalitC->count(), 1);
-    QCOMPARE(r.window.LocalitC->currentText(), QStringLiteral("MORII"));
+    QCOMPARE(r.window.listPage()->LocalitC->count(), 1);
+    QCOMPARE(r.window.listPage()->LocalitC->currentText(), QStringLiteral("MORII"));
     QCOMPARE(r.window.households()->text(r.window.currentRow(), "POZ"), QStringLiteral("3"));
 }
 
@@ -433,7 +440,7 @@ void TestRegisterWindow::deletePositionWithDeleteKey()
     MakeVolume(r.t.ctx, Vol("MORII", 1, 1), {1, 2, 3, 4, 5}, &ids);
     r.open();
     r.window.selectRow(2);
-    QTest::keyClick(r.window.SMDBGrid3, Qt::Key_Delete);
+    QTest::keyClick(r.window.listPage()->SMDBGrid3, Qt::Key_Delete);
     QCOMPARE(r.texts(),
              QStringList({"Stergere pozitie | Doriti sa stergeti Pozitia 3 din Volumul 1 loc.MORII ??",
                           "Stergere pozitie | Dupa stergere, renumerotam pozitiile urmatoare?"}));
@@ -449,14 +456,14 @@ void TestRegisterWindow::deletingTheOnlyPositionDeletesTheVolume()
     Register r;
     MakeVolume(r.t.ctx, Vol("MORII", 1, 1), {1});
     r.open();
-    r.window.DelPozB->click();
+    r.window.listPage()->DelPozB->click();
     QCOMPARE(r.messages.shown.size(), 2);
     QCOMPARE(r.messages.shown[0].title, QStringLiteral("Stergere volum"));
     QCOMPARE(Count(r.t.ctx.db, "Volume"), 0);
     QCOMPARE(Count(r.t.ctx.db, "Identificare"), 0);
     QCOMPARE(Count(r.t.ctx.db, "Cap2c"), 0);
     QCOMPARE(r.window.households()->count(), 0);
-    QCOMPARE(r.window.LocalitC->count(), 0);
+    QCOMPARE(r.window.listPage()->LocalitC->count(), 0);
 }
 
 void TestRegisterWindow::renumberLocality()
@@ -470,14 +477,14 @@ void TestRegisterWindow::renumberLocality()
     MakeVolume(r.t.ctx, Vol("MORII", 1, 3, 100), {1});
     MakeVolume(r.t.ctx, Vol("MORII", 1, 4, 100), {1});
     r.open();
-    r.window.VolumC->setCurrentIndex(r.window.VolumC->findText("2"));
-    r.window.RenumB->click();
+    r.window.listPage()->VolumC->setCurrentIndex(r.window.listPage()->VolumC->findText("2"));
+    r.window.listPage()->RenumB->click();
     QCOMPARE(r.texts(),
              QStringList(
                  {"Renumerotare | Doriti sa renumerotati localitatea MORII TIP 1\r\nincepand cu volumul 2?",
                   "Renumerotare | Renumerotarea s-a facut cu bine!"}));
     QCOMPARE(Positions(r.t.ctx.db, v2), many.mid(0, 100));
-    QCOMPARE(r.window.VolumC->currentText(), QStringLiteral("2"));
+    QCOMPARE(r.window.listPage()->VolumC->currentText(), QStringLiteral("2"));
     QCOMPARE(r.window.currentRow(), 99); // the list reopens at its last row
     QCOMPARE(Count(r.t.ctx.db, "Volume"), 3);
     QCOMPARE(Count(r.t.ctx.db, "Volume", "VOLUM = 4"), 0);
@@ -491,7 +498,7 @@ void TestRegisterWindow::failedDeletionIsReportedAndChangesNothing()
     Database &db = r.t.ctx.db;
     db.exec("CREATE TEMP TRIGGER fail BEFORE DELETE ON Cap9 BEGIN SELECT RAISE(ABORT, 'disc plin'); END");
     const QString before = Snapshot(db);
-    r.window.DelVolB->click();
+    r.window.listPage()->DelVolB->click();
     QCOMPARE(r.messages.shown.size(), 3);
     const RecordedMessage &report = r.messages.shown.last();
     QCOMPARE(report.title, QStringLiteral("Stergere volum"));
@@ -510,19 +517,20 @@ void TestRegisterWindow::readOnlyUserSeesNoEditingButtons()
     r.t.ctx.ReadOnly = true;
     r.open();
     TEvidente &w = r.window;
-    for (QPushButton *b :
-         {w.AddVolB, w.ModVolB, w.DelVolB, w.AddPozB, w.ModPozB, w.DelPozB, w.RenumB, w.AdeverintaB, w.OpisB})
+    for (QPushButton *b : {w.listPage()->AddVolB, w.listPage()->ModVolB, w.listPage()->DelVolB,
+                           w.listPage()->AddPozB, w.listPage()->ModPozB, w.listPage()->DelPozB,
+                           w.listPage()->RenumB, w.listPage()->AdeverintaB, w.listPage()->OpisB})
         QVERIFY2(b->isHidden(), qPrintable(b->text()));
-    QVERIFY(!w.CautareB->isHidden());
+    QVERIFY(!w.listPage()->CautareB->isHidden());
     QVERIFY(!w.Navigator[0]->isHidden());
-    QTest::keyClick(w.SMDBGrid3, Qt::Key_Delete);
+    QTest::keyClick(w.listPage()->SMDBGrid3, Qt::Key_Delete);
     QVERIFY(r.messages.shown.isEmpty());
     QCOMPARE(Count(r.t.ctx.db, "Identificare"), 2);
 
     // Rights are read again at every opening.
     r.t.ctx.ReadOnly = false;
     r.open();
-    QVERIFY(!w.DelPozB->isHidden());
+    QVERIFY(!w.listPage()->DelPozB->isHidden());
 }
 
 void TestRegisterWindow::emptyListWarnings()
@@ -530,19 +538,19 @@ void TestRegisterWindow::emptyListWarnings()
     Register r;
     r.open();
     TEvidente &w = r.window;
-    w.ModVolB->click();
-    w.DelVolB->click();
-    w.AddPozB->click();
-    w.ModPozB->click();
+    w.listPage()->ModVolB->click();
+    w.listPage()->DelVolB->click();
+    w.listPage()->AddPozB->click();
+    w.listPage()->ModPozB->click();
     QStringList texts;
     for (const RecordedHint &h : r.hints.shown)
         texts << h.text;
     QCOMPARE(texts, QStringList({"Nu aveti ce modifica!", "Nu aveti ce sterge!",
                                  "Adaugati mai intai un volum!", "Alegeti mai intai o pozitie!"}));
-    QCOMPARE(r.hints.shown[2].control.data(), w.AddVolB);
-    QCOMPARE(r.hints.shown[0].control.data(), w.SMDBGrid3);
+    QCOMPARE(r.hints.shown[2].control.data(), w.listPage()->AddVolB);
+    QCOMPARE(r.hints.shown[0].control.data(), w.listPage()->SMDBGrid3);
     r.messages.answer(ResYes);
-    w.RenumB->click();
+    w.listPage()->RenumB->click();
     QCOMPARE(r.texts().last(), QStringLiteral("Renumerotare | Nu aveti ce renumerota!"));
 }
 
@@ -551,7 +559,8 @@ void TestRegisterWindow::laterFeaturesAreDisabled()
     Register r;
     MakeVolume(r.t.ctx, Vol("MORII", 1, 1), {1});
     r.open();
-    for (QPushButton *b : {r.window.OpisB, r.window.CautareB, r.window.AdeverintaB})
+    for (QPushButton *b :
+         {r.window.listPage()->OpisB, r.window.listPage()->CautareB, r.window.listPage()->AdeverintaB})
         QVERIFY2(!b->isEnabled(), qPrintable(b->text()));
     for (int k = 1; k < 23; ++k)
         QVERIFY(!r.window.But[k]->isEnabled());
@@ -566,7 +575,7 @@ void TestRegisterWindow::escapeClosesTheWindow()
         [](QDialog *d) {
             QVERIFY(qobject_cast<TEvidente *>(d));
             QCOMPARE(qobject_cast<TEvidente *>(d)->households()->count(), 2);
-            QTest::keyClick(qobject_cast<TEvidente *>(d)->SMDBGrid3, Qt::Key_Escape);
+            QTest::keyClick(qobject_cast<TEvidente *>(d)->listPage()->SMDBGrid3, Qt::Key_Escape);
         },
         &leftOpen);
     r.window.openRegister();

@@ -3,7 +3,7 @@
 // Seams for driving the household windows in tests: recorded balloon hints and an action run on
 // the next modal dialog once its loop has started.
 
-#include "shell/ui/hints.h"
+#include "feedback/ui/hints.h"
 #include "support/whenmodal.h"
 
 #include <QApplication>

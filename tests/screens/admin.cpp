@@ -1,8 +1,8 @@
+#include "admin/ui/adminwindow.h"
+#include "admin/ui/signinwindow.h"
+#include "history/changelog.h"
+#include "history/ui/logview.h"
 #include "screenregistry.h"
-#include "shell/changelog.h"
-#include "shell/ui/adminwindow.h"
-#include "shell/ui/logview.h"
-#include "shell/ui/signinwindow.h"
 #include "support/testfolders.h"
 
 #include <QComboBox>
@@ -11,7 +11,7 @@
 
 BRAZDA_SCREEN(signInScreen, "shell-signin")
 {
-    TForm5 w;
+    TForm5 w{AppContext::current()};
     w.Edit1->setText(QStringLiteral("parola"));
     SaveWidget(&w, outDir, QStringLiteral("shell-signin"));
 }
@@ -29,7 +29,7 @@ BRAZDA_SCREEN(adminScreen, "shell-admin")
     s.WriteDataText("CONST", "AUTOARENDA", "DA");
     s.WriteMachineSetting("SERVER", "/srv/primarie/registru");
     s.WriteMachineSetting("CALESALVARI", QDir(test.folders.root()).filePath("Salvari_BZ2010"));
-    TForm4 w;
+    TForm4 w{AppContext::current()};
     w.backupHome = test.folders.root();
     w.LoadAdminSettings();
     w.Edit1->setText(QStringLiteral("noua"));
@@ -46,7 +46,7 @@ BRAZDA_SCREEN(logViewScreen, "shell-logview")
           "Modificare Cap.2a Loc. PECICA Tip 1 Vol. 1 Poz. 4 Gosp. POPESCU ION Rand 01",
           "Adaugare membru Loc. PECICA Tip 1 Vol. 1 Poz. 4: POPESCU MARIA", "Inchidere program Brazda 2010"})
         WriteLog(test.ctx, QString::fromLatin1(text));
-    TLogView w;
+    TLogView w{AppContext::current()};
     w.load(test.ctx.db);
     SaveWidget(&w, outDir, QStringLiteral("shell-logview"));
 }

@@ -2,13 +2,14 @@
 
 #include "households/householdrows.h"
 #include "households/positionstore.h"
+#include "households/ui/householdlistpage.h"
 #include "households/ui/positiondialog.h"
 #include "households/ui/registerwindow.h"
 #include "households/ui/volumedialog.h"
 #include "households/volumestore.h"
-#include "shell/ui/combos.h"
-#include "shell/ui/numericedit.h"
 #include "support/testfolders.h"
+#include "widgets/ui/combos.h"
+#include "widgets/ui/numericedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,11 +69,11 @@ BRAZDA_SCREEN(registerWindow, "households-register")
 {
     TestContext t;
     FillSampleCommune(t.ctx);
-    TEvidente window;
+    TEvidente window{AppContext::current()};
     window.prepareRegister();
-    window.SelectVolume(QStringLiteral("MORII"), QStringLiteral("1"), QStringLiteral("1"));
+    window.listPage()->SelectVolume(QStringLiteral("MORII"), QStringLiteral("1"), QStringLiteral("1"));
     window.selectRow(0);
-    window.SMDBGrid3->setFocus();
+    window.listPage()->SMDBGrid3->setFocus();
     SaveWidget(&window, outDir, QStringLiteral("households-register"));
 }
 
@@ -80,7 +81,7 @@ BRAZDA_SCREEN(volumeDialog, "households-volume")
 {
     TestContext t;
     FillSampleCommune(t.ctx);
-    TVolAdd dialog;
+    TVolAdd dialog(t.ctx);
     dialog.FillVolumeLists(VolumeStore(t.ctx).LocalityCodes());
     dialog.showVolume({QStringLiteral("MORII"), 1, QStringLiteral("54321"), 1, 100, 1});
     dialog.prepare(QStringLiteral("Modificare Volum"), 1);
@@ -91,12 +92,12 @@ BRAZDA_SCREEN(positionDialog, "households-position")
 {
     TestContext t;
     FillSampleCommune(t.ctx);
-    TModiROL dialog;
+    TModiROL dialog(t.ctx);
     dialog.ResetPositionDialog({QStringLiteral("DEALU MARE"), QStringLiteral("MORII")},
                                {QStringLiteral("1")});
-    dialog.NumeL->setText(QStringLiteral("POPESCU ION"));
-    dialog.showPosition(QStringLiteral("MORII"), QStringLiteral("1"), QStringLiteral("1"), 1,
-                        QStringLiteral("1021"), 1, QStringLiteral("NU"));
+    dialog.showPlace(QStringLiteral("MORII"), QStringLiteral("1"), QStringLiteral("1"),
+                     QStringLiteral("POPESCU ION"));
+    dialog.showPosition(1, QStringLiteral("1021"), 1, QStringLiteral("NU"));
     dialog.prepare(QStringLiteral("Modificare pozitie"), 1, false, 1);
     SaveWidget(&dialog, outDir, QStringLiteral("households-position"));
 }

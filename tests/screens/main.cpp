@@ -1,5 +1,5 @@
+#include "app/ui/appstyle.h"
 #include "screenregistry.h"
-#include "shell/ui/appstyle.h"
 #include "support/testfolders.h"
 
 #include <QApplication>

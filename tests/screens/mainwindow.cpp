@@ -1,5 +1,5 @@
+#include "app/ui/mainwindow.h"
 #include "screenregistry.h"
-#include "shell/ui/mainwindow.h"
 #include "support/testfolders.h"
 
 #include <QAction>
@@ -51,16 +51,17 @@ BRAZDA_SCREEN(mainWindowScreens, "main window")
 {
     TestContext t;
     {
-        TForm3 w;
+        TForm3 w{AppContext::current()};
         w.setWindowTitle("B.Z.2010 Complet  ver.1.0138");
         w.setDataStatus("Lucru local.");
         w.resize(1100, w.sizeHint().height());
         SaveWidget(&w, outDir, "mainwindow_before_signin");
     }
-    TForm3 w;
+    TForm3 w{AppContext::current()};
     w.setWindowTitle("B.Z.2010 Complet  ver.1.0138");
     w.setDataStatus("Lucru local.");
-    for (const char *e : {"Manual de utilizare", "HG 175/2007", "Ordinul 344/2007", "Evidenta", "Administrare"})
+    for (const char *e :
+         {"Manual de utilizare", "HG 175/2007", "Ordinul 344/2007", "Evidenta", "Administrare"})
         w.setHandler(e, [] {});
     w.AfterSignIn();
     w.resize(1100, w.sizeHint().height());

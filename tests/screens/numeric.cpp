@@ -1,6 +1,6 @@
 #include "screenregistry.h"
 
-#include "shell/ui/numericedit.h"
+#include "widgets/ui/numericedit.h"
 
 #include <QFormLayout>
 #include <QLabel>

@@ -18,7 +18,7 @@ void RegisterScreen(const QString &name, std::function<void(const QString &outDi
 // Grabs a shown widget into outDir/name.png.
 void SaveWidget(QWidget *widget, const QString &outDir, const QString &name);
 
-#define BRAZDA_SCREEN(ident, name)                                                             \
-    static void ident(const QString &outDir);                                                  \
-    static const bool ident##_registered = (RegisterScreen(name, ident), true);                \
+#define BRAZDA_SCREEN(ident, name)                                                                           \
+    static void ident(const QString &outDir);                                                                \
+    static const bool ident##_registered = (RegisterScreen(name, ident), true);                              \
     static void ident(const QString &outDir)

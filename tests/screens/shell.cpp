@@ -1,10 +1,10 @@
 #include "screenregistry.h"
 
-#include "shell/messages.h"
-#include "shell/ui/hints.h"
-#include "shell/ui/messagedialog.h"
-#include "shell/ui/progresswindow.h"
-#include "shell/ui/splashwindow.h"
+#include "app/ui/splashwindow.h"
+#include "feedback/messages.h"
+#include "feedback/ui/hints.h"
+#include "feedback/ui/messagedialog.h"
+#include "feedback/ui/progresswindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/appcontext.h"
-#include "shell/messages.h"
-#include "shell/progress.h"
+#include "app/appcontext.h"
+#include "feedback/messages.h"
+#include "feedback/progress.h"
 
 #include <QList>
 #include <QTemporaryDir>
@@ -51,7 +51,11 @@ public:
     int show(const QString &title, const QString &text, int buttons, int kind) override;
     void answer(int result) { m_answers << result; }
     QList<RecordedMessage> shown;
-    void clear() { shown.clear(); m_answers.clear(); }
+    void clear()
+    {
+        shown.clear();
+        m_answers.clear();
+    }
 
 private:
     QList<int> m_answers;
@@ -65,7 +69,12 @@ public:
     ~RecordedProgress() override;
     void setDescription(const QString &text) override { description = text; }
     void setMaximum(int m) override { maximum = m; }
-    void show() override { visible = true; position = 0; ++shows; }
+    void show() override
+    {
+        visible = true;
+        position = 0;
+        ++shows;
+    }
     void step() override
     {
         if (position < maximum)

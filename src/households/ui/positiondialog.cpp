@@ -1,12 +1,12 @@
 #include "households/ui/positiondialog.h"
 
-#include "shell/ui/uppercase.h"
-#include "shell/appcontext.h"
-#include "shell/messages.h"
-#include "shell/ui/combos.h"
-#include "shell/ui/enternext.h"
-#include "shell/ui/hints.h"
-#include "shell/ui/numericedit.h"
+#include "app/appcontext.h"
+#include "feedback/messages.h"
+#include "feedback/ui/hints.h"
+#include "widgets/ui/combos.h"
+#include "widgets/ui/enternext.h"
+#include "widgets/ui/numericedit.h"
+#include "widgets/ui/uppercase.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -29,7 +29,7 @@ TNumericF *numberBox(QWidget *parent)
 
 } // namespace
 
-TModiROL::TModiROL(QWidget *parent) : QDialog(parent)
+TModiROL::TModiROL(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 {
     setWindowTitle(QStringLiteral("Detalii Pozitie"));
     TitluL = new QLabel(this);
@@ -103,12 +103,17 @@ void TModiROL::ResetPositionDialog(const QStringList &localities, const QStringL
     m_makeRoom = false;
 }
 
-void TModiROL::showPosition(const QString &locality, const QString &type, const QString &volume, int position,
-                            const QString &rol, int page, const QString &cancelled)
+void TModiROL::showPlace(const QString &locality, const QString &type, const QString &volume,
+                         const QString &name)
 {
     SelectComboText(LocalitC, locality);
     SelectComboText(TipRAC, type);
     SelectComboText(VolumC, volume);
+    NumeL->setText(name);
+}
+
+void TModiROL::showPosition(int position, const QString &rol, int page, const QString &cancelled)
+{
     PozitiaE->setText(QString::number(position));
     ROLE->setText(rol);
     PagE->setText(QString::number(page));
@@ -126,17 +131,25 @@ void TModiROL::prepare(const QString &title, qint64 idid, bool fixedVolume, qint
          {static_cast<QWidget *>(LocalitC), static_cast<QWidget *>(TipRAC), static_cast<QWidget *>(VolumC)})
         list->setEnabled(!fixedVolume);
     if (idid == -1)
-        PozitiaE->setText(QString::number(SuggestedPosition(AppContext::current().settings)));
+        PozitiaE->setText(QString::number(SuggestedPosition(m_ctx.settings)));
     if (fixedVolume)
         PozitiaE->setFocus();
     else
         LocalitC->setFocus();
 }
 
-bool TModiROL::PositionDialog(const QString &title, qint64 idid, bool fixedVolume, qint64 idvol)
+std::optional<PositionChoice> TModiROL::PositionDialog(const QString &title, qint64 idid, bool fixedVolume,
+                                                       qint64 idvol)
 {
     prepare(title, idid, fixedVolume, idvol);
-    return exec() == QDialog::Accepted;
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return choice();
+}
+
+PositionChoice TModiROL::choice() const
+{
+    return {input(), m_idvol, m_makeRoom};
 }
 
 PositionInput TModiROL::input() const
@@ -172,8 +185,7 @@ void TModiROL::validate()
     ROLE->setText(NormalizeRol(ROLE->text()));
     PagE->setText(QString::number(int(PagE->Value())));
     PozitiaE->setText(QString::number(int(PozitiaE->Value())));
-    AppContext &ctx = AppContext::current();
-    const PositionCheck check = CheckPosition(ctx, input());
+    const PositionCheck check = CheckPosition(m_ctx, input());
     switch (check.problem) {
     case PositionProblem::NoLocality:
     case PositionProblem::NoVolume:
@@ -197,7 +209,5 @@ void TModiROL::validate()
         break;
     }
     m_idvol = check.idvol;
-    if (m_idid == -1)
-        RememberPosition(ctx.settings, input().position);
     accept();
 }

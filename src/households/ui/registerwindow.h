@@ -6,33 +6,34 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <map>
+#include <memory>
 
+class AppContext;
 class HouseholdList;
-class QAbstractButton;
+class HouseholdListPage;
 class QButtonGroup;
-class QComboBox;
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
-class QTableView;
 class QToolButton;
+class RegisterPage;
 class SqlError;
-class TModiROL;
-class TVolAdd;
 
 // The register window ("Evidenta gospodarii"): the households of one volume at a time, the
 // selected household's summary and the 23 pages of its register. Created once for the run and
-// filled anew at every opening. Pages whose content is not part of this version stay disabled.
+// filled anew at every opening. It holds its pages behind one interface; pages whose content is
+// not part of this version stay disabled.
 class TEvidente : public QDialog, private BusySteps
 {
     Q_OBJECT
 public:
     static constexpr int PageCount = 23;
 
-    explicit TEvidente(QWidget *parent = nullptr);
+    explicit TEvidente(AppContext &ctx, QWidget *parent = nullptr);
     ~TEvidente() override;
 
     // Fills the window anew and shows it modally (ShowRegister).
@@ -42,42 +43,33 @@ public:
     // What openRegister does after the window closed.
     void afterClose();
 
-    // Re-runs the list with the three filter lists and moves to its first row.
-    void RequeryHouseholds();
-    // Refills the filter lists, selects the volume and re-runs the list.
-    void SelectVolume(const QString &locality, const QString &type, const QString &volume);
     void BeginBusy(int maximum);
     void StepBusy();
     void EndBusy();
+    // The window's bar as the household operations report their steps.
+    BusySteps &busySteps() { return *this; }
+    // Leaves the shown page: it stores what is pending and drops the household.
     void ClosePage();
-    void DeleteVolumeRow(qint64 idvol);
     void LoadChapterPage(int page);
+    // Tells the clerk that an operation failed and nothing was changed.
+    void failed(const QString &title, const SqlError &error);
 
-    // The list and its selection.
+    // The list and its selection, shared by every page.
     HouseholdList *households() const { return m_list; }
+    HouseholdListPage *listPage() const { return m_listPage; }
     int currentRow() const;
     void selectRow(int row);
     bool selectHousehold(qint64 idid);
     int page() const { return m_page; }
     bool busy() const { return m_busy; }
+    const QString &year() const { return m_year; }
 
-    // The operations of the list page, as their buttons start them.
-    void AddVolumeClick();
-    void ModifyVolumeClick();
-    void DeleteVolumeClick();
-    void AddPositionClick();
-    void ModifyPositionClick();
-    void DeletePositionClick();
-    void RenumberClick();
-
-    TVolAdd *volumeDialog() const { return m_volAdd; }
-    TModiROL *positionDialog() const { return m_modiRol; }
+    // After the list was run: the page buttons follow whether it has rows.
+    void afterListOpen();
+    // After the current household changed: summary, members and the shown page follow.
+    void OxAfterScroll();
 
     // Controls, by the names the register gives them.
-    QComboBox *LocalitC = nullptr;
-    QComboBox *TipRAC = nullptr;
-    QComboBox *VolumC = nullptr;
-    QTableView *SMDBGrid3 = nullptr;
     QPlainTextEdit *ListaMembriM = nullptr;
     QLabel *PozAfis = nullptr;
     QLabel *NumeAfL = nullptr;
@@ -92,50 +84,29 @@ public:
     QList<QPushButton *> But;       // But[0] is "But1"
     QList<QToolButton *> Navigator; // first, previous, next, last
     QPushButton *InchideB = nullptr;
-    QPushButton *AddVolB = nullptr;
-    QPushButton *ModVolB = nullptr;
-    QPushButton *DelVolB = nullptr;
-    QPushButton *AddPozB = nullptr;
-    QPushButton *ModPozB = nullptr;
-    QPushButton *DelPozB = nullptr;
-    QPushButton *OpisB = nullptr;
-    QPushButton *RenumB = nullptr;
-    QPushButton *CautareB = nullptr;
-    QPushButton *AdeverintaB = nullptr;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The window's bar, as the household operations report their steps.
     void setMaximum(int maximum) override;
     void step() override;
 
     QWidget *buildSummary();
     QWidget *buildPageButtons();
-    QWidget *buildListPage();
-    QPushButton *listButton(const QString &caption, const QString &hint);
-    void applyRights();
-    void fillLocalities();
-    void FiltruCombo(QComboBox *changed);
-    void refreshList();
-    void afterListOpen();
-    void OxAfterScroll();
+    void createPages();
+    RegisterPage *pageAt(int number) const;
+    qint64 currentIdid() const;
     void showSummary(int row);
     void But1Click();
     void navigate(int which);
-    void failed(const QString &title, const SqlError &error);
 
+    AppContext &m_ctx;
     HouseholdList *m_list = nullptr;
+    HouseholdListPage *m_listPage = nullptr;
+    std::map<int, std::unique_ptr<RegisterPage>> m_pages;
     QButtonGroup *m_pageButtons = nullptr;
-    TVolAdd *m_volAdd = nullptr;
-    TModiROL *m_modiRol = nullptr;
     QString m_year;
     int m_page = 0;
     bool m_readOnly = false;
-    bool m_filterBlocked = false;
     bool m_busy = false;
-    CountedEntry m_requery;
     CountedEntry m_pageSwitch;
     CountedEntry m_scroll;
 };

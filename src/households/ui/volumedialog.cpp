@@ -1,18 +1,19 @@
 #include "households/ui/volumedialog.h"
 
-#include "shell/ui/uppercase.h"
-#include "shell/appcontext.h"
-#include "shell/messages.h"
-#include "shell/textutil.h"
-#include "shell/ui/enternext.h"
-#include "shell/ui/hints.h"
-#include "shell/ui/numericedit.h"
+#include "app/appcontext.h"
+#include "feedback/messages.h"
+#include "feedback/ui/hints.h"
+#include "text/textutil.h"
+#include "widgets/ui/enternext.h"
+#include "widgets/ui/numericedit.h"
+#include "widgets/ui/uppercase.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -35,7 +36,7 @@ int number(const TNumericF *box)
 
 } // namespace
 
-TVolAdd::TVolAdd(QWidget *parent) : QDialog(parent)
+TVolAdd::TVolAdd(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 {
     setWindowTitle(QStringLiteral("Volume"));
     TitluL = new QLabel(this);
@@ -85,6 +86,17 @@ TVolAdd::TVolAdd(QWidget *parent) : QDialog(parent)
         if (index >= 0 && index < SirutaC->count())
             SirutaC->setCurrentIndex(index);
     });
+    // A locality typed by hand that no volume has yet starts without a code: keeping the code
+    // shown would give the new locality another one's SIRUTA.
+    connect(LocalitC->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+        const int index = LocalitC->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (index >= 0 && index < SirutaC->count()) {
+            SirutaC->setCurrentIndex(index);
+        } else {
+            SirutaC->setCurrentIndex(-1);
+            SirutaC->setEditText(QString());
+        }
+    });
     connect(MemoreazaB, &QPushButton::clicked, this, &TVolAdd::memoreazaClick);
     connect(InchideB, &QPushButton::clicked, this, &QDialog::reject);
     EnterMovesNext({LocalitC, TipRAC, SirutaC, VolumE, NrFileE, PozStartE, RenumC});
@@ -111,10 +123,17 @@ void TVolAdd::prepare(const QString &title, qint64 idvol)
     LocalitC->setFocus();
 }
 
-bool TVolAdd::VolumeDialog(const QString &title, qint64 idvol)
+std::optional<VolumeChoice> TVolAdd::VolumeDialog(const QString &title, qint64 idvol)
 {
     prepare(title, idvol);
-    return exec() == QDialog::Accepted;
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return choice();
+}
+
+VolumeChoice TVolAdd::choice() const
+{
+    return {values(), !RenumC->isHidden() && RenumC->isChecked()};
 }
 
 VolumeValues TVolAdd::values() const
@@ -149,11 +168,6 @@ void TVolAdd::showVolume(const VolumeValues &v)
     PozStartE->setText(QString::number(v.firstPosition));
 }
 
-bool TVolAdd::renumber() const
-{
-    return !RenumC->isHidden() && RenumC->isChecked();
-}
-
 void TVolAdd::memoreazaClick()
 {
     // The uniqueness query lets the interface breathe; a second press meanwhile is ignored.
@@ -172,7 +186,7 @@ void TVolAdd::validate()
 {
     LocalitC->setEditText(CleanText(LocalitC->currentText()));
     SirutaC->setEditText(CleanText(SirutaC->currentText()));
-    VolumeStore store(AppContext::current());
+    VolumeStore store(m_ctx);
     const VolumeValues v = values();
     VolumeProblem problem = store.check(v, m_idvol, false);
     if (problem == VolumeProblem::FirstPositionNotOne) {

@@ -1,0 +1,106 @@
+#include "app/appcontext.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QtGlobal>
+
+const QString NumberPattern = QStringLiteral("0.00");
+
+namespace {
+AppContext *g_current = nullptr;
+}
+
+bool Folders::onNetwork() const
+{
+    return QDir::cleanPath(DataFolder) != QDir::cleanPath(LocalDataFolder);
+}
+
+QString Folders::tempFolder() const
+{
+    return QDir(WindowsFolder).filePath(QStringLiteral("Temp"));
+}
+
+QString Folders::defaultMachineFolder()
+{
+    const QString env = qEnvironmentVariable("BRAZDA_MACHINE_FOLDER");
+    if (!env.isEmpty())
+        return QDir::cleanPath(env);
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty())
+        config = QDir::home().filePath(QStringLiteral(".config"));
+    return QDir(config).filePath(QStringLiteral("brazda"));
+}
+
+QString Folders::defaultProgramFolder(const QString &executableFolder)
+{
+    const QString env = qEnvironmentVariable("BRAZDA_PROGRAM_FOLDER");
+    if (!env.isEmpty())
+        return QDir::cleanPath(env);
+    const QFileInfo exe(executableFolder);
+    if (!executableFolder.isEmpty() && exe.isDir() && exe.isWritable())
+        return QDir::cleanPath(executableFolder);
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty())
+        data = QDir::home().filePath(QStringLiteral(".local/share"));
+    return QDir(data).filePath(QStringLiteral("brazda"));
+}
+
+AppContext::AppContext() : counters(db, settings.dataFile())
+{
+    UserLabel = MakeUserLabel();
+}
+
+AppContext::~AppContext()
+{
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+void AppContext::openDataFolder(const QString &folder)
+{
+    db.close();
+    folders.DataFolder = QDir::cleanPath(folder);
+    settings.setDataFolder(folders.DataFolder);
+    db.open(folders.DataFolder);
+}
+
+AppContext &AppContext::current()
+{
+    Q_ASSERT(g_current);
+    return *g_current;
+}
+
+void AppContext::setCurrent(AppContext *ctx)
+{
+    g_current = ctx;
+}
+
+bool AppContext::hasCurrent()
+{
+    return g_current != nullptr;
+}
+
+QString SelectedYear()
+{
+    return AppContext::current().selectedYear;
+}
+
+QString ComputerName()
+{
+    return QSysInfo::machineHostName().left(15);
+}
+
+QString UserName()
+{
+    QString name = qEnvironmentVariable("USER");
+    if (name.isEmpty())
+        name = qEnvironmentVariable("LOGNAME");
+    return name.isEmpty() ? QStringLiteral("Unknown") : name;
+}
+
+QString MakeUserLabel()
+{
+    return ComputerName().left(16) + QStringLiteral(" - ") + UserName();
+}

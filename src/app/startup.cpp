@@ -1,0 +1,238 @@
+#include "app/startup.h"
+
+#include "admin/adminsettings.h"
+#include "app/appcontext.h"
+#include "app/filetype.h"
+#include "app/resourcefiles.h"
+#include "db/schema.h"
+#include "feedback/messages.h"
+#include "history/changelog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTextStream>
+
+namespace {
+
+const QString ConstSection = QStringLiteral("CONST");
+const QString VersionText = QStringLiteral("1.0138");
+
+bool makeFolder(const QString &path)
+{
+    return QDir().mkpath(path);
+}
+
+} // namespace
+
+void StartupTrace::start(const QString &programFolder)
+{
+    m_path = QDir(programFolder).filePath(QStringLiteral("Log.txt"));
+    QFile f(m_path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.close();
+}
+
+void StartupTrace::step(const QString &text)
+{
+    if (m_path.isEmpty())
+        return;
+    QFile f(m_path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return; // the trace is for support only; a read-only folder must not stop the start
+    f.write(text.toUtf8() + "\r\n");
+}
+
+qint64 WeekNumber(const QDateTime &moment)
+{
+    static const QDate origin(1899, 12, 30);
+    const double days = origin.daysTo(moment.date()) + moment.time().msecsSinceStartOfDay() / 86400000.0;
+    return static_cast<qint64>(days / 7.0);
+}
+
+bool SuccessorInstalled(AppContext &ctx)
+{
+    for (const char *section : {"67", "68"}) {
+        const QString folder =
+            ctx.settings.machineFile().read(QString::fromLatin1(section), QStringLiteral("CALE")).trimmed();
+        if (!folder.isEmpty())
+            return QFileInfo(folder).isDir();
+    }
+    return false;
+}
+
+QString Startup::mainCaption()
+{
+    return QStringLiteral("B.Z.2010 Complet") + QStringLiteral("  ver.") +
+           QString::number(ProgramVersion, 'f', 4);
+}
+
+bool Startup::prepareFolders(const Options &options)
+{
+    Folders &f = m_ctx.folders;
+    f.WindowsFolder = Folders::defaultMachineFolder();
+    f.ProgramFolder = Folders::defaultProgramFolder(options.executableFolder);
+    f.LocalDataFolder = QDir(f.ProgramFolder).filePath(QStringLiteral("Data"));
+    f.DataFolder = f.LocalDataFolder;
+    makeFolder(f.tempFolder());
+    if (!makeFolder(f.LocalDataFolder)) {
+        Mesaj(QStringLiteral("Eroare"),
+              QStringLiteral("Nu pot scrie in ") + f.LocalDataFolder + QStringLiteral(" !"), BtnOk, MsgError);
+        return false;
+    }
+    m_ctx.settings.setMachineFolder(f.WindowsFolder);
+    m_ctx.settings.setDataFolder(f.DataFolder);
+    return true;
+}
+
+void Startup::writeVersionSettings()
+{
+    Settings &s = m_ctx.settings;
+    const bool machineOk = s.WriteMachineSetting(QStringLiteral("CALE"), m_ctx.folders.ProgramFolder) &&
+                           s.WriteMachineSetting(QStringLiteral("VER"), VersionText);
+    const bool dataOk = s.WriteDataText(QStringLiteral("43"), QStringLiteral("VER"), VersionText);
+    if (!machineOk || !dataOk) {
+        const QString file = machineOk ? s.dataFile().path() : s.machineFile().path();
+        Mesaj(QStringLiteral("Eroare"),
+              QStringLiteral("Nu pot scrie in ") + file + QStringLiteral(" !\r") +
+                  QStringLiteral("Setarile nu vor fi pastrate."),
+              BtnOk, MsgError);
+    }
+}
+
+void Startup::takeArchiveArgument(const Options &options)
+{
+    Folders &f = m_ctx.folders;
+    f.ArchivePath.clear();
+    if (!options.arguments.isEmpty() && QFileInfo(options.arguments.first()).isFile())
+        f.ArchivePath = QFileInfo(options.arguments.first()).absoluteFilePath();
+    else if (options.registerFileType)
+        RegisterArchiveType(QStringLiteral("bz1"), options.programFile);
+    if (f.ArchivePath.isEmpty())
+        return;
+    if (QFileInfo(f.ArchivePath).suffix().toUpper() != QLatin1String("BZ1")) {
+        f.ArchivePath.clear();
+        return;
+    }
+    // Working inside an archive needs the archive reader of the backup window, not yet part of
+    // this version: the archive is left alone and the local data are used, never mistaken for it.
+    Mesaj(QStringLiteral("Deschidere salvare"),
+          QStringLiteral("Lucrul direct intr-o salvare nu este inca disponibil.\r") +
+              QStringLiteral("Salvarea ") + f.ArchivePath +
+              QStringLiteral(" nu a fost deschisa; lucrati pe datele locale."),
+          BtnOk, MsgWarning);
+    f.ArchivePath.clear();
+}
+
+void Startup::connectNetworkFolder()
+{
+    const QString server =
+        QDir::cleanPath(m_ctx.settings.ReadMachineSetting(QStringLiteral("SERVER")).trimmed());
+    if (server.isEmpty() || server == QLatin1String("."))
+        return;
+    if (IsDataFolder(server)) {
+        m_ctx.folders.DataFolder = server;
+        m_ctx.settings.setDataFolder(server);
+        return;
+    }
+    Mesaj(QStringLiteral("Conectare server"),
+          QStringLiteral("Baza de date ") + server + QStringLiteral("\r") +
+              QStringLiteral("NU este accesibila sau este incompleta!") + QStringLiteral("\r") +
+              QStringLiteral("Verificati conexiunea si baza si reporniti programul!"),
+          BtnOk, MsgError);
+}
+
+bool Startup::openDatabase()
+{
+    const QString file = QDir(m_ctx.folders.DataFolder).filePath(QString::fromLatin1(Database::FileName));
+    try {
+        m_ctx.openDataFolder(m_ctx.folders.DataFolder);
+        CreateSchema(m_ctx.db);
+        return true;
+    } catch (const SqlError &e) {
+        m_ctx.db.close();
+        Mesaj(QStringLiteral("Baza de date"),
+              QStringLiteral("Baza de date ") + file + QStringLiteral("\r") +
+                  QStringLiteral("nu poate fi deschisa: ") + e.message() + QStringLiteral("\r") +
+                  QStringLiteral("Fisierul a fost lasat neatins."),
+              BtnOk, MsgError);
+        return false;
+    }
+}
+
+void Startup::maintainLocalData(const QDateTime &now)
+{
+    m_trace.step(QStringLiteral("Pack Log."));
+    TrimLog(m_ctx);
+    m_view.setProgressMaximum(TableCount);
+    m_trace.step(QStringLiteral("Read LASTPACK."));
+    const qint64 week = WeekNumber(now);
+    const qint64 last =
+        static_cast<qint64>(m_ctx.settings.ReadDataNumber(ConstSection, QStringLiteral("LASTPACK")));
+    if (week != last) {
+        m_ctx.settings.WriteDataNumber(ConstSection, QStringLiteral("LASTPACK"), double(week));
+        m_ctx.db.pack(); // one pass packs every table of the database
+        m_packed = true;
+    }
+    for (int i = 0; i < TableCount; ++i)
+        m_view.stepProgress();
+    const QString &archive = m_ctx.folders.ArchivePath;
+    m_view.setDataStatus(archive.isEmpty()
+                             ? QStringLiteral("Lucru local.")
+                             : QStringLiteral("Lucru in salvarea: ") +
+                                   QFileInfo(archive).fileName().toUpper() + QStringLiteral("."));
+    m_ctx.counters.ResyncIds();
+}
+
+bool Startup::run(const Options &options)
+{
+    // Numbers with "." whatever the machine's regional settings.
+    QLocale::setDefault(QLocale::c());
+    m_ctx.UserLabel = MakeUserLabel();
+    m_view.setProgressMaximum(100);
+    if (!prepareFolders(options))
+        return false;
+    m_trace.start(m_ctx.folders.ProgramFolder);
+    writeVersionSettings();
+    m_successor = SuccessorInstalled(m_ctx);
+    takeArchiveArgument(options);
+    if (m_ctx.folders.ArchivePath.isEmpty())
+        connectNetworkFolder();
+    m_view.setStatus(QStringLiteral("Verific baza de date ..."));
+    m_view.setProgress(0);
+    m_trace.step(QStringLiteral("Creaza baza."));
+    if (!openDatabase())
+        return false;
+    m_trace.step(QStringLiteral("Extrage modele."));
+    ExtractTemplates(m_ctx);
+    m_trace.step(QStringLiteral("Fac Pack."));
+    try {
+        if (m_ctx.folders.onNetwork())
+            m_view.setDataStatus(QStringLiteral("Lucru in retea: ") + m_ctx.folders.DataFolder);
+        else
+            maintainLocalData(options.now);
+    } catch (const SqlError &e) {
+        // Packing and counters can wait for the next start; the data themselves are intact.
+        Mesaj(QStringLiteral("Baza de date"), e.message(), BtnOk, MsgError);
+    }
+    return true;
+}
+
+void Startup::finish()
+{
+    const Folders &f = m_ctx.folders;
+    m_trace.step(QStringLiteral("Sterg temporarele."));
+    const QDir program(f.ProgramFolder);
+    QFile::remove(program.filePath(QStringLiteral("Manual.pdf")));
+    for (int i = 1; i <= 7; ++i)
+        QFile::remove(program.filePath(QStringLiteral("Pop%1.pdf").arg(i)));
+    QFile::remove(QDir(f.DataFolder).filePath(QStringLiteral("Model2010.xls")));
+    m_trace.step(QStringLiteral("Form21.DelDir(Dir_Win + \\Temp\\TmpRA)"));
+    const QDir temp(f.tempFolder());
+    QDir(temp.filePath(QStringLiteral("TmpRA"))).removeRecursively();
+    for (int n = 0; n <= 100; ++n) {
+        QDir(temp.filePath(QStringLiteral("GMT%1").arg(n))).removeRecursively();
+        QDir(QDir(f.ProgramFolder).filePath(QStringLiteral("Temp/GMT%1").arg(n))).removeRecursively();
+    }
+}

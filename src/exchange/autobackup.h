@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+class AppContext;
+
+// What the main window's close handler looks at.
+struct CloseSituation
+{
+    bool archiveMode = false;   // the program works inside an unpacked archive
+    bool registerShown = false; // "Evidenta" is shown: the clerk has signed in
+    bool onNetwork = false;
+    QString backupFolder; // "CALESALVARI", "-" when automatic backups are off
+};
+
+// The close handler's questions; true when an automatic backup is to be made after closing.
+bool AskAutoBackupOnClose(const CloseSituation &situation);
+
+// The automatic backup's file in the folder: DDMMYYYY_n.bz1 with the smallest free n.
+QString AutoBackupTarget(const QString &folder, const QDate &day);
+
+// Makes the automatic backup after the main window has closed; failures are told to the clerk.
+void MakeAutoBackup(AppContext &ctx);

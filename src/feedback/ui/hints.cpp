@@ -1,0 +1,202 @@
+#include "feedback/ui/hints.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+HintSink *g_sink = nullptr;
+
+constexpr int ArrowHeight = 12;
+constexpr int ArrowWidth = 16;
+constexpr int Radius = 7;
+constexpr int IconSize = 16;
+
+// A rounded balloon with a pointer whose tip touches the control.
+class Balloon : public QWidget
+{
+public:
+    Balloon(const QString &title, const QString &text, HintStyle style)
+        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_style(style)
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setObjectName(QStringLiteral("Balloon"));
+
+        auto *icon = new QLabel(this);
+        const auto pixmap =
+            style == HintStyle::Problem ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxWarning;
+        icon->setPixmap(this->style()->standardIcon(pixmap).pixmap(IconSize, IconSize));
+        m_title = new QLabel(title, this);
+        m_title->setObjectName(QStringLiteral("BalloonTitle"));
+        QFont bold = m_title->font();
+        bold.setBold(true);
+        m_title->setFont(bold);
+        m_text = new QLabel(text, this);
+        m_text->setObjectName(QStringLiteral("BalloonText"));
+        m_text->setTextFormat(Qt::PlainText);
+        m_text->setWordWrap(true);
+        m_text->setMaximumWidth(300);
+        QPalette pal = palette();
+        pal.setColor(QPalette::WindowText, QColor(0x20, 0x20, 0x20));
+        m_text->setPalette(pal);
+        pal.setColor(QPalette::WindowText, accent());
+        m_title->setPalette(pal);
+
+        auto *head = new QHBoxLayout;
+        head->setSpacing(6);
+        head->addWidget(icon);
+        head->addWidget(m_title, 1);
+        m_layout = new QVBoxLayout(this);
+        m_layout->setSpacing(4);
+        m_layout->addLayout(head);
+        m_layout->addWidget(m_text);
+    }
+
+    // Places the balloon below the control with the pointer at its lower edge, or above it when
+    // the screen has no room below.
+    void pointAt(QWidget *control)
+    {
+        QPoint tip;
+        QRect around;
+        if (control) {
+            const QRect r(control->mapToGlobal(QPoint(0, 0)), control->size());
+            around = r;
+            tip = QPoint(r.left() + qMin(r.width() / 2, 24), r.bottom() - 2);
+        } else {
+            tip = QCursor::pos();
+            around = QRect(tip, QSize(1, 1));
+        }
+        QScreen *screen = QGuiApplication::screenAt(tip);
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 16, 1 << 16);
+
+        m_below = true;
+        setMargins();
+        adjustSize();
+        if (tip.y() + height() > area.bottom() && control) {
+            m_below = false;
+            tip = QPoint(tip.x(), around.top() + 2);
+            setMargins();
+            adjustSize();
+        }
+        int x = tip.x() - Radius - ArrowWidth / 2 - 4;
+        x = qBound(area.left(), x, qMax(area.left(), area.right() - width()));
+        m_arrowX = qBound(Radius + 2, tip.x() - x, width() - Radius - ArrowWidth - 2);
+        const int y = m_below ? tip.y() : tip.y() - height();
+        move(x, y);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF body = m_below ? QRectF(rect()).adjusted(0.5, ArrowHeight + 0.5, -0.5, -0.5)
+                                    : QRectF(rect()).adjusted(0.5, 0.5, -0.5, -ArrowHeight - 0.5);
+        QPainterPath path;
+        path.addRoundedRect(body, Radius, Radius);
+        QPainterPath arrow;
+        const double x = m_arrowX;
+        if (m_below) {
+            arrow.moveTo(x, body.top() + 1);
+            arrow.lineTo(x, 0.5);
+            arrow.lineTo(x + ArrowWidth, body.top() + 1);
+        } else {
+            arrow.moveTo(x, body.bottom() - 1);
+            arrow.lineTo(x, height() - 0.5);
+            arrow.lineTo(x + ArrowWidth, body.bottom() - 1);
+        }
+        arrow.closeSubpath();
+        path = path.united(arrow);
+        p.setPen(QPen(accent().darker(115), 1));
+        p.setBrush(background());
+        p.drawPath(path);
+    }
+
+    void mousePressEvent(QMouseEvent *) override { close(); }
+
+private:
+    QColor background() const
+    {
+        // The balloon of a problem is the classic hint yellow; a caution is pale blue.
+        return m_style == HintStyle::Problem ? QColor(0xFF, 0xFF, 0xE1) : QColor(0xE8, 0xF1, 0xFC);
+    }
+    QColor accent() const
+    {
+        return m_style == HintStyle::Problem ? QColor(0xB0, 0x10, 0x10) : QColor(0x1F, 0x4E, 0x9A);
+    }
+    void setMargins()
+    {
+        m_layout->setContentsMargins(10, 8 + (m_below ? ArrowHeight : 0), 10,
+                                     8 + (m_below ? 0 : ArrowHeight));
+    }
+
+    HintStyle m_style;
+    QLabel *m_title = nullptr;
+    QLabel *m_text = nullptr;
+    QVBoxLayout *m_layout = nullptr;
+    bool m_below = true;
+    int m_arrowX = Radius + 2;
+};
+
+QPointer<QWidget> g_balloon;
+
+void Hint(QWidget *control, const QString &title, const QString &text, HintStyle style)
+{
+    if (g_sink)
+        g_sink->show(control, title, text, style);
+    else
+        ShowBalloon(control, title, text, style);
+}
+
+} // namespace
+
+void SetHintSink(HintSink *sink)
+{
+    g_sink = sink;
+}
+
+HintSink *CurrentHintSink()
+{
+    return g_sink;
+}
+
+void WarnAt(QWidget *control, const QString &text)
+{
+    Hint(control, QStringLiteral("Problema !"), text, HintStyle::Problem);
+}
+
+void CautionAt(QWidget *control, const QString &text)
+{
+    Hint(control, QStringLiteral("Atentie!"), text, HintStyle::Caution);
+}
+
+QWidget *ShowBalloon(QWidget *control, const QString &title, const QString &text, HintStyle style)
+{
+    if (g_balloon)
+        g_balloon->close();
+    auto *balloon = new Balloon(title, text, style);
+    balloon->pointAt(control);
+    balloon->show();
+    QTimer::singleShot(BalloonMilliseconds, balloon, &QWidget::close);
+    g_balloon = balloon;
+    return balloon;
+}
+
+QWidget *CurrentBalloon()
+{
+    return g_balloon && g_balloon->isVisible() ? g_balloon.data() : nullptr;
+}

@@ -1,0 +1,151 @@
+#include "files/tempfiles.h"
+
+#include "app/appcontext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+constexpr int TempNameCount = 1000;
+constexpr int WorkFolderCount = 50;
+constexpr qint64 CopyBlock = 1000;
+
+// A name is usable when nothing is there, or what is there is a file we could delete.
+bool FreeFileName(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (info.isDir() && !info.isSymLink())
+        return false;
+    return QFile::remove(path);
+}
+
+// The entry of a resource folder whose name equals name without regard to case.
+QString FindEntry(const QString &folder, const QString &name)
+{
+    const QString exact = folder + QLatin1Char('/') + name.toLower();
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return folder + QLatin1Char('/') + entry;
+    }
+    return {};
+}
+
+bool CopyInBlocks(QFile &from, QFile &to)
+{
+    QByteArray block;
+    while (!(block = from.read(CopyBlock)).isEmpty()) {
+        if (to.write(block) != block.size())
+            return false;
+    }
+    return from.error() == QFileDevice::NoError;
+}
+
+} // namespace
+
+QString TempFileName(const QString &prefix, const QString &extension)
+{
+    const QString folder = AppContext::current().folders.tempFolder() + QStringLiteral("/TmpRA");
+    if (!QDir().mkpath(folder))
+        return {};
+    for (int n = 0; n < TempNameCount; ++n) {
+        const QString path = folder + QLatin1Char('/') + prefix + QString::number(n) + extension;
+        if (FreeFileName(path))
+            return path;
+    }
+    return {};
+}
+
+QString NewWorkFolder()
+{
+    const QString base = AppContext::current().folders.ProgramFolder + QStringLiteral("/Temp");
+    QDir().mkpath(base);
+    for (int n = 0; n < WorkFolderCount; ++n) {
+        const QString folder = base + QStringLiteral("/GMT") + QString::number(n);
+        const QFileInfo info(folder);
+        if (info.exists() || info.isSymLink()) {
+            if (!info.isDir() || info.isSymLink() || !DelDir(folder))
+                continue;
+        }
+        if (QDir().mkdir(folder))
+            return folder;
+    }
+    return {};
+}
+
+bool MoveFileContents(const QString &source, const QString &target)
+{
+    const QFileInfo sourceInfo(source);
+    const QFileInfo targetInfo(target);
+    if (targetInfo.exists() && sourceInfo.canonicalFilePath() == targetInfo.canonicalFilePath())
+        return false;
+    QFile from(source);
+    if (!sourceInfo.isFile() || !from.open(QIODevice::ReadOnly))
+        return false;
+    QFile to(target);
+    if (!to.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool copied = CopyInBlocks(from, to);
+    from.close();
+    if (!to.flush() || !copied)
+        return false;
+    to.close();
+    return from.remove();
+}
+
+QString EmbeddedResourcePath(const QString &resourceName, const QString &resourceType)
+{
+    if (resourceName.isEmpty() || resourceType.isEmpty())
+        return {};
+    const QString typeFolder = FindEntry(QStringLiteral(":"), resourceType);
+    if (typeFolder.isEmpty() || !QFileInfo(typeFolder).isDir())
+        return {};
+    const QString file = FindEntry(typeFolder, resourceName);
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return {};
+    return file;
+}
+
+bool ExtractResource(const QString &resourceName, const QString &resourceType, const QString &path)
+{
+    const QString resource = EmbeddedResourcePath(resourceName, resourceType);
+    if (resource.isEmpty())
+        return false;
+    QFile from(resource);
+    if (!from.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile to(path);
+    if (!to.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray content = from.readAll();
+    if (to.write(content) != content.size()) {
+        to.cancelWriting();
+        return false;
+    }
+    return to.commit();
+}
+
+bool DelDir(const QString &folder)
+{
+    if (folder.trimmed().isEmpty())
+        return false;
+    QDir dir(folder);
+    if (dir.isRoot())
+        return false;
+    const QFileInfo info(folder);
+    if (info.isSymLink())
+        return QFile::remove(folder);
+    if (!info.exists())
+        return true;
+    if (!info.isDir())
+        return false;
+    dir.removeRecursively();
+    return !QFileInfo::exists(folder);
+}

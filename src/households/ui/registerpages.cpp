@@ -1,0 +1,32 @@
+#include "households/ui/registerpages.h"
+
+#include "households/ui/householdlistpage.h"
+
+#include <QMap>
+#include <functional>
+
+namespace {
+
+using PageFactory = std::function<std::unique_ptr<RegisterPage>(TEvidente &, AppContext &)>;
+
+template <typename Page> std::unique_ptr<RegisterPage> make(TEvidente &window, AppContext &ctx)
+{
+    return std::make_unique<Page>(window, ctx);
+}
+
+// Every page the register fills, by its number. A new page is one line here.
+const QMap<int, PageFactory> &Factories()
+{
+    static const QMap<int, PageFactory> factories = {
+        {1, make<HouseholdListPage>},
+    };
+    return factories;
+}
+
+} // namespace
+
+std::unique_ptr<RegisterPage> CreateRegisterPage(int number, TEvidente &window, AppContext &ctx)
+{
+    const auto found = Factories().constFind(number);
+    return found == Factories().constEnd() ? nullptr : (*found)(window, ctx);
+}

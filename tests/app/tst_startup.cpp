@@ -1,0 +1,333 @@
+#include "app/appcontext.h"
+#include "app/startup.h"
+#include "db/schema.h"
+#include "history/changelog.h"
+#include "support/testfolders.h"
+
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+class RecordedView : public StartupView
+{
+public:
+    void setStatus(const QString &text) override { statuses << text; }
+    void setProgressMaximum(int maximum) override { this->maximum = maximum; }
+    void setProgress(int value) override { position = value; }
+    void stepProgress() override { ++position; }
+    void setDataStatus(const QString &text) override { dataStatus = text; }
+    QStringList statuses;
+    QString dataStatus;
+    int maximum = 0;
+    int position = 0;
+};
+
+QString readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// One start of the program on the test's folders, up to the main window.
+struct Run
+{
+    explicit Run(const QDateTime &now = QDateTime::currentDateTime(), const QStringList &args = {})
+        : startup(ctx, view)
+    {
+        Startup::Options o;
+        o.now = now;
+        o.arguments = args;
+        o.programFile = QStringLiteral("/usr/bin/brazda");
+        ok = startup.run(o);
+        AppContext::setCurrent(&ctx);
+    }
+    ~Run()
+    {
+        startup.finish();
+        AppContext::setCurrent(nullptr);
+    }
+    AppContext ctx;
+    RecordedView view;
+    Startup startup;
+    bool ok = false;
+};
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void weekNumber_data();
+    void weekNumber();
+    void firstStartOnEmptyFolder();
+    void secondStartSameWeekDoesNotPack();
+    void populatedFolderKeepsItsData();
+    void incompleteNetworkFolderFallsBackToLocal();
+    void completeNetworkFolderIsUsed();
+    void notADatabaseStopsTheStartAndKeepsTheFile();
+    void unwritableProgramFolderIsReported();
+    void archiveArgumentIsNeverTakenForLocalData();
+    void successorDetection();
+    void finishRemovesTemporaries();
+};
+
+void TestStartup::weekNumber_data()
+{
+    QTest::addColumn<QDateTime>("moment");
+    QTest::addColumn<qint64>("week");
+    QTest::newRow("origin") << QDateTime(QDate(1899, 12, 30), QTime(0, 0)) << qint64(0);
+    QTest::newRow("friday night") << QDateTime(QDate(1900, 1, 5), QTime(23, 59)) << qint64(0);
+    QTest::newRow("saturday midnight") << QDateTime(QDate(1900, 1, 6), QTime(0, 0)) << qint64(1);
+    // 2026-12-18 is a Friday, 2026-12-19 a Saturday
+    QTest::newRow("friday 2026") << QDateTime(QDate(2026, 12, 18), QTime(23, 59, 59)) << qint64(6624);
+    QTest::newRow("saturday 2026") << QDateTime(QDate(2026, 12, 19), QTime(0, 0)) << qint64(6625);
+}
+
+void TestStartup::weekNumber()
+{
+    QFETCH(QDateTime, moment);
+    QFETCH(qint64, week);
+    QCOMPARE(WeekNumber(moment), week);
+}
+
+void TestStartup::firstStartOnEmptyFolder()
+{
+    TestFolders f;
+    ScriptedMessages messages;
+    QDir(f.programFolder()).removeRecursively(); // an empty machine: no program data at all
+    Run run;
+    QVERIFY(run.ok);
+    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(run.ctx.folders.DataFolder, f.dataFolder());
+    QVERIFY(QFileInfo::exists(f.dataFolder() + "/BZ2010.db"));
+    QVERIFY(HasAllTables(run.ctx.db));
+    QCOMPARE(run.ctx.db.columns("Identificare").size(), 56);
+    QCOMPARE(run.ctx.db.columns("Cap4a").size(), 168);
+    QCOMPARE(run.ctx.db.columns("Cap7").size(), 146);
+    QCOMPARE(run.ctx.db.columns("Cap10b").size(), 162);
+    QVERIFY(run.startup.packed());
+    QCOMPARE(run.view.dataStatus, QStringLiteral("Lucru local."));
+    QCOMPARE(run.view.statuses, QStringList{"Verific baza de date ..."});
+
+    const Settings &s = run.ctx.settings;
+    QCOMPARE(s.ReadMachineSetting("CALE"), f.programFolder());
+    QCOMPARE(s.ReadMachineSetting("VER"), QStringLiteral("1.0138"));
+    QCOMPARE(s.ReadDataText("43", "VER"), QStringLiteral("1.0138"));
+    QCOMPARE(qint64(s.ReadDataNumber("CONST", "LASTPACK")), WeekNumber(QDateTime::currentDateTime()));
+    QCOMPARE(s.ReadDataText("INDEX", "IDID"), QStringLiteral("1"));
+    QCOMPARE(s.ReadDataText("INDEX", "IDVOL"), QStringLiteral("1"));
+    QCOMPARE(s.ReadDataText("INDEX", "IDADEV"), QStringLiteral("1"));
+
+    QCOMPARE(
+        readAll(f.programFolder() + "/Log.txt"),
+        QStringLiteral("Creaza baza.\r\nExtrage modele.\r\nFac Pack.\r\nPack Log.\r\nRead LASTPACK.\r\n"));
+    QVERIFY(QFileInfo::exists(f.programFolder() + "/ico1.ico"));
+    QVERIFY(QFileInfo(f.programFolder() + "/Manual.pdf").size() > 1000);
+    for (int i = 1; i <= 7; ++i)
+        QVERIFY(QFileInfo::exists(f.programFolder() + QStringLiteral("/Pop%1.pdf").arg(i)));
+    QCOMPARE(Startup::mainCaption(), QStringLiteral("B.Z.2010 Complet  ver.1.0138"));
+
+    // No archive argument: backups are associated with the program for this user.
+    const QString desktop = readAll(f.root() + "/xdg-data/applications/brazda.desktop");
+    QVERIFY(desktop.contains("Exec=\"/usr/bin/brazda\" %f\n"));
+    QVERIFY(desktop.contains("MimeType=application/x-brazda-bz1;"));
+    QVERIFY(readAll(f.root() + "/xdg-data/mime/packages/brazda-archive.xml").contains("pattern=\"*.bz1\""));
+}
+
+void TestStartup::secondStartSameWeekDoesNotPack()
+{
+    TestFolders f;
+    ScriptedMessages messages;
+    const QDateTime friday(QDate(2026, 12, 18), QTime(10, 0));
+    {
+        Run first(friday);
+        QVERIFY(first.startup.packed());
+    }
+    {
+        Run again(friday.addSecs(3600 * 13)); // still Friday, 23:00
+        QVERIFY(again.ok);
+        QVERIFY(!again.startup.packed());
+    }
+    Run nextWeek(QDateTime(QDate(2026, 12, 19), QTime(0, 1)));
+    QVERIFY(nextWeek.startup.packed());
+    QCOMPARE(qint64(nextWeek.ctx.settings.ReadDataNumber("CONST", "LASTPACK")), qint64(6625));
+}
+
+void TestStartup::populatedFolderKeepsItsData()
+{
+    TestFolders f;
+    ScriptedMessages messages;
+    {
+        Run first;
+        first.ctx.db.exec("INSERT INTO Volume (IDVOL, LOCALIT, TIPRA, VOLUM) VALUES (4, 'SAT', 1, 1)");
+        first.ctx.db.exec("INSERT INTO Identificare (IDID, IDVOL, POZ, NUME1) VALUES (9, 4, 1, 'POP ION')");
+        first.ctx.settings.WriteDataText("INDEX", "IDID", "3"); // behind the data, as after a restore
+        Transaction tx(first.ctx.db);
+        for (int i = 0; i < 1200; ++i)
+            WriteLog(first.ctx, QStringLiteral("actiune %1").arg(i));
+        tx.commit();
+    }
+    Run second;
+    QVERIFY(second.ok);
+    QCOMPARE(second.ctx.db.scalar("SELECT NUME1 FROM Identificare WHERE IDID = 9").toString(),
+             QStringLiteral("POP ION"));
+    QCOMPARE(second.ctx.counters.PeekId("IDID"), 10);
+    QCOMPARE(second.ctx.counters.PeekId("IDVOL"), 5);
+    // 1200 entries: those more than 1000 behind the last are gone
+    QCOMPARE(second.ctx.db.scalar("SELECT MIN(IDLOG) FROM Log").toInt(), 200);
+    QCOMPARE(second.ctx.db.scalar("SELECT COUNT(*) FROM Log").toInt(), 1001);
+}
+
+void TestStartup::incompleteNetworkFolderFallsBackToLocal()
+{
+    TestFolders f;
+    ScriptedMessages messages;
+    const QString server = f.root() + "/server";
+    {
+        Database db;
+        db.open(server.isEmpty() ? QString() : (QDir().mkpath(server), server));
+        CreateSchema(db);
+        db.exec("DROP TABLE Cap13");
+    }
+    {
+        Settings s;
+        s.setMachineFolder(f.machineFolder());
+        s.WriteMachineSetting("SERVER", server);
+    }
+    Run run;
+    QVERIFY(run.ok);
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown[0].title, QStringLiteral("Conectare server"));
+    QCOMPARE(messages.shown[0].text, QStringLiteral("Baza de date ") + server +
+                                         "\rNU este accesibila sau este incompleta!\r"
+                                         "Verificati conexiunea si baza si reporniti programul!");
+    QCOMPARE(messages.shown[0].kind, int(MsgError));
+    QCOMPARE(run.ctx.folders.DataFolder, f.dataFolder());
+    QCOMPARE(run.view.dataStatus, QStringLiteral("Lucru local."));
+    QCOMPARE(run.ctx.settings.ReadMachineSetting("SERVER"), server); // kept for the next start
+}
+
+void TestStartup::completeNetworkFolderIsUsed()
+{
+    TestFolders f;
+    ScriptedMessages messages;
+    const QString server = f.root() + "/server";
+    QDir().mkpath(server);
+    {
+        Database db;
+        db.open(server);
+        CreateSchema(db);
+    }
+    {
+        Settings s;
+        s.setMachineFolder(f.machineFolder());
+        s.WriteMachineSetting("SERVER", server);
+    }
+    Run run;
+    QVERIFY(run.ok);
+    QVERIFY(messages.shown.isEmpty());
+    QVERIFY(run.ctx.folders.onNetwork());
+    QCOMPARE(run.ctx.db.folder(), server);
+    QCOMPARE(run.view.dataStatus, QStringLiteral("Lucru in retea: ") + server);
+    QVERIFY(!run.startup.packed());
+    QVERIFY(!QFileInfo::exists(server + "/BZ2010.set") ||
+            run.ctx.settings.ReadDataText("CONST", "LASTPACK").isEmpty());
+}
+
+void TestStartup::notADatabaseStopsTheStartAndKeepsTheFile()
+{
+    TestFolders f;
+    ScriptedMessages messages;
+    const QString path = f.dataFolder() + "/BZ2010.db";
+    const QByteArray garbage = QByteArray("registrul agricol, nu o baza de date\n").repeated(300);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+    }
+    Run run;
+    QVERIFY(!run.ok);
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY(messages.shown[0].text.contains(path));
+    QCOMPARE(messages.shown[0].kind, int(MsgError));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), garbage);
+}
+
+void TestStartup::unwritableProgramFolderIsReported()
+{
+    TestFolders f;
+    ScriptedMessages messages;
+    // "Data" exists as a file: the data folder cannot be made, whoever runs the test.
+    QDir(f.dataFolder()).removeRecursively();
+    {
+        QFile blocker(f.dataFolder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    Run run;
+    QVERIFY(!run.ok);
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY(messages.shown[0].text.startsWith("Nu pot scrie in "));
+}
+
+void TestStartup::archiveArgumentIsNeverTakenForLocalData()
+{
+    TestFolders f;
+    ScriptedMessages messages;
+    const QString archive = f.root() + "/Copie.BZ1";
+    {
+        QFile a(archive);
+        QVERIFY(a.open(QIODevice::WriteOnly));
+        a.write("x");
+    }
+    Run run(QDateTime::currentDateTime(), {archive});
+    QVERIFY(run.ok);
+    QVERIFY(run.ctx.folders.ArchivePath.isEmpty());
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY(messages.shown[0].text.contains(archive));
+
+    messages.clear();
+    const QString other = f.root() + "/note.txt";
+    QFile(other).open(QIODevice::WriteOnly);
+    Run plain(QDateTime::currentDateTime(), {other});
+    QVERIFY(plain.ctx.folders.ArchivePath.isEmpty());
+    QVERIFY(messages.shown.isEmpty()); // any other extension is ignored
+}
+
+void TestStartup::successorDetection()
+{
+    TestContext t;
+    QVERIFY(!SuccessorInstalled(t.ctx));
+    t.ctx.settings.machineFile().write("68", "CALE", t.folders.root());
+    QVERIFY(SuccessorInstalled(t.ctx));
+    t.ctx.settings.machineFile().write("67", "CALE", t.folders.root() + "/missing");
+    QVERIFY(!SuccessorInstalled(t.ctx));
+}
+
+void TestStartup::finishRemovesTemporaries()
+{
+    TestFolders f;
+    ScriptedMessages messages;
+    QString tmpRA, gmt;
+    {
+        Run run;
+        tmpRA = run.ctx.folders.tempFolder() + "/TmpRA";
+        gmt = run.ctx.folders.tempFolder() + "/GMT3";
+        QDir().mkpath(tmpRA);
+        QDir().mkpath(gmt);
+        QFile(tmpRA + "/x.sav").open(QIODevice::WriteOnly);
+    }
+    QVERIFY(!QFileInfo::exists(tmpRA));
+    QVERIFY(!QFileInfo::exists(gmt));
+    QVERIFY(!QFileInfo::exists(f.programFolder() + "/Manual.pdf"));
+    QVERIFY(!QFileInfo::exists(f.programFolder() + "/Pop1.pdf"));
+    QVERIFY(QFileInfo::exists(f.programFolder() + "/ico1.ico"));
+    QVERIFY(readAll(f.programFolder() + "/Log.txt")
+                .endsWith("Sterg temporarele.\r\nForm21.DelDir(Dir_Win + \\Temp\\TmpRA)\r\n"));
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
