@@ -559,10 +559,13 @@ void TestRegisterWindow::laterFeaturesAreDisabled()
     Register r;
     MakeVolume(r.t.ctx, Vol("MORII", 1, 1), {1});
     r.open();
-    for (QPushButton *b :
-         {r.window.listPage()->OpisB, r.window.listPage()->CautareB, r.window.listPage()->AdeverintaB})
+    for (QPushButton *b : {r.window.listPage()->OpisB, r.window.listPage()->AdeverintaB})
         QVERIFY2(!b->isEnabled(), qPrintable(b->text()));
-    for (int k = 1; k < 23; ++k)
+    QVERIFY(r.window.listPage()->CautareB->isEnabled());
+    // Identification and members are there; the chapter pages come later.
+    QVERIFY(r.window.But[1]->isEnabled());
+    QVERIFY(r.window.But[2]->isEnabled());
+    for (int k = 3; k < 23; ++k)
         QVERIFY(!r.window.But[k]->isEnabled());
 }
 

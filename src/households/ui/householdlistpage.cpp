@@ -7,6 +7,7 @@
 #include "households/householdlist.h"
 #include "households/positionstore.h"
 #include "households/renumbering.h"
+#include "households/ui/personfind.h"
 #include "households/ui/positiondialog.h"
 #include "households/ui/registerwindow.h"
 #include "households/ui/volumedialog.h"
@@ -82,9 +83,12 @@ HouseholdListPage::HouseholdListPage(TEvidente &window, AppContext &ctx)
                                        "volumul selectat."));
     CautareB = listButton(QStringLiteral("&Cautare om"), QStringLiteral("Cauta o pozitie."));
     AdeverintaB = listButton(QStringLiteral("Ade&verinta"), QStringLiteral("Listeaza adeverinta."));
-    // The volume listing, the person search and the certificates come with their own windows.
-    for (QPushButton *later : {OpisB, CautareB, AdeverintaB})
+    // The volume listing and the certificates come with their own windows.
+    for (QPushButton *later : {OpisB, AdeverintaB})
         later->setEnabled(false);
+    auto *find = new TOmFind(ctx, this);
+    connect(CautareB, &QPushButton::clicked, this,
+            [this, find] { SearchPersonInRegister(m_window, *find, CautareB); });
 
     connect(AddVolB, &QPushButton::clicked, this, &HouseholdListPage::AddVolumeClick);
     connect(ModVolB, &QPushButton::clicked, this, &HouseholdListPage::ModifyVolumeClick);

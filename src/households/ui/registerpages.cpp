@@ -1,6 +1,8 @@
 #include "households/ui/registerpages.h"
 
 #include "households/ui/householdlistpage.h"
+#include "households/ui/identificationpage.h"
+#include "households/ui/memberspage.h"
 
 #include <QMap>
 #include <functional>
@@ -19,6 +21,8 @@ const QMap<int, PageFactory> &Factories()
 {
     static const QMap<int, PageFactory> factories = {
         {1, make<HouseholdListPage>},
+        {2, make<IdentificationPage>},
+        {3, make<MembersPage>},
     };
     return factories;
 }

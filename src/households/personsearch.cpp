@@ -1,0 +1,227 @@
+#include "households/personsearch.h"
+
+#include "db/database.h"
+#include "households/householdlist.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace {
+
+// The household's name, domicile and address columns by register type, as one statement.
+const QString PersonsSql = QStringLiteral(
+    "SELECT C.IDID, C.RAND, V.LOCALIT, V.TIPRA, V.VOLUM, I.POZ, I.ROL, C.COD, C.CNP, C.DECEDAT, C.NUME, "
+    "C.PRENUME, "
+    "CASE WHEN V.TIPRA = 3 THEN I.NUME3 WHEN V.TIPRA = 4 THEN I.NUME4 ELSE I.NUME1 END, "
+    "CASE V.TIPRA WHEN 1 THEN V.LOCALIT WHEN 2 THEN I.LOC2 WHEN 3 THEN I.LOC3 ELSE I.LOC4 END, "
+    "CASE V.TIPRA WHEN 3 THEN I.STRADA3 WHEN 4 THEN I.STRADA4 ELSE I.STRADA1 END, "
+    "CASE V.TIPRA WHEN 3 THEN I.NR3 WHEN 4 THEN I.NR4 ELSE I.NR1 END, "
+    "CASE V.TIPRA WHEN 3 THEN I.BLOC3 WHEN 4 THEN I.BLOC4 ELSE I.BLOC1 END, "
+    "CASE V.TIPRA WHEN 3 THEN I.SCARA3 WHEN 4 THEN I.SCARA4 ELSE I.SCARA1 END, "
+    "CASE V.TIPRA WHEN 3 THEN I.ETAJ3 WHEN 4 THEN I.ETAJ4 ELSE I.ETAJ1 END, "
+    "CASE V.TIPRA WHEN 3 THEN I.APART3 WHEN 4 THEN I.APART4 ELSE I.APART1 END "
+    "FROM Cap1 C JOIN Identificare I ON I.IDID = C.IDID JOIN Volume V ON V.IDVOL = I.IDVOL "
+    "WHERE C.ANUL = ? AND V.TIPRA BETWEEN 1 AND 4");
+
+bool startsWith(const QString &value, const QString &typed)
+{
+    return typed.isEmpty() || value.startsWith(typed, Qt::CaseInsensitive);
+}
+
+bool equals(const QString &value, const QString &typed)
+{
+    return typed.isEmpty() || value.compare(typed, Qt::CaseInsensitive) == 0;
+}
+
+QString sortText(const FoundPerson &p, int column)
+{
+    switch (column) {
+    case PersonSearchModel::Numeg:
+        return p.numeg;
+    case PersonSearchModel::Localit:
+        return p.localit;
+    case PersonSearchModel::Rol:
+        return p.rol;
+    case PersonSearchModel::Cnp:
+        return p.cnp;
+    case PersonSearchModel::Locdom:
+        return p.locdom;
+    case PersonSearchModel::Adresa:
+        return p.adresa;
+    default:
+        return p.numep;
+    }
+}
+
+} // namespace
+
+QList<FoundPerson> ReadPersons(Database &db, const QString &year)
+{
+    QList<FoundPerson> persons;
+    QSqlQuery q = db.query(PersonsSql, {NumberOrZero(year)});
+    while (q.next()) {
+        FoundPerson p;
+        p.key = q.value(0).toLongLong() * 100 + q.value(1).toLongLong();
+        p.localit = q.value(2).toString();
+        p.tipra = q.value(3).toInt();
+        p.volum = q.value(4).toInt();
+        p.poz = q.value(5).toInt();
+        p.rol = q.value(6).toString();
+        p.cod = q.value(7).toString();
+        p.cnp = q.value(8).toString();
+        p.decedat = q.value(9).toString();
+        p.numep = q.value(10).toString() + QLatin1Char(' ') + q.value(11).toString().toUpper();
+        p.numeg = q.value(12).toString();
+        p.locdom = q.value(13).toString();
+        p.strada = q.value(14).toString().toUpper();
+        p.nr = q.value(15).toString();
+        p.adresa = (QStringLiteral("str.") + q.value(14).toString() + QStringLiteral(" nr.") + p.nr +
+                    QStringLiteral(" bl.") + q.value(16).toString() + QStringLiteral(" sc.") +
+                    q.value(17).toString() + QStringLiteral(" et.") + q.value(18).toString() +
+                    QStringLiteral(" ap.") + q.value(19).toString())
+                       .left(160);
+        persons << p;
+    }
+    std::stable_sort(persons.begin(), persons.end(),
+                     [](const FoundPerson &a, const FoundPerson &b) { return a.numep < b.numep; });
+    return persons;
+}
+
+bool PersonFilter::matches(const FoundPerson &p) const
+{
+    if (!withDeceased && p.decedat == QLatin1String("DA"))
+        return false;
+    if (headsOnly && p.cod != QLatin1String("1"))
+        return false;
+    return startsWith(p.numep, name) && startsWith(p.cnp, cnp) && startsWith(p.numeg, household) &&
+           startsWith(p.strada, street) && equals(p.nr, number) && equals(p.locdom, domicile);
+}
+
+void PersonSearchModel::setPersons(QList<FoundPerson> persons)
+{
+    m_persons = std::move(persons);
+    rebuild();
+}
+
+void PersonSearchModel::setFilter(const PersonFilter &filter)
+{
+    m_filter = filter;
+    rebuild();
+}
+
+void PersonSearchModel::sortBy(int column)
+{
+    m_sortColumn = column >= 0 && column < ColumnCount ? column : int(Numep);
+    rebuild();
+}
+
+void PersonSearchModel::rebuild()
+{
+    QVector<int> shown;
+    shown.reserve(m_persons.size());
+    for (int i = 0; i < m_persons.size(); ++i)
+        if (m_filter.matches(m_persons.at(i)))
+            shown << i;
+    const int column = m_sortColumn;
+    if (column != Numep) {
+        auto number = [column](const FoundPerson &p) {
+            return column == Tipra ? p.tipra : column == Volum ? p.volum : p.poz;
+        };
+        const bool numeric = column == Tipra || column == Volum || column == Poz;
+        std::stable_sort(shown.begin(), shown.end(), [&](int a, int b) {
+            const FoundPerson &pa = m_persons.at(a);
+            const FoundPerson &pb = m_persons.at(b);
+            if (numeric)
+                return number(pa) < number(pb);
+            return sortText(pa, column) < sortText(pb, column);
+        });
+    }
+    beginResetModel();
+    m_shown = std::move(shown);
+    endResetModel();
+}
+
+int PersonSearchModel::rowOfKey(qint64 key) const
+{
+    for (int r = 0; r < m_shown.size(); ++r)
+        if (m_persons.at(m_shown.at(r)).key == key)
+            return r;
+    return -1;
+}
+
+QStringList PersonSearchModel::domiciles() const
+{
+    QSet<QString> seen;
+    QStringList list;
+    for (const FoundPerson &p : m_persons)
+        if (!p.locdom.trimmed().isEmpty() && !seen.contains(p.locdom)) {
+            seen.insert(p.locdom);
+            list << p.locdom;
+        }
+    list.sort();
+    return list;
+}
+
+int PersonSearchModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_shown.size();
+}
+
+int PersonSearchModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant PersonSearchModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_shown.size())
+        return {};
+    if (role == Qt::TextAlignmentRole &&
+        (index.column() == Tipra || index.column() == Volum || index.column() == Poz))
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    const FoundPerson &p = person(index.row());
+    switch (index.column()) {
+    case Numep:
+        return p.numep;
+    case Numeg:
+        return p.numeg;
+    case Localit:
+        return p.localit;
+    case Tipra:
+        return p.tipra;
+    case Volum:
+        return p.volum;
+    case Poz:
+        return p.poz;
+    case Rol:
+        return p.rol;
+    case Cnp:
+        return p.cnp;
+    case Locdom:
+        return p.locdom;
+    case Adresa:
+        return p.adresa;
+    default:
+        return {};
+    }
+}
+
+QVariant PersonSearchModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    static const char *titles[ColumnCount] = {"Numele si prenume membru / Reprezentant",
+                                              "Cap gospodarie / Societatea",
+                                              "Localitatea",
+                                              "TIP",
+                                              "Volum",
+                                              "Pozitia",
+                                              "ROL",
+                                              "CNP",
+                                              "Localitatea de domiciliu",
+                                              "Adresa"};
+    return section >= 0 && section < ColumnCount ? QString::fromLatin1(titles[section]) : QVariant();
+}

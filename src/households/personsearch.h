@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class Database;
+
+// One member of one household of the year, as the person search lists it.
+struct FoundPerson
+{
+    qint64 key = 0; // the household's IDID * 100 + the member's RAND
+    QString localit;
+    int tipra = 0;
+    int volum = 0;
+    int poz = 0;
+    QString rol;
+    QString cod;
+    QString cnp;
+    QString decedat;
+    QString numep;  // surname, a blank, the first name in upper case
+    QString numeg;  // the household's name
+    QString locdom; // the locality of domicile
+    QString adresa;
+    QString strada; // upper case
+    QString nr;
+
+    qint64 idid() const { return key / 100; }
+};
+
+// Every member of every household of the year, ordered by NUMEP, read in one statement. A year
+// (or a register type) without members gives an empty list.
+QList<FoundPerson> ReadPersons(Database &db, const QString &year);
+
+// What the clerk asks of the list. Texts are matched literally, without regard to case: a
+// begins-with match for name, household name, street and CNP, an equal match for the number and
+// the locality of domicile (an empty text asks nothing).
+struct PersonFilter
+{
+    QString name;
+    QString household;
+    QString street;
+    QString number;
+    QString cnp;
+    QString domicile; // empty for any
+    bool withDeceased = false;
+    bool headsOnly = false;
+
+    bool matches(const FoundPerson &p) const;
+};
+
+// The search grid: the persons read once per opening, filtered and sorted in memory.
+class PersonSearchModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Column { Numep, Numeg, Localit, Tipra, Volum, Poz, Rol, Cnp, Locdom, Adresa, ColumnCount };
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setPersons(QList<FoundPerson> persons);
+    void setFilter(const PersonFilter &filter);
+    // Orders the shown rows by a column (ties keep the name order).
+    void sortBy(int column);
+    int sortColumn() const { return m_sortColumn; }
+
+    int shownCount() const { return m_shown.size(); }
+    const FoundPerson &person(int row) const { return m_persons.at(m_shown.at(row)); }
+    // The row of a person key among the shown rows, -1 when it is not shown.
+    int rowOfKey(qint64 key) const;
+    // The distinct localities of domicile, sorted.
+    QStringList domiciles() const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    void rebuild();
+
+    QList<FoundPerson> m_persons; // in name order
+    QVector<int> m_shown;         // indexes into m_persons
+    PersonFilter m_filter;
+    int m_sortColumn = Numep;
+};
