@@ -562,8 +562,9 @@ void TestRegisterWindow::laterFeaturesAreDisabled()
     for (QPushButton *b :
          {r.window.listPage()->OpisB, r.window.listPage()->CautareB, r.window.listPage()->AdeverintaB})
         QVERIFY2(!b->isEnabled(), qPrintable(b->text()));
+    // Identification, members and parcels are not filled yet; the chapter pages are.
     for (int k = 1; k < 23; ++k)
-        QVERIFY(!r.window.But[k]->isEnabled());
+        QCOMPARE(r.window.But[k]->isEnabled(), k + 1 != 2 && k + 1 != 3 && k + 1 != 5);
 }
 
 void TestRegisterWindow::escapeClosesTheWindow()
