@@ -562,11 +562,9 @@ void TestRegisterWindow::laterFeaturesAreDisabled()
     for (QPushButton *b : {r.window.listPage()->OpisB, r.window.listPage()->AdeverintaB})
         QVERIFY2(!b->isEnabled(), qPrintable(b->text()));
     QVERIFY(r.window.listPage()->CautareB->isEnabled());
-    // Identification and members are there; the chapter pages come later.
-    QVERIFY(r.window.But[1]->isEnabled());
-    QVERIFY(r.window.But[2]->isEnabled());
-    for (int k = 3; k < 23; ++k)
-        QVERIFY(!r.window.But[k]->isEnabled());
+    // Identification, members and the chapter pages are there; the parcels come later.
+    for (int k = 1; k < 23; ++k)
+        QCOMPARE(r.window.But[k]->isEnabled(), k + 1 != 5);
 }
 
 void TestRegisterWindow::escapeClosesTheWindow()

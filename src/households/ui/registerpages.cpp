@@ -1,5 +1,7 @@
 #include "households/ui/registerpages.h"
 
+#include "chapters/catalogue.h"
+#include "chapters/ui/chapterregisterpage.h"
 #include "households/ui/householdlistpage.h"
 #include "households/ui/identificationpage.h"
 #include "households/ui/memberspage.h"
@@ -19,11 +21,20 @@ template <typename Page> std::unique_ptr<RegisterPage> make(TEvidente &window, A
 // Every page the register fills, by its number. A new page is one line here.
 const QMap<int, PageFactory> &Factories()
 {
-    static const QMap<int, PageFactory> factories = {
-        {1, make<HouseholdListPage>},
-        {2, make<IdentificationPage>},
-        {3, make<MembersPage>},
-    };
+    static const QMap<int, PageFactory> factories = [] {
+        QMap<int, PageFactory> f = {
+            {1, make<HouseholdListPage>},
+            {2, make<IdentificationPage>},
+            {3, make<MembersPage>},
+        };
+        // Every chapter page with a grid or a text of mentions, as the catalogue lists them.
+        for (const ChapterPage &p : ChapterCatalogue::instance().pages())
+            if (p.control != PageControl::ParcelList)
+                f.insert(p.page, [n = p.page](TEvidente &w, AppContext &c) {
+                    return std::make_unique<ChapterRegisterPage>(n, w, c);
+                });
+        return f;
+    }();
     return factories;
 }
 

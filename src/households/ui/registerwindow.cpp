@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -66,8 +67,18 @@ TEvidente::TEvidente(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(
     EroPanel = new QLabel(this);
     EroPanel->setObjectName(QStringLiteral("EroPanel"));
     EroPanel->setMinimumHeight(22);
-    EroPanel->setStyleSheet(QStringLiteral("color: maroon; font-weight: bold;"));
+    EroPanel->setStyleSheet(QStringLiteral("color: white; font-weight: bold; padding-left: 6px; background: "
+                                           "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #E04040, "
+                                           "stop:1 #8B0000);"));
+    QSizePolicy keepPlace = EroPanel->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    EroPanel->setSizePolicy(keepPlace);
+    EroPanel->hide();
     right->addWidget(EroPanel);
+    StopErori = new QTimer(this);
+    StopErori->setSingleShot(true);
+    StopErori->setInterval(5000);
+    connect(StopErori, &QTimer::timeout, EroPanel, &QWidget::hide);
     middle->addLayout(right, 1);
 
     auto *layout = new QVBoxLayout(this);
@@ -241,6 +252,7 @@ void TEvidente::prepareRegister()
         entry.second->applyRights(m_readOnly);
     m_year = SelectedYear();
     EroPanel->clear();
+    EroPanel->hide();
     m_page = 0;
     m_pageSwitch.reset();
     m_scroll.reset();
@@ -426,4 +438,15 @@ void TEvidente::failed(const QString &title, const SqlError &error)
     Mesaj(title,
           QStringLiteral("Operatia nu s-a facut, datele au ramas cum erau.") + LineBreak + error.message(),
           BtnOk, MsgError);
+}
+
+void TEvidente::ShowChapterError(const QString &text)
+{
+    EroPanel->setText(text);
+    EroPanel->show();
+    QApplication::beep();
+    EroPanel->repaint();
+    QApplication::beep();
+    QApplication::beep();
+    StopErori->start();
 }

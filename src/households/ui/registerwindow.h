@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 class RegisterPage;
 class SqlError;
@@ -53,6 +54,9 @@ public:
     void LoadChapterPage(int page);
     // Tells the clerk that an operation failed and nothing was changed.
     void failed(const QString &title, const SqlError &error);
+    // Shows a chapter page's message in the error strip for 5 seconds, with three beeps; a new
+    // message replaces the one shown.
+    void ShowChapterError(const QString &text);
 
     // The list and its selection, shared by every page.
     HouseholdList *households() const { return m_list; }
@@ -78,6 +82,7 @@ public:
     QLabel *VolumL = nullptr;
     QLabel *PozL = nullptr;
     QLabel *EroPanel = nullptr;
+    QTimer *StopErori = nullptr;
     QFrame *Panel9 = nullptr;
     QProgressBar *Bar = nullptr;
     QStackedWidget *Pages = nullptr;

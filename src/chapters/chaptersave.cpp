@@ -1,0 +1,62 @@
+#include "chapters/chaptersave.h"
+
+#include "app/appcontext.h"
+#include "chapters/chapterstore.h"
+#include "history/changelog.h"
+
+namespace {
+
+QString marker(const QString &id)
+{
+    if (id == QLatin1String("2a"))
+        return QStringLiteral(" CAP.2A, randul ");
+    if (id == QLatin1String("2c"))
+        return QStringLiteral(" CAP.2c), randul ");
+    if (id == QLatin1String("10a"))
+        return QStringLiteral(" CAP.10 a), randul ");
+    if (id == QLatin1String("10b"))
+        return QStringLiteral(" CAP.10 b), randul ");
+    return QStringLiteral(" CAP.%1, randul ").arg(id);
+}
+
+} // namespace
+
+QString HistoryPrefix(const SaveTarget &t)
+{
+    return QStringLiteral("Modificare la loc.") + t.locality + QStringLiteral(" TIP ") + t.type +
+           QStringLiteral(" Vol.") + t.volume + QStringLiteral(" Poz.") + t.position + QStringLiteral(" : ") +
+           t.name;
+}
+
+QString ChapterHistoryText(const SaveTarget &target, const QString &chapterId, int editedRow)
+{
+    if (chapterId == QLatin1String("12") || chapterId == QLatin1String("13"))
+        return HistoryPrefix(target) + QStringLiteral(" CAP.") + chapterId + QLatin1Char('.');
+    return HistoryPrefix(target) + marker(chapterId) + QString::number(editedRow);
+}
+
+QStringList SaveChapter(AppContext &ctx, ChapterData &data, const EditedCell &edited,
+                        const SaveTarget &target)
+{
+    const Chapter &c = data.chapter();
+    Transaction transaction(ctx.db);
+    RuleInputs inputs;
+    if (c.id == QLatin1String("4c"))
+        inputs.familyGardens = FamilyGardens(ctx.db, target.idid, target.year);
+    const QStringList warnings = ApplyChapterRules(data, edited, inputs);
+    StoreChapter(ctx.db, data, target.idid, target.year);
+    if (c.id == QLatin1String("2a"))
+        SetCap3FromCap2a(ctx.db, target.idid, target.year, data.value(QStringLiteral("LOC"), 10));
+    WriteLog(ctx, ChapterHistoryText(target, c.id, edited.row));
+    transaction.commit();
+    return warnings;
+}
+
+void SaveMentions(AppContext &ctx, const QString &chapterId, const QStringList &lines,
+                  const SaveTarget &target)
+{
+    Transaction transaction(ctx.db);
+    StoreMentions(ctx.db, QStringLiteral("Cap") + chapterId, target.idid, lines);
+    WriteLog(ctx, ChapterHistoryText(target, chapterId, 0));
+    transaction.commit();
+}

@@ -1,0 +1,305 @@
+#include "admin/adminsettings.h"
+#include "chapters/ui/chaptergridmodel.h"
+#include "chapters/ui/chaptergridview.h"
+#include "chapters/ui/chapterregisterpage.h"
+#include "chapters/ui/obsedit.h"
+#include "households/householdfixture.h"
+#include "households/householdlist.h"
+#include "households/ui/householdlistpage.h"
+#include "households/ui/registerwindow.h"
+#include "households/windowscript.h"
+#include "support/testfolders.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QtTest>
+
+namespace {
+
+// A register window on a volume of two households, the first one named.
+struct Register
+{
+    TestContext t;
+    ScriptedMessages messages;
+    RecordedHints hints;
+    QList<qint64> ids;
+    std::unique_ptr<TEvidente> window;
+
+    explicit Register(bool readOnly = false, bool autoLease = true)
+    {
+        MakeVolume(t.ctx, Vol("MORII", 1, 3), {12, 13}, &ids);
+        t.ctx.db.exec("UPDATE Identificare SET NUME1 = 'POPESCU ION' WHERE IDID = ?", {ids[0]});
+        t.ctx.db.exec("DELETE FROM Log");
+        AdminIdentity admin = ReadAdminIdentity(t.ctx.settings);
+        admin.autoArenda = autoLease;
+        WriteAdminIdentity(t.ctx.settings, admin);
+        t.ctx.ReadOnly = readOnly;
+        t.ctx.selectedYear = "2011";
+        window = std::make_unique<TEvidente>(t.ctx);
+        window->prepareRegister();
+        window->selectRow(0);
+        window->show();
+    }
+
+    ChapterRegisterPage *page(int number)
+    {
+        window->But[number - 1]->click();
+        auto *p = dynamic_cast<ChapterRegisterPage *>(window->Pages->currentWidget());
+        return p;
+    }
+    qint64 stored(const QString &table, const QString &column, int household = 0)
+    {
+        return t.ctx.db
+            .scalar(QStringLiteral("SELECT %1 FROM \"%2\" WHERE IDID = ? AND ANUL = 2011").arg(column, table),
+                    {ids[household]})
+            .toLongLong();
+    }
+};
+
+// Keys go where the clerk's keys go: to the open cell editor, else to the grid.
+void press(ChapterGridView *grid, Qt::Key key)
+{
+    QWidget *editor = grid->indexWidget(grid->currentIndex());
+    QTest::keyClick(editor ? editor : grid, key);
+}
+
+void type(ChapterGridView *grid, const QString &text)
+{
+    for (const QChar ch : text) {
+        QWidget *editor = grid->indexWidget(grid->currentIndex());
+        QTest::keyClick(editor ? editor : grid, ch.toLatin1());
+    }
+}
+
+void go(ChapterGridView *grid, int row, int column)
+{
+    grid->setCurrentIndex(grid->model()->index(row, column));
+}
+
+QString shown(ChapterGridView *grid, int row, int column)
+{
+    return grid->model()->index(row, column).data().toString();
+}
+
+} // namespace
+
+class TestChapterGrid : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void everyChapterPageIsThere();
+    void clerkTypesChapter2aByKeyboard();
+    void refusedKeysTellWhy();
+    void leaseRowsFollowTheSetting_data();
+    void leaseRowsFollowTheSetting();
+    void readOnlyClerkCannotType();
+    void failedSaveTellsAndShowsWhatIsStored();
+    void pendingSaveBelongsToItsHousehold();
+    void mentionsThroughTheTextDialog();
+};
+
+void TestChapterGrid::everyChapterPageIsThere()
+{
+    Register r;
+    for (int number = 4; number <= 23; ++number) {
+        QCOMPARE(r.window->But[number - 1]->isEnabled(), number != 5);
+        if (number == 5)
+            continue;
+        ChapterRegisterPage *p = r.page(number);
+        QVERIFY2(p, qPrintable(QString::number(number)));
+        QCOMPARE(r.window->page(), number);
+        QCOMPARE(p->Grid != nullptr, number < 22);
+        QCOMPARE(p->Memo != nullptr, number >= 22);
+        if (p->Grid)
+            QCOMPARE(p->Grid->objectName(), p->chapterPage().controlName);
+    }
+}
+
+void TestChapterGrid::clerkTypesChapter2aByKeyboard()
+{
+    Register r;
+    ChapterRegisterPage *p = r.page(4);
+    ChapterGridView *grid = p->Grid;
+    go(grid, 0, 4); // row 01, LOC ha
+    type(grid, "2");
+    press(grid, Qt::Key_Return);
+    QTRY_COMPARE(r.stored("Cap2a", "LOC1"), qint64(20000));
+    QCOMPARE(grid->currentIndex().row(), 1); // Enter moves on to the next row
+    press(grid, Qt::Key_Up);
+    press(grid, Qt::Key_Right);
+    QCOMPARE(grid->currentIndex().column(), 5);
+    type(grid, "50.555");
+    press(grid, Qt::Key_Backspace);
+    press(grid, Qt::Key_Return);
+    QTRY_COMPARE(r.stored("Cap2a", "LOC1"), qint64(25055));
+    // Row 02 from the keyboard: hectares, Tab to the ares, a value.
+    go(grid, 1, 4);
+    type(grid, "13");
+    press(grid, Qt::Key_Tab);
+    QTRY_VERIFY(grid->indexWidget(grid->model()->index(1, 5)));
+    type(grid, "7");
+    press(grid, Qt::Key_Enter);
+    QTRY_COMPARE(r.stored("Cap2a", "LOC2"), qint64(130700));
+
+    QTRY_VERIFY(!p->SaveTime->isActive());
+    QCOMPARE(shown(grid, 0, 2), QStringLiteral("2"));      // TOT ha
+    QCOMPARE(shown(grid, 0, 3), QStringLiteral("50.55"));  // TOT ari
+    QCOMPARE(shown(grid, 0, 11), QStringLiteral("50.55")); // EXTRA ari
+    QCOMPARE(shown(grid, 9, 2), QStringLiteral("15"));     // row 10 TOT
+    QCOMPARE(r.stored("Cap2a", "TOT18"), qint64(155755));
+    QCOMPARE(r.stored("Cap3", "S1"), qint64(155755));
+    QCOMPARE(r.stored("Cap3", "S17"), qint64(155755));
+    const QStringList log = LogTexts(r.t.ctx.db);
+    QCOMPARE(log.size(), 4);
+    QCOMPARE(log.first(),
+             QStringLiteral("Modificare la loc.MORII TIP 1 Vol.3 Poz.12 : POPESCU ION CAP.2A, randul 0"));
+    QCOMPARE(log.last(),
+             QStringLiteral("Modificare la loc.MORII TIP 1 Vol.3 Poz.12 : POPESCU ION CAP.2A, randul 1"));
+    QCOMPARE(r.stored("Cap2a", "LOC1", 1), qint64(0));
+    QVERIFY(r.window->isEnabled());
+}
+
+void TestChapterGrid::refusedKeysTellWhy()
+{
+    Register r;
+    ChapterRegisterPage *p = r.page(4);
+    ChapterGridView *grid = p->Grid;
+    go(grid, 9, 4); // row 10, a total
+    type(grid, "a");
+    QVERIFY(r.window->EroPanel->isHidden());
+    type(grid, "5");
+    QVERIFY(r.window->EroPanel->isVisible());
+    QCOMPARE(r.window->EroPanel->text(), QStringLiteral("Aceasta linie/coloana se calculeaza automat !!"));
+    QVERIFY(!grid->indexWidget(grid->currentIndex()));
+    go(grid, 8, 4); // gardens, hectares
+    type(grid, "2");
+    QCOMPARE(r.window->EroPanel->text(),
+             QStringLiteral("Gradinile familiale nu pot fi mai mari de 15 ari !"));
+    press(grid, Qt::Key_Right);
+    type(grid, "16");
+    press(grid, Qt::Key_Return);
+    QCOMPARE(r.window->EroPanel->text(), QStringLiteral("Gradinile familiale au maxim 15 ari !"));
+    QTRY_COMPARE(r.stored("Cap2a", "LOC9"), qint64(1500));
+    QTRY_VERIFY_WITH_TIMEOUT(r.window->EroPanel->isHidden(), 8000); // the strip goes after 5 seconds
+    QVERIFY(r.messages.shown.isEmpty());
+}
+
+void TestChapterGrid::leaseRowsFollowTheSetting_data()
+{
+    QTest::addColumn<bool>("autoLease");
+    QTest::newRow("computed from the parcels") << true;
+    QTest::newRow("typed by the clerk") << false;
+}
+
+void TestChapterGrid::leaseRowsFollowTheSetting()
+{
+    QFETCH(bool, autoLease);
+    Register r(false, autoLease);
+    ChapterRegisterPage *p = r.page(7);
+    ChapterGridView *grid = p->Grid;
+    go(grid, 2, 2); // row 03, received on lease
+    type(grid, "4");
+    press(grid, Qt::Key_Return);
+    if (autoLease) {
+        QCOMPARE(r.window->EroPanel->text(),
+                 QStringLiteral("Suprafata calculata automat din Cap.2b)! Setare din Administrare!"));
+        QTest::qWait(100);
+        QCOMPARE(r.stored("Cap3", "S3"), qint64(0));
+    } else {
+        QTRY_COMPARE(r.stored("Cap3", "S3"), qint64(40000));
+        QCOMPARE(r.stored("Cap3", "S2"), qint64(40000));
+    }
+}
+
+void TestChapterGrid::readOnlyClerkCannotType()
+{
+    Register r(true);
+    ChapterRegisterPage *p = r.page(9);
+    go(p->Grid, 1, 2);
+    type(p->Grid, "5");
+    press(p->Grid, Qt::Key_Return);
+    QTest::qWait(100);
+    QCOMPARE(r.stored("Cap4b", "S2"), qint64(0));
+    QVERIFY(!(p->Model->flags(p->Model->index(1, 2)) & Qt::ItemIsEditable));
+    QVERIFY(!r.page(22)->ModificaB->isEnabled());
+    QVERIFY(LogTexts(r.t.ctx.db).isEmpty());
+}
+
+void TestChapterGrid::failedSaveTellsAndShowsWhatIsStored()
+{
+    Register r;
+    r.t.ctx.db.exec(
+        "CREATE TRIGGER injected BEFORE INSERT ON Log BEGIN SELECT RAISE(ABORT, 'disc plin'); END");
+    ChapterRegisterPage *p = r.page(9);
+    go(p->Grid, 1, 2);
+    type(p->Grid, "12.5");
+    press(p->Grid, Qt::Key_Return);
+    QTRY_COMPARE(r.messages.shown.size(), 1);
+    QCOMPARE(r.messages.shown[0].title, QStringLiteral("Memorare modificari"));
+    QVERIFY(
+        r.messages.shown[0].text.startsWith("Eroare la memorarea datelor!\r\nNu s-a memorat modificarea."));
+    QCOMPARE(r.messages.shown[0].kind, int(MsgError));
+    QCOMPARE(r.stored("Cap4b", "S2"), qint64(0));
+    QCOMPARE(shown(p->Grid, 1, 2), QString());
+    QVERIFY(r.window->isEnabled());
+}
+
+// Moving to the next household within the 50 ms stores the value for the household it was typed for.
+void TestChapterGrid::pendingSaveBelongsToItsHousehold()
+{
+    Register r;
+    ChapterRegisterPage *p = r.page(16);
+    go(p->Grid, 3, 2); // chapter 7 row 04
+    type(p->Grid, "5");
+    press(p->Grid, Qt::Key_Return);
+    QVERIFY(p->SaveTime->isActive());
+    r.window->selectRow(1);
+    QTRY_COMPARE(r.stored("Cap7", "SEMI4"), qint64(5));
+    QCOMPARE(r.stored("Cap7", "SEMI3"), qint64(5));
+    QCOMPARE(r.stored("Cap7", "SEMI1"), qint64(5));
+    QCOMPARE(r.stored("Cap7", "SEMI4", 1), qint64(0));
+    QCOMPARE(shown(p->Grid, 3, 2), QString()); // the second household is shown
+    QVERIFY(LogTexts(r.t.ctx.db).last().contains("Poz.12 : POPESCU ION CAP.7, randul 3"));
+}
+
+void TestChapterGrid::mentionsThroughTheTextDialog()
+{
+    Register r;
+    ChapterRegisterPage *p = r.page(22);
+    QVERIFY(p->Memo->toPlainText().isEmpty());
+    {
+        const auto guard = ActOnDialog([](QDialog *d) {
+            auto *dialog = qobject_cast<TObsEdit *>(d);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Modifcare Mentiuni"));
+            QCOMPARE(
+                dialog->TitluL->text(),
+                QStringLiteral("Cap. 12 - Modificari efectuate cu privire la situatia juridica a terenului"));
+            dialog->ObsMemo->setPlainText("Vanzare catre \"IONESCU\"\nact 12/2011");
+            dialog->MemoreazaB->click();
+        });
+        p->ModificaB->click();
+    }
+    QCOMPARE(p->Memo->toPlainText(), QStringLiteral("Vanzare catre \"IONESCU\"\nact 12/2011"));
+    QCOMPARE(r.t.ctx.db.scalar("SELECT OBS FROM Cap12 WHERE IDID = ? AND RAND = 1", {r.ids[0]}).toString(),
+             QStringLiteral("Vanzare catre \"IONESCU\"~act 12/2011"));
+    QCOMPARE(LogTexts(r.t.ctx.db),
+             QStringList{"Modificare la loc.MORII TIP 1 Vol.3 Poz.12 : POPESCU ION CAP.12."});
+    {
+        const auto guard = ActOnDialog([](QDialog *d) {
+            auto *dialog = qobject_cast<TObsEdit *>(d);
+            dialog->ObsMemo->setPlainText("altceva");
+            dialog->RenuntB->click();
+        });
+        p->ModificaB->click();
+    }
+    QCOMPARE(LogTexts(r.t.ctx.db).size(), 1);
+    r.window->But[0]->click();
+    QCOMPARE(r.page(22)->Memo->toPlainText(), QStringLiteral("Vanzare catre \"IONESCU\"\nact 12/2011"));
+    QCOMPARE(Count(r.t.ctx.db, "Cap13"), 0);
+}
+
+QTEST_MAIN(TestChapterGrid)
+#include "tst_chaptergrid.moc"
