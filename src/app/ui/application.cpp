@@ -12,6 +12,7 @@
 #include "app/ui/singleinstance.h"
 #include "app/ui/splashwindow.h"
 #include "exchange/autobackup.h"
+#include "exchange/ui/backupwindow.h"
 #include "feedback/messages.h"
 #include "feedback/ui/messagedialog.h"
 #include "feedback/ui/progresswindow.h"
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QToolButton>
 
 namespace {
 
@@ -136,6 +138,14 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
             registerWindow.openRegister();
     });
     connectDocuments(main, ctx);
+    TForm21 backupWindow(ctx, &main);
+    main.setHandler(QStringLiteral("Salvare / Incarcare baza de date"), [&main, &backupWindow] {
+        // Replaced data: the program ends at once, without an automatic backup of them.
+        if (backupWindow.ShowBackupWindow()) {
+            main.button(QStringLiteral("MBut1"))->hide();
+            main.endProgram();
+        }
+    });
     main.yearBox()->setCurrentIndex(yearIndex(ctx));
     ctx.selectedYear = main.selectedYear();
     QObject::connect(main.yearBox(), &QComboBox::currentTextChanged, &main,
