@@ -2,6 +2,7 @@
 
 #include "app/appcontext.h"
 #include "db/database.h"
+#include "exchange/archivecheck.h"
 #include "exchange/dbcopy.h"
 
 #include <QDir>
@@ -127,8 +128,9 @@ bool readHeader(QIODevice &in, EntryHeader *h, QString *error)
         return false;
     }
     h->name = QString::fromLatin1(name);
-    if (!IsPlainEntryName(h->name)) {
-        setError(error, QStringLiteral("Salvarea contine un nume de fisier nepermis: ") + h->name);
+    const QString refusal = EntryRefusal(h->name, h->size);
+    if (!refusal.isEmpty()) {
+        setError(error, refusal);
         return false;
     }
     return true;
