@@ -11,6 +11,7 @@
 #include "app/ui/mainwindow.h"
 #include "app/ui/singleinstance.h"
 #include "app/ui/splashwindow.h"
+#include "exchange/archivemode.h"
 #include "exchange/autobackup.h"
 #include "exchange/ui/backupwindow.h"
 #include "feedback/messages.h"
@@ -127,7 +128,7 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
         return 1;
     }
 
-    main.setWindowTitle(Startup::mainCaption());
+    main.setWindowTitle(ArchiveCaption(Startup::mainCaption(), ctx.folders.ArchivePath));
     main.archiveMode = !ctx.folders.ArchivePath.isEmpty();
     main.onNetwork = ctx.folders.onNetwork();
     admin.LoadAdminSettings(); // also settles the default automatic-backup folder
@@ -156,10 +157,10 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
     ctx.settings.WriteDataNumber(QStringLiteral("CONST"), QStringLiteral("ANUL"),
                                  main.yearBox()->currentIndex());
     logSafely(ctx, QStringLiteral("Inchidere program Brazda 2010"));
-    if (main.autoBackupOnClose())
-        MakeAutoBackup(ctx);
+    const bool backedUp = main.autoBackupOnClose() && MakeAutoBackup(ctx);
 
     startup.finish();
+    LeaveArchive(ctx, main.autoBackupOnClose(), backedUp);
     SetProgressSink(nullptr);
     SetMessageSink(nullptr);
     AppContext::setCurrent(nullptr);
