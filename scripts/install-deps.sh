@@ -2,7 +2,7 @@
 # Installs the Debian packages the register program needs, only those missing.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ qt6-base-dev libqt6sql6-sqlite qt6-base-dev-tools
-      zlib1g-dev libzip-dev libpugixml-dev libfreexl-dev libsodium-dev
+      zlib1g-dev libsqlite3-dev libzip-dev libpugixml-dev libfreexl-dev libsodium-dev
       libgl-dev xvfb fonts-dejavu-core clang-format qt6-translations-l10n)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -5,6 +5,7 @@
 #include "app/filetype.h"
 #include "app/resourcefiles.h"
 #include "db/schema.h"
+#include "exchange/archivemode.h"
 #include "feedback/messages.h"
 #include "history/changelog.h"
 
@@ -115,14 +116,8 @@ void Startup::takeArchiveArgument(const Options &options)
         f.ArchivePath.clear();
         return;
     }
-    // Working inside an archive needs the archive reader of the backup window, not yet part of
-    // this version: the archive is left alone and the local data are used, never mistaken for it.
-    Mesaj(QStringLiteral("Deschidere salvare"),
-          QStringLiteral("Lucrul direct intr-o salvare nu este inca disponibil.\r") +
-              QStringLiteral("Salvarea ") + f.ArchivePath +
-              QStringLiteral(" nu a fost deschisa; lucrati pe datele locale."),
-          BtnOk, MsgWarning);
-    f.ArchivePath.clear();
+    if (!EnterArchive(m_ctx, f.ArchivePath))
+        f.ArchivePath.clear(); // refused and told; the local data are used
 }
 
 void Startup::connectNetworkFolder()

@@ -2,6 +2,8 @@
 
 #include "app/appcontext.h"
 #include "db/database.h"
+#include "exchange/archivecheck.h"
+#include "exchange/dbcopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,8 +128,9 @@ bool readHeader(QIODevice &in, EntryHeader *h, QString *error)
         return false;
     }
     h->name = QString::fromLatin1(name);
-    if (!IsPlainEntryName(h->name)) {
-        setError(error, QStringLiteral("Salvarea contine un nume de fisier nepermis: ") + h->name);
+    const QString refusal = EntryRefusal(h->name, h->size);
+    if (!refusal.isEmpty()) {
+        setError(error, refusal);
         return false;
     }
     return true;
@@ -243,15 +246,11 @@ bool WriteArchive(AppContext &ctx, const QString &target, QString *error)
     const QDir data(ctx.folders.DataFolder);
     const QDir stage(staging.path());
     QStringList files;
-    try {
-        // A consistent copy of the live database, never the file itself.
-        const QString dbCopy = stage.filePath(QString::fromLatin1(Database::FileName));
-        ctx.db.exec(QStringLiteral("VACUUM INTO ?"), {dbCopy});
-        files << dbCopy;
-    } catch (const SqlError &e) {
-        setError(error, e.message());
+    // A consistent copy of the live database, never the file itself.
+    const QString dbCopy = stage.filePath(QString::fromLatin1(Database::FileName));
+    if (!CopyDatabaseTo(ctx.db, dbCopy, error))
         return false;
-    }
+    files << dbCopy;
     const QFileInfoList entries = data.entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
     for (const QFileInfo &fi : entries) {
         const QString name = fi.fileName();

@@ -34,7 +34,7 @@ QString AutoBackupTarget(const QString &folder, const QDate &day)
     }
 }
 
-void MakeAutoBackup(AppContext &ctx)
+bool MakeAutoBackup(AppContext &ctx)
 {
     const Folders &f = ctx.folders;
     QString target = f.ArchivePath;
@@ -50,7 +50,7 @@ void MakeAutoBackup(AppContext &ctx)
         Mesaj(QStringLiteral("Salvare"),
               QStringLiteral("Nu pot scrie in ") + f.WindowsFolder + QStringLiteral("\\TEMP !"), BtnOk,
               MsgError);
-        return;
+        return false;
     }
     bool ok = WriteArchive(ctx, tmp);
     if (ok) {
@@ -68,4 +68,5 @@ void MakeAutoBackup(AppContext &ctx)
     QFile::remove(tmp);
     if (!ok)
         Mesaj(QStringLiteral("Salvare automata"), QStringLiteral("Eroare la salvare!"), BtnOk, MsgError);
+    return ok;
 }

@@ -21,4 +21,5 @@ bool AskAutoBackupOnClose(const CloseSituation &situation);
 QString AutoBackupTarget(const QString &folder, const QDate &day);
 
 // Makes the automatic backup after the main window has closed; failures are told to the clerk.
-void MakeAutoBackup(AppContext &ctx);
+// True when the archive was written and is in place.
+bool MakeAutoBackup(AppContext &ctx);

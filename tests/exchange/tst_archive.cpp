@@ -47,6 +47,7 @@ class TestArchive : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void roundTrip();
+    void writesTheFormatByteForByte();
     void readsTheFormatByteForByte();
     void refusesUnsafeNames_data();
     void refusesUnsafeNames();
@@ -61,17 +62,41 @@ void TestArchive::roundTrip()
     QByteArray big(300000, Qt::Uninitialized);
     for (char &c : big)
         c = char(QRandomGenerator::global()->bounded(256)); // incompressible: streams span many reads
-    writeFile(f.root() + "/a.bin", big);
+    writeFile(f.root() + "/ModelOpis.xls", big);
     writeFile(f.root() + "/BZ2010.set", "[CONST]\r\nCOMUNA=RUSCOVA\r\n");
     const QString archive = f.root() + "/out.bz1";
     QString error;
-    QVERIFY2(CompressFiles({f.root() + "/a.bin", f.root() + "/BZ2010.set"}, archive, &error),
+    QVERIFY2(CompressFiles({f.root() + "/ModelOpis.xls", f.root() + "/BZ2010.set"}, archive, &error),
              qPrintable(error));
     QCOMPARE(readFile(archive).left(4), le32(2));
-    QCOMPARE(ArchiveEntries(archive), QStringList({"a.bin", "BZ2010.set"}));
+    QCOMPARE(ArchiveEntries(archive), QStringList({"ModelOpis.xls", "BZ2010.set"}));
     QVERIFY2(DecompressFiles(archive, f.root() + "/unpacked", &error), qPrintable(error));
-    QCOMPARE(readFile(f.root() + "/unpacked/a.bin"), big);
+    QCOMPARE(readFile(f.root() + "/unpacked/ModelOpis.xls"), big);
     QCOMPARE(readFile(f.root() + "/unpacked/BZ2010.set"), QByteArray("[CONST]\r\nCOMUNA=RUSCOVA\r\n"));
+}
+
+void TestArchive::writesTheFormatByteForByte()
+{
+    TestFolders f;
+    writeFile(f.root() + "/BZ2010.set", "[CONST]\r\nANUL=0\r\n");
+    writeFile(f.root() + "/Adv.rtf", "{\\rtf1 Adv}");
+    const QString archive = f.root() + "/known.bz1";
+    QVERIFY(CompressFiles({f.root() + "/BZ2010.set", f.root() + "/Adv.rtf"}, archive));
+    // Made by hand: count 2; per entry the name's length, the name, the plain size and the zlib
+    // stream at level 9 (header 78 DA, deflate data, Adler-32).
+    const QByteArray known = QByteArray::fromHex("02000000"
+                                                 "0a000000"
+                                                 "425a323031302e736574"
+                                                 "11000000"
+                                                 "78da8b76f6f70b0e89e5e572f40bf5b135e0e50200297f040b"
+                                                 "07000000"
+                                                 "4164762e727466"
+                                                 "0b000000"
+                                                 "78daab8e292a493354704c29ab050018b7040d");
+    QCOMPARE(readFile(archive).toHex(), known.toHex());
+    QVERIFY(DecompressFiles(archive, f.root() + "/u"));
+    QCOMPARE(readFile(f.root() + "/u/BZ2010.set"), QByteArray("[CONST]\r\nANUL=0\r\n"));
+    QCOMPARE(readFile(f.root() + "/u/Adv.rtf"), QByteArray("{\\rtf1 Adv}"));
 }
 
 void TestArchive::readsTheFormatByteForByte()
@@ -94,6 +119,9 @@ void TestArchive::refusesUnsafeNames_data()
     QTest::newRow("folder") << QByteArray("sub/evil.txt");
     QTest::newRow("windows folder") << QByteArray("C:\\Windows\\evil.txt");
     QTest::newRow("dots") << QByteArray("..");
+    QTest::newRow("not a data folder's file") << QByteArray("autostart.desktop");
+    QTest::newRow("program") << QByteArray("brazda");
+    QTest::newRow("only an extension") << QByteArray(".rtf");
 }
 
 void TestArchive::refusesUnsafeNames()
@@ -101,25 +129,30 @@ void TestArchive::refusesUnsafeNames()
     QFETCH(QByteArray, name);
     TestFolders f;
     const QString archive = f.root() + "/bad.bz1";
-    writeFile(archive, le32(2) + entry("ok.txt", "fine") + entry(name, "payload"));
+    writeFile(archive, le32(2) + entry("Adv.rtf", "fine") + entry(name, "payload"));
     QString error;
     QVERIFY(!DecompressFiles(archive, f.root() + "/u", &error));
     QVERIFY(!error.isEmpty());
-    QVERIFY(!QFileInfo::exists(f.root() + "/u/ok.txt")); // nothing written from a refused archive
+    QVERIFY(!QFileInfo::exists(f.root() + "/u/Adv.rtf")); // nothing written from a refused archive
     QVERIFY(!QFileInfo::exists(f.root() + "/evil.txt"));
 }
 
 void TestArchive::truncatedOrForeignFilesStopCleanly_data()
 {
     QTest::addColumn<QByteArray>("content");
-    const QByteArray good = le32(1) + entry("a.txt", QByteArray(2000, 'a'));
+    const QByteArray good = le32(1) + entry("Adv.rtf", QByteArray(2000, 'a'));
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("cut in the stream") << good.left(good.size() - 6);
     QTest::newRow("cut in the header") << good.left(10);
     QTest::newRow("foreign") << QByteArray("PK\x03\x04 this is a zip file, not a backup");
-    QTest::newRow("size lies") << QByteArray(le32(1) + le32(5) + "a.txt" + le32(10) +
+    QTest::newRow("size lies") << QByteArray(le32(1) + le32(7) + "Adv.rtf" + le32(10) +
                                              entry("x", "abc").mid(9));
     QTest::newRow("huge count") << QByteArray(le32(1 << 30));
+    QTest::newRow("empty name") << QByteArray(le32(1) + le32(0) + le32(3) + entry("x", "abc").mid(9));
+    // A small archive that would unpack far beyond what a template can be.
+    QTest::newRow("bomb") << QByteArray(le32(1) + entry("Adv.rtf", QByteArray(65 * 1024 * 1024 + 1, 0)));
+    QTest::newRow("stream longer than said")
+        << QByteArray(le32(1) + le32(7) + "Adv.rtf" + le32(100) + entry("x", QByteArray(1 << 20, 0)).mid(9));
 }
 
 void TestArchive::truncatedOrForeignFilesStopCleanly()

@@ -11,7 +11,9 @@
 #include "app/ui/mainwindow.h"
 #include "app/ui/singleinstance.h"
 #include "app/ui/splashwindow.h"
+#include "exchange/archivemode.h"
 #include "exchange/autobackup.h"
+#include "exchange/ui/backupwindow.h"
 #include "feedback/messages.h"
 #include "feedback/ui/messagedialog.h"
 #include "feedback/ui/progresswindow.h"
@@ -22,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QToolButton>
 
 namespace {
 
@@ -125,7 +128,7 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
         return 1;
     }
 
-    main.setWindowTitle(Startup::mainCaption());
+    main.setWindowTitle(ArchiveCaption(Startup::mainCaption(), ctx.folders.ArchivePath));
     main.archiveMode = !ctx.folders.ArchivePath.isEmpty();
     main.onNetwork = ctx.folders.onNetwork();
     admin.LoadAdminSettings(); // also settles the default automatic-backup folder
@@ -136,6 +139,14 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
             registerWindow.openRegister();
     });
     connectDocuments(main, ctx);
+    TForm21 backupWindow(ctx, &main);
+    main.setHandler(QStringLiteral("Salvare / Incarcare baza de date"), [&main, &backupWindow] {
+        // Replaced data: the program ends at once, without an automatic backup of them.
+        if (backupWindow.ShowBackupWindow()) {
+            main.button(QStringLiteral("MBut1"))->hide();
+            main.endProgram();
+        }
+    });
     main.yearBox()->setCurrentIndex(yearIndex(ctx));
     ctx.selectedYear = main.selectedYear();
     QObject::connect(main.yearBox(), &QComboBox::currentTextChanged, &main,
@@ -146,10 +157,10 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
     ctx.settings.WriteDataNumber(QStringLiteral("CONST"), QStringLiteral("ANUL"),
                                  main.yearBox()->currentIndex());
     logSafely(ctx, QStringLiteral("Inchidere program Brazda 2010"));
-    if (main.autoBackupOnClose())
-        MakeAutoBackup(ctx);
+    const bool backedUp = main.autoBackupOnClose() && MakeAutoBackup(ctx);
 
     startup.finish();
+    LeaveArchive(ctx, main.autoBackupOnClose(), backedUp);
     SetProgressSink(nullptr);
     SetMessageSink(nullptr);
     AppContext::setCurrent(nullptr);

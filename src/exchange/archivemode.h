@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class AppContext;
+
+// Working inside a backup archive: the archive is unpacked into a private folder
+// WindowsFolder/Temp/DIR<n>, the program works on the data there, and at closing the clerk's Yes
+// writes them back into the archive.
+
+// The private folder for an archive: WindowsFolder/Temp/DIR<n> for the smallest n from 1 to 99
+// that is missing; when none is, the first that could be deleted with everything in it. Empty
+// when none can be had.
+QString TakeArchiveFolder(const QString &windowsFolder);
+
+// Unpacks the archive into a private folder and points the run's folders at it (ProgramFolder
+// the private folder, DataFolder and LocalDataFolder its Data subfolder, which becomes the
+// current folder). The archive must be read whole and hold a sound database; otherwise nothing
+// changes, the clerk is told why and false is returned.
+bool EnterArchive(AppContext &ctx, const QString &archive);
+
+// The main window's caption, saying which archive the program works in (unchanged without one).
+QString ArchiveCaption(const QString &caption, const QString &archive);
+
+// After the closing backup: the private folder goes once the archive is written and in place
+// (or the clerk chose not to write it); otherwise it stays and the clerk is told where.
+// Closes the database. Does nothing outside archive mode.
+void LeaveArchive(AppContext &ctx, bool writeAsked, bool written);

@@ -1,0 +1,200 @@
+#include "exchange/restore.h"
+
+#include "app/appcontext.h"
+#include "exchange/archive.h"
+#include "feedback/messages.h"
+#include "feedback/progress.h"
+#include "files/tempfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QString DbName = QString::fromLatin1(Database::FileName);
+
+class RestoreFailed
+{
+public:
+    explicit RestoreFailed(QString reason) : reason(std::move(reason)) {}
+    QString reason;
+};
+
+bool isDatabaseFile(const QString &name)
+{
+    // The database with its journal: the journal is never copied on its own.
+    return name.startsWith(DbName, Qt::CaseInsensitive);
+}
+
+QFileInfoList nonEmptyFiles(const QString &folder)
+{
+    QFileInfoList files;
+    for (const QFileInfo &fi : QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
+        if (fi.size() > 0 && !fi.isSymLink())
+            files << fi;
+    return files;
+}
+
+void proceedOrStop(const RestoreHooks &hooks, RestoreStage stage)
+{
+    if (hooks.proceed && !hooks.proceed(stage))
+        throw RestoreFailed(QStringLiteral("Operatiunea a fost intrerupta."));
+}
+
+// The unpacked archive must hold a sound database of the register.
+void verifyUnpacked(const QString &work)
+{
+    const QFileInfoList files = nonEmptyFiles(work);
+    if (files.isEmpty())
+        throw RestoreFailed(QStringLiteral("Salvarea nu contine niciun fisier."));
+    const QString db = QDir(work).filePath(DbName);
+    if (!QFileInfo::exists(db)) {
+        for (const QFileInfo &fi : files)
+            if (fi.suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) == 0)
+                throw RestoreFailed(
+                    QStringLiteral("Salvarea contine tabele ale programului vechi (dBase), a caror "
+                                   "preluare nu este inca posibila."));
+        throw RestoreFailed(QStringLiteral("Salvarea nu contine baza de date."));
+    }
+    QString error;
+    if (!VerifyDatabaseFile(db, &error))
+        throw RestoreFailed(error);
+}
+
+// Keeps a consistent copy of the current data in DataBAK, replacing what a former restore left.
+void keepPrevious(AppContext &ctx)
+{
+    const QString bak = PreviousDataFolder(ctx);
+    if (!QDir().mkpath(bak) || !GolesteDir(bak))
+        throw RestoreFailed(QStringLiteral("Nu pot goli dosarul ") + bak + QLatin1Char('.'));
+    QString error;
+    if (!CopyDatabaseTo(ctx.db, QDir(bak).filePath(DbName), &error))
+        throw RestoreFailed(QStringLiteral("Nu pot pastra baza de date curenta in ") + bak +
+                            QStringLiteral(": ") + error);
+    for (const QFileInfo &fi : nonEmptyFiles(ctx.folders.DataFolder)) {
+        if (isDatabaseFile(fi.fileName()))
+            continue;
+        if (!QFile::copy(fi.absoluteFilePath(), QDir(bak).filePath(fi.fileName())))
+            throw RestoreFailed(QStringLiteral("Nu pot pastra fisierul ") + fi.fileName() +
+                                QStringLiteral(" in ") + bak + QLatin1Char('.'));
+    }
+}
+
+// Writes a file whole into the data folder (a reader never sees half of it).
+bool placeFile(const QString &from, const QString &to)
+{
+    QFile in(from);
+    QSaveFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray content = in.readAll();
+    if (out.write(content) != content.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+// After the database: the settings and templates of the archive take the place of the current
+// ones; files the archive does not hold go (they are kept in DataBAK). Returns what failed.
+QStringList placeOtherFiles(AppContext &ctx, const QString &work)
+{
+    QStringList failed;
+    QStringList placed;
+    const QDir data(ctx.folders.DataFolder);
+    for (const QFileInfo &fi : nonEmptyFiles(work)) {
+        if (isDatabaseFile(fi.fileName()))
+            continue;
+        placed << fi.fileName().toUpper();
+        if (!placeFile(fi.absoluteFilePath(), data.filePath(fi.fileName())))
+            failed << fi.fileName();
+    }
+    for (const QFileInfo &fi : nonEmptyFiles(ctx.folders.DataFolder)) {
+        if (!isDatabaseFile(fi.fileName()) && !placed.contains(fi.fileName().toUpper()))
+            QFile::remove(fi.absoluteFilePath());
+    }
+    return failed;
+}
+
+} // namespace
+
+QString PreviousDataFolder(const AppContext &ctx)
+{
+    return QDir(ctx.folders.ProgramFolder).filePath(QStringLiteral("DataBAK"));
+}
+
+bool GolesteDir(const QString &folder)
+{
+    bool ok = true;
+    for (const QFileInfo &fi :
+         QDir(folder).entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+        ok = QFile::remove(fi.absoluteFilePath()) && ok;
+    return ok;
+}
+
+bool ConfirmRestore()
+{
+    return Mesaj(QStringLiteral("Incarcare date"),
+                 QStringLiteral("Prin preluarea datelor dintr-o salvare anterioara,") + QStringLiteral("\r") +
+                     QStringLiteral("se sterg datele curente si sunt inlocuite cu cele din salvare!") +
+                     QStringLiteral("\r") + QStringLiteral("Continuam operatiunea?"),
+                 BtnYesNo, MsgWarning) == ResYes;
+}
+
+bool RestoreArchive(AppContext &ctx, const QString &archive, const RestoreHooks &hooks)
+{
+    const QString work = NewWorkFolder();
+    if (work.isEmpty()) {
+        Mesaj(QStringLiteral("Incarcare date"), QStringLiteral("Nu pot scrie pe harddisk!"), BtnOk, MsgError);
+        return false;
+    }
+    SetProgressText(QStringLiteral("Desfac baza de date..."));
+    ShowProgress();
+    bool replaced = false;
+    try {
+        QString error;
+        if (!DecompressFiles(archive, work, &error))
+            throw RestoreFailed(error);
+        proceedOrStop(hooks, RestoreStage::Unpacked);
+        verifyUnpacked(work);
+        proceedOrStop(hooks, RestoreStage::Verified);
+        keepPrevious(ctx);
+        proceedOrStop(hooks, RestoreStage::PreviousKept);
+        // The one moment of change: the database is replaced as one transaction.
+        if (!ReplaceDatabaseFrom(ctx.db, QDir(work).filePath(DbName), hooks.step, &error))
+            throw RestoreFailed(error);
+        replaced = true;
+        proceedOrStop(hooks, RestoreStage::DatabaseReplaced);
+        const QStringList failed = placeOtherFiles(ctx, work);
+        if (!failed.isEmpty())
+            throw RestoreFailed(QStringLiteral("Nu am putut scrie ") + failed.join(QStringLiteral(", ")) +
+                                QLatin1Char('.'));
+    } catch (const RestoreFailed &f) {
+        HideProgress();
+        DelDir(work);
+        if (!replaced) {
+            Mesaj(QStringLiteral("Restaurare date"),
+                  QStringLiteral("Restaurare esuata!") + QStringLiteral("\r") + f.reason +
+                      QStringLiteral("\r") + QStringLiteral("Datele curente au ramas neschimbate."),
+                  BtnOk, MsgError);
+            return false;
+        }
+        Mesaj(QStringLiteral("Restaurare date"),
+              QStringLiteral("Baza de date a fost inlocuita cu cea din salvare, dar restaurarea nu s-a "
+                             "incheiat: ") +
+                  f.reason + QStringLiteral("\r") + QStringLiteral("Datele anterioare sunt pastrate in ") +
+                  PreviousDataFolder(ctx) + QStringLiteral(".\r") +
+                  QStringLiteral("Va rog sa porniti programul din nou !"),
+              BtnOk, MsgError);
+        return true;
+    }
+    HideProgress();
+    Mesaj(QStringLiteral("Informatie"),
+          QStringLiteral("Restaurare incheiata cu succes !") + QStringLiteral("\r\n") +
+              QStringLiteral("Va rog sa porniti programul din nou !"),
+          BtnOk, MsgInformation);
+    DelDir(work);
+    return true;
+}

@@ -1,0 +1,219 @@
+#include "app/startup.h"
+#include "exchange/archive.h"
+#include "exchange/archivemode.h"
+#include "exchange/autobackup.h"
+#include "households/busysteps.h"
+#include "households/volumestore.h"
+#include "support/testfolders.h"
+
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+class RecordedView : public StartupView
+{
+public:
+    void setStatus(const QString &) override {}
+    void setProgressMaximum(int) override {}
+    void setProgress(int) override {}
+    void stepProgress() override {}
+    void setDataStatus(const QString &text) override { dataStatus = text; }
+    QString dataStatus;
+};
+
+// One start of the program with the given arguments, up to the main window.
+struct Run
+{
+    explicit Run(const QStringList &args) : startup(ctx, view)
+    {
+        Startup::Options o;
+        o.arguments = args;
+        o.programFile = QStringLiteral("/usr/bin/brazda");
+        o.registerFileType = false;
+        ok = startup.run(o);
+        AppContext::setCurrent(&ctx);
+    }
+    ~Run() { AppContext::setCurrent(nullptr); }
+    AppContext ctx;
+    RecordedView view;
+    Startup startup;
+    bool ok = false;
+};
+
+QStringList localities(Database &db)
+{
+    QStringList list;
+    QSqlQuery q = db.query(QStringLiteral("SELECT LOCALIT FROM Volume ORDER BY LOCALIT"));
+    while (q.next())
+        list << q.value(0).toString();
+    return list;
+}
+
+void addVolume(AppContext &ctx, const QString &locality, int number)
+{
+    NoBusySteps none;
+    VolumeStore(ctx).AddVolumeWithFirstPosition(
+        VolumeValues{locality, 1, QStringLiteral("12345"), number, 100, 1}, none);
+}
+
+// An archive of a data folder holding one volume of the locality, made by the program itself.
+QString makeArchive(const QString &folder, const QString &locality)
+{
+    QTemporaryDir program;
+    const QByteArray previous = qgetenv("BRAZDA_PROGRAM_FOLDER");
+    qputenv("BRAZDA_PROGRAM_FOLDER", program.path().toUtf8());
+    QString path;
+    {
+        Run run({});
+        addVolume(run.ctx, locality, 1);
+        path = QDir(folder).filePath(QStringLiteral("Copie.bz1"));
+        QString error;
+        if (!WriteArchive(run.ctx, path, &error))
+            qFatal("archive: %s", qPrintable(error));
+        run.startup.finish();
+    }
+    qputenv("BRAZDA_PROGRAM_FOLDER", previous);
+    return path;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestArchiveMode : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void worksInsideTheArchiveAndWritesItBack();
+    void damagedArchiveIsRefused_data();
+    void damagedArchiveIsRefused();
+    void unpackedFolderStaysUntilTheArchiveIsWritten();
+    void keptFolderIsNotTakenByTheNextArchive();
+};
+
+void TestArchiveMode::worksInsideTheArchiveAndWritesItBack()
+{
+    TestFolders f;
+    ScriptedMessages messages;
+    const QString archive = makeArchive(f.root(), QStringLiteral("DIN SALVARE"));
+    Run run({archive});
+    QVERIFY(run.ok);
+    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(run.ctx.folders.ArchivePath, archive);
+    const QString folder = run.ctx.folders.tempFolder() + QStringLiteral("/DIR1");
+    QCOMPARE(run.ctx.folders.ProgramFolder, folder);
+    QCOMPARE(run.ctx.folders.DataFolder, folder + QStringLiteral("/Data"));
+    QVERIFY(!run.ctx.folders.onNetwork());
+    QCOMPARE(run.view.dataStatus, QStringLiteral("Lucru in salvarea: COPIE.BZ1."));
+    QCOMPARE(ArchiveCaption(Startup::mainCaption(), archive),
+             Startup::mainCaption() + QStringLiteral(" - Salvare: ") + archive);
+    QCOMPARE(ArchiveCaption(Startup::mainCaption(), QString()), Startup::mainCaption());
+    QCOMPARE(localities(run.ctx.db), QStringList{QStringLiteral("DIN SALVARE")});
+    // The local data folder is left alone.
+    QVERIFY(!QFileInfo::exists(f.dataFolder() + QStringLiteral("/BZ2010.db")));
+
+    addVolume(run.ctx, QStringLiteral("ADAUGAT"), 2);
+    run.startup.finish();
+    QVERIFY(MakeAutoBackup(run.ctx)); // the clerk's Yes at closing
+    LeaveArchive(run.ctx, true, true);
+    QVERIFY(!QFileInfo::exists(folder));
+    QVERIFY(QDir(f.root()).entryList({"*.old"}).isEmpty());
+    const QString check = f.root() + QStringLiteral("/check");
+    QVERIFY(DecompressFiles(archive, check));
+    Database back;
+    back.open(check);
+    QCOMPARE(localities(back), QStringList({QStringLiteral("ADAUGAT"), QStringLiteral("DIN SALVARE")}));
+}
+
+void TestArchiveMode::damagedArchiveIsRefused_data()
+{
+    QTest::addColumn<int>("cut"); // bytes kept of a sound archive; -1: a settings file only
+    QTest::newRow("cut short") << 300;
+    QTest::newRow("header only") << 4;
+    QTest::newRow("no database") << -1;
+}
+
+void TestArchiveMode::damagedArchiveIsRefused()
+{
+    QFETCH(int, cut);
+    TestFolders f;
+    ScriptedMessages messages;
+    const QString sound = makeArchive(f.root(), QStringLiteral("DIN SALVARE"));
+    const QString archive = f.root() + QStringLiteral("/Rupta.bz1");
+    if (cut >= 0) {
+        QFile out(archive);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(readFile(sound).left(cut));
+    } else {
+        const QString set = f.root() + QStringLiteral("/BZ2010.set");
+        QFile s(set);
+        QVERIFY(s.open(QIODevice::WriteOnly));
+        s.write("[CONST]\r\nCOMUNA=X\r\n");
+        s.close();
+        QVERIFY(CompressFiles({set}, archive));
+    }
+    const QByteArray before = readFile(archive);
+    {
+        Run local({});
+        addVolume(local.ctx, QStringLiteral("LOCAL"), 1);
+        local.startup.finish();
+    }
+    Run run({archive});
+    QVERIFY(run.ok);
+    QVERIFY(run.ctx.folders.ArchivePath.isEmpty());
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown[0].title, QStringLiteral("Deschidere salvare"));
+    QVERIFY(messages.shown[0].text.contains(archive));
+    QCOMPARE(run.ctx.folders.DataFolder, f.dataFolder());
+    QCOMPARE(localities(run.ctx.db), QStringList{QStringLiteral("LOCAL")});
+    QCOMPARE(run.view.dataStatus, QStringLiteral("Lucru local."));
+    QVERIFY(!QFileInfo::exists(run.ctx.folders.tempFolder() + QStringLiteral("/DIR1")));
+    // Closing cannot write over the damaged archive: the program is not working inside it.
+    run.startup.finish();
+    LeaveArchive(run.ctx, true, true);
+    QCOMPARE(readFile(archive), before);
+}
+
+void TestArchiveMode::unpackedFolderStaysUntilTheArchiveIsWritten()
+{
+    TestFolders f;
+    ScriptedMessages messages;
+    QDir().mkpath(f.root() + QStringLiteral("/stick"));
+    const QString archive = makeArchive(f.root() + QStringLiteral("/stick"), QStringLiteral("DIN SALVARE"));
+    Run run({archive});
+    QVERIFY(run.ok);
+    addVolume(run.ctx, QStringLiteral("LUCRAT"), 2);
+    // The archive's medium went away before closing.
+    QVERIFY(QDir(f.root() + QStringLiteral("/stick")).removeRecursively());
+    run.startup.finish();
+    QVERIFY(!MakeAutoBackup(run.ctx));
+    const QString data = run.ctx.folders.DataFolder;
+    LeaveArchive(run.ctx, true, false);
+    QCOMPARE(messages.shown.size(), 2);
+    QCOMPARE(messages.shown[0].text, QStringLiteral("Eroare la salvare!"));
+    QVERIFY(messages.shown[1].text.contains(data));
+    Database kept;
+    kept.open(data);
+    QCOMPARE(localities(kept), QStringList({QStringLiteral("DIN SALVARE"), QStringLiteral("LUCRAT")}));
+}
+
+void TestArchiveMode::keptFolderIsNotTakenByTheNextArchive()
+{
+    TestFolders f;
+    const QString temp = f.machineFolder();
+    QDir().mkpath(temp + QStringLiteral("/Temp/DIR1/Data"));
+    QFile kept(temp + QStringLiteral("/Temp/DIR1/Data/BZ2010.db"));
+    QVERIFY(kept.open(QIODevice::WriteOnly));
+    kept.write("work of a clerk");
+    kept.close();
+    QCOMPARE(TakeArchiveFolder(temp), temp + QStringLiteral("/Temp/DIR2"));
+    QVERIFY(QFileInfo::exists(kept.fileName()));
+}
+
+QTEST_MAIN(TestArchiveMode)
+#include "tst_archivemode.moc"

@@ -1,0 +1,433 @@
+#include "exchange/archive.h"
+#include "exchange/backup.h"
+#include "exchange/dbcopy.h"
+#include "exchange/restore.h"
+#include "exchange/ui/backupwindow.h"
+#include "feedback/ui/choosers.h"
+#include "households/busysteps.h"
+#include "households/volumestore.h"
+#include "support/testfolders.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QtEndian>
+#include <QtTest>
+#include <cstdlib>
+#include <zlib.h>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray le32(qint32 v)
+{
+    const qint32 le = qToLittleEndian(v);
+    return QByteArray(reinterpret_cast<const char *>(&le), 4);
+}
+
+QByteArray entry(const QByteArray &name, const QByteArray &data)
+{
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray z(int(size), Qt::Uninitialized);
+    compress2(reinterpret_cast<Bytef *>(z.data()), &size, reinterpret_cast<const Bytef *>(data.constData()),
+              uLong(data.size()), 9);
+    z.resize(int(size));
+    return le32(name.size()) + name + le32(data.size()) + z;
+}
+
+void addVolume(AppContext &ctx, const QString &locality, int number)
+{
+    NoBusySteps none;
+    VolumeStore(ctx).AddVolumeWithFirstPosition(
+        VolumeValues{locality, 1, QStringLiteral("12345"), number, 100, 1}, none);
+}
+
+QStringList localities(Database &db)
+{
+    QStringList list;
+    QSqlQuery q = db.query(QStringLiteral("SELECT LOCALIT FROM Volume ORDER BY LOCALIT"));
+    while (q.next())
+        list << q.value(0).toString();
+    return list;
+}
+
+// Enough pages that replacing the database takes several batches.
+void addHistoryBulk(Database &db, int rows)
+{
+    db.exec(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                "INSERT INTO Log (IDLOG, DATAL, ORA, ACTIUNE, UTILIZATOR) SELECT i, '2010-01-01', '10:00', "
+                "'intrare de umplutura ' || i || ' ' || printf('%080d', i), 'test' FROM n"),
+            {rows});
+}
+
+class ScriptedChooser : public ChooserSink
+{
+public:
+    ScriptedChooser() { SetChooserSink(this); }
+    ~ScriptedChooser() override { SetChooserSink(nullptr); }
+    bool chooseFolder(const QString &, const QString &, QString *) override { return false; }
+    bool chooseOpenFile(const QString &title, const QString &, const QString &filter,
+                        QString *chosen) override
+    {
+        titles << title;
+        filters << filter;
+        *chosen = file;
+        return !file.isEmpty();
+    }
+    bool chooseSaveFile(const QString &title, const QString &, const QString &filter,
+                        QString *chosen) override
+    {
+        titles << title;
+        filters << filter;
+        *chosen = file;
+        return !file.isEmpty();
+    }
+    QString file;
+    QStringList titles;
+    QStringList filters;
+};
+
+// A data folder with one volume of locality ALFA, a long history and the commune's name,
+// archived; then changed to hold BETA as well, a shorter history and another name, so that a
+// restore shows which data are in place.
+struct RestoreFixture
+{
+    RestoreFixture()
+    {
+        addVolume(t.ctx, QStringLiteral("ALFA"), 1);
+        addHistoryBulk(t.ctx.db, 20000);
+        t.ctx.settings.WriteDataText(QStringLiteral("CONST"), QStringLiteral("COMUNA"),
+                                     QStringLiteral("VECHE"));
+        archive = t.folders.root() + QStringLiteral("/copie.bz1");
+        QString error;
+        if (!WriteArchive(t.ctx, archive, &error))
+            qFatal("archive: %s", qPrintable(error));
+        addVolume(t.ctx, QStringLiteral("BETA"), 2);
+        t.ctx.db.exec(QStringLiteral("DELETE FROM Log WHERE IDLOG > 19000"));
+        t.ctx.settings.WriteDataText(QStringLiteral("CONST"), QStringLiteral("COMUNA"),
+                                     QStringLiteral("NOUA"));
+    }
+    QString commune()
+    {
+        return t.ctx.settings.ReadDataText(QStringLiteral("CONST"), QStringLiteral("COMUNA"));
+    }
+    // The data folder as a fresh workstation would open it.
+    QStringList localitiesOnDisk()
+    {
+        Database other;
+        other.open(t.folders.dataFolder());
+        return localities(other);
+    }
+    TestContext t;
+    QString archive;
+};
+
+} // namespace
+
+class TestRestore : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void saveRefusesTheDataFolder_data();
+    void saveRefusesTheDataFolder();
+    void backupIsASnapshotWhileAnotherWorkstationWrites();
+    void saveAsksBeforeReplacingAnArchive();
+    void restoreReplacesTheDataAndKeepsThePrevious();
+    void interruptedRestoreLeavesTheOldData_data();
+    void interruptedRestoreLeavesTheOldData();
+    void restoreKilledWhileReplacingLeavesTheOldData();
+    void unsoundArchivesAreRefused_data();
+    void unsoundArchivesAreRefused();
+    void windowRestoresThroughItsButtons();
+    void windowRefusesRestoreInsideAnArchive();
+};
+
+void TestRestore::saveRefusesTheDataFolder_data()
+{
+    QTest::addColumn<bool>("upperCase");
+    QTest::newRow("as it is") << false;
+    QTest::newRow("other case") << true;
+}
+
+void TestRestore::saveRefusesTheDataFolder()
+{
+    QFETCH(bool, upperCase);
+    TestContext t;
+    ScriptedMessages messages;
+    QString folder = t.folders.dataFolder();
+    if (upperCase)
+        folder = folder.left(folder.size() - 4) + QStringLiteral("DATA");
+    QVERIFY(!SaveDate(t.ctx, folder + QStringLiteral("/copie.bz1")));
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown[0].title, QStringLiteral("Salvare date"));
+    QCOMPARE(messages.shown[0].text, QStringLiteral("Nu puteti salva aici!"));
+    QVERIFY(!QFileInfo::exists(t.folders.dataFolder() + QStringLiteral("/copie.bz1")));
+}
+
+void TestRestore::backupIsASnapshotWhileAnotherWorkstationWrites()
+{
+    TestContext t;
+    ScriptedMessages messages;
+    addVolume(t.ctx, QStringLiteral("ALFA"), 1);
+    // Another workstation is half-way through a change when the backup is taken.
+    Database other;
+    other.open(t.folders.dataFolder());
+    other.begin();
+    other.exec(
+        QStringLiteral("INSERT INTO Volume (IDVOL, LOCALIT, TIPRA, VOLUM) VALUES (900, 'NETERMINAT', 1, 9)"));
+    const QString archive = t.folders.root() + QStringLiteral("/copie.bz1");
+    QVERIFY(SaveDate(t.ctx, archive));
+    other.rollback();
+    QCOMPARE(messages.shown.last().text, QStringLiteral("Salvare incheiata cu succes !"));
+    const QString unpacked = t.folders.root() + QStringLiteral("/u");
+    QVERIFY(DecompressFiles(archive, unpacked));
+    QString error;
+    QVERIFY2(VerifyDatabaseFile(unpacked + QStringLiteral("/BZ2010.db"), &error), qPrintable(error));
+    Database copy;
+    copy.open(unpacked);
+    QCOMPARE(localities(copy), QStringList{QStringLiteral("ALFA")});
+    QCOMPARE(readFile(unpacked + QStringLiteral("/BZ2010.set")),
+             readFile(t.folders.dataFolder() + QStringLiteral("/BZ2010.set")));
+}
+
+void TestRestore::saveAsksBeforeReplacingAnArchive()
+{
+    TestContext t;
+    ScriptedMessages messages;
+    const QString archive = t.folders.root() + QStringLiteral("/copie.bz1");
+    writeFile(archive, "old archive");
+    messages.answer(ResNo);
+    QVERIFY(!SaveDate(t.ctx, archive));
+    QCOMPARE(messages.shown[0].text,
+             QStringLiteral("Vreti sa inlocuiti salvarea ") + archive + QStringLiteral("?"));
+    QCOMPARE(readFile(archive), QByteArray("old archive"));
+    messages.clear();
+    QVERIFY(SaveDate(t.ctx, archive)); // Yes
+    QVERIFY(ArchiveEntries(archive).contains(QStringLiteral("BZ2010.db")));
+}
+
+void TestRestore::restoreReplacesTheDataAndKeepsThePrevious()
+{
+    RestoreFixture f;
+    ScriptedMessages messages;
+    RecordedProgress progress;
+    const QString bak = PreviousDataFolder(f.t.ctx);
+    QDir().mkpath(bak);
+    writeFile(bak + QStringLiteral("/from-a-former-restore.rtf"), "old");
+    QVERIFY(RestoreArchive(f.t.ctx, f.archive));
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown[0].text, QStringLiteral("Restaurare incheiata cu succes !\r\nVa rog sa porniti "
+                                                    "programul din nou !"));
+    QCOMPARE(progress.description, QStringLiteral("Desfac baza de date..."));
+    QVERIFY(!progress.visible);
+    QCOMPARE(localities(f.t.ctx.db), QStringList{QStringLiteral("ALFA")});
+    QCOMPARE(f.localitiesOnDisk(), QStringList{QStringLiteral("ALFA")});
+    QCOMPARE(f.commune(), QStringLiteral("VECHE"));
+    // DataBAK holds exactly the replaced data.
+    QVERIFY(!QFileInfo::exists(bak + QStringLiteral("/from-a-former-restore.rtf")));
+    Database previous;
+    previous.open(bak);
+    QCOMPARE(localities(previous), QStringList({QStringLiteral("ALFA"), QStringLiteral("BETA")}));
+    QVERIFY(readFile(bak + QStringLiteral("/BZ2010.set")).contains("COMUNA=NOUA"));
+    // The working folder is gone.
+    QCOMPARE(QDir(f.t.folders.programFolder() + QStringLiteral("/Temp")).entryList({"GMT*"}, QDir::Dirs),
+             QStringList());
+}
+
+void TestRestore::interruptedRestoreLeavesTheOldData_data()
+{
+    QTest::addColumn<int>("stopAt"); // a RestoreStage, or -1: half-way through the database's pages
+    QTest::newRow("unpacked") << int(RestoreStage::Unpacked);
+    QTest::newRow("verified") << int(RestoreStage::Verified);
+    QTest::newRow("previous kept") << int(RestoreStage::PreviousKept);
+    QTest::newRow("database half replaced") << -1;
+}
+
+void TestRestore::interruptedRestoreLeavesTheOldData()
+{
+    QFETCH(int, stopAt);
+    RestoreFixture f;
+    ScriptedMessages messages;
+    RestoreHooks hooks;
+    int batches = 0;
+    hooks.proceed = [stopAt](RestoreStage s) { return int(s) != stopAt; };
+    // A small page cache: the replacement writes into the database file before it is done.
+    f.t.ctx.db.exec(QStringLiteral("PRAGMA cache_size = 10"));
+    if (stopAt < 0)
+        hooks.step = [&batches](int done, int total) {
+            ++batches;
+            return done < total / 2;
+        };
+    const int historyBefore = f.t.ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Log")).toInt();
+    QVERIFY(!RestoreArchive(f.t.ctx, f.archive, hooks));
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY(messages.shown[0].text.startsWith(QStringLiteral("Restaurare esuata!")));
+    QVERIFY(messages.shown[0].text.contains(QStringLiteral("Datele curente au ramas neschimbate.")));
+    if (stopAt < 0)
+        QVERIFY(batches >= 1);
+    const QStringList both{QStringLiteral("ALFA"), QStringLiteral("BETA")};
+    QCOMPARE(localities(f.t.ctx.db), both);
+    QCOMPARE(f.localitiesOnDisk(), both);
+    QCOMPARE(f.commune(), QStringLiteral("NOUA"));
+    QCOMPARE(f.t.ctx.db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(f.t.ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Log")).toInt(), historyBefore);
+}
+
+// The restore runs in a child process that dies half-way through writing the database's pages,
+// as a power cut would leave it; the next start finds the old data.
+void TestRestore::restoreKilledWhileReplacingLeavesTheOldData()
+{
+    RestoreFixture f;
+    f.t.ctx.db.close();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RESTORE_CHILD_DATA"), f.t.folders.dataFolder());
+    env.insert(QStringLiteral("RESTORE_CHILD_ARCHIVE"), f.archive);
+    env.insert(QStringLiteral("RESTORE_CHILD_ROOT"), f.t.folders.root());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 42); // it died inside the replacement
+    QVERIFY(QFileInfo::exists(f.t.folders.dataFolder() + QStringLiteral("/BZ2010.db-journal")));
+    const QStringList both{QStringLiteral("ALFA"), QStringLiteral("BETA")};
+    QCOMPARE(f.localitiesOnDisk(), both);
+    Database again;
+    again.open(f.t.folders.dataFolder());
+    QCOMPARE(again.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(f.commune(), QStringLiteral("NOUA"));
+}
+
+void TestRestore::unsoundArchivesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QByteArray tableMissing;
+    {
+        // A sound database that lacks the register's tables.
+        QTemporaryDir dir;
+        {
+            Database db;
+            db.open(dir.path());
+            db.exec(QStringLiteral("CREATE TABLE Volume (IDVOL INTEGER)"));
+        }
+        tableMissing = readFile(dir.path() + QStringLiteral("/BZ2010.db"));
+    }
+    QByteArray damaged = tableMissing;
+    damaged.replace(0, 16, QByteArray(16, 'x'));
+    QTest::newRow("no entries") << le32(0);
+    QTest::newRow("no database") << QByteArray(le32(1) + entry("BZ2010.set", "[CONST]\r\nCOMUNA=X\r\n"));
+    QTest::newRow("older program's tables") << QByteArray(le32(1) + entry("CAP1.DBF", QByteArray(600, 'x')));
+    QTest::newRow("table missing") << QByteArray(le32(1) + entry("BZ2010.db", tableMissing));
+    QTest::newRow("damaged database") << QByteArray(le32(1) + entry("BZ2010.db", damaged));
+    QTest::newRow("truncated") << QByteArray(le32(1) + entry("BZ2010.db", tableMissing)).left(200);
+    QTest::newRow("foreign name") << QByteArray(le32(1) + entry("../BZ2010.db", tableMissing));
+}
+
+void TestRestore::unsoundArchivesAreRefused()
+{
+    QFETCH(QByteArray, content);
+    RestoreFixture f;
+    ScriptedMessages messages;
+    const QString bak = PreviousDataFolder(f.t.ctx);
+    QDir().mkpath(bak);
+    writeFile(bak + QStringLiteral("/kept.rtf"), "kept");
+    const QString archive = f.t.folders.root() + QStringLiteral("/rau.bz1");
+    writeFile(archive, content);
+    const QByteArray settingsBefore = readFile(f.t.folders.dataFolder() + QStringLiteral("/BZ2010.set"));
+    QVERIFY(!RestoreArchive(f.t.ctx, archive));
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown[0].title, QStringLiteral("Restaurare date"));
+    QVERIFY(messages.shown[0].text.startsWith(QStringLiteral("Restaurare esuata!\r")));
+    QCOMPARE(localities(f.t.ctx.db), QStringList({QStringLiteral("ALFA"), QStringLiteral("BETA")}));
+    QCOMPARE(readFile(f.t.folders.dataFolder() + QStringLiteral("/BZ2010.set")), settingsBefore);
+    QCOMPARE(QDir(bak).entryList(QDir::Files), QStringList{QStringLiteral("kept.rtf")});
+    QVERIFY(!QFileInfo::exists(f.t.folders.programFolder() + QStringLiteral("/Temp/BZ2010.db")));
+    QCOMPARE(QDir(f.t.folders.programFolder() + QStringLiteral("/Temp")).entryList({"GMT*"}, QDir::Dirs),
+             QStringList());
+}
+
+void TestRestore::windowRestoresThroughItsButtons()
+{
+    RestoreFixture f;
+    ScriptedMessages messages;
+    ScriptedChooser chooser;
+    TForm21 w(f.t.ctx);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Copie - inlocuieste baza de date"));
+    w.prepare();
+    QVERIFY(w.LoadBut->isEnabled());
+    // A backup through the window, with the extension added.
+    chooser.file = f.t.folders.root() + QStringLiteral("/din-fereastra");
+    w.SaveBut->click();
+    QCOMPARE(chooser.titles.last(), QStringLiteral("Unde salvam datele ?"));
+    QVERIFY(ArchiveEntries(chooser.file + QStringLiteral(".bz1")).contains(QStringLiteral("BZ2010.db")));
+    // A restore answered No changes nothing; a missing archive is named.
+    messages.answer(ResNo);
+    w.LoadBut->click();
+    QCOMPARE(messages.shown.last().title, QStringLiteral("Incarcare date"));
+    chooser.file = f.t.folders.root() + QStringLiteral("/lipsa.bz1");
+    w.LoadBut->click();
+    QCOMPARE(messages.shown.last().text,
+             QStringLiteral("Salvarea ") + chooser.file + QStringLiteral(" nu exista !"));
+    QCOMPARE(localities(f.t.ctx.db).size(), 2);
+    chooser.file = f.archive;
+    w.LoadBut->click();
+    QCOMPARE(chooser.titles.last(), QStringLiteral("Indicati salvarea precedenta Ogorul 2010."));
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QCOMPARE(localities(f.t.ctx.db), QStringList{QStringLiteral("ALFA")});
+}
+
+void TestRestore::windowRefusesRestoreInsideAnArchive()
+{
+    TestContext t;
+    t.ctx.folders.ArchivePath = t.folders.root() + QStringLiteral("/lucru.bz1");
+    TForm21 w(t.ctx);
+    w.prepare();
+    QVERIFY(!w.LoadBut->isEnabled());
+    QVERIFY(w.SaveBut->isEnabled());
+}
+
+// The child of restoreKilledWhileReplacingLeavesTheOldData: restores and dies half-way.
+static int restoreChild()
+{
+    TestFolders folders;
+    AppContext ctx;
+    ctx.folders.WindowsFolder = folders.machineFolder();
+    ctx.folders.ProgramFolder = qEnvironmentVariable("RESTORE_CHILD_ROOT") + QStringLiteral("/child");
+    ctx.folders.LocalDataFolder = qEnvironmentVariable("RESTORE_CHILD_DATA");
+    ctx.openDataFolder(ctx.folders.LocalDataFolder);
+    ctx.db.exec(QStringLiteral("PRAGMA cache_size = 10")); // pages reach the file before the end
+    AppContext::setCurrent(&ctx);
+    ScriptedMessages messages;
+    RestoreHooks hooks;
+    hooks.step = [](int done, int total) {
+        if (done >= total / 2)
+            std::_Exit(42);
+        return true;
+    };
+    RestoreArchive(ctx, qEnvironmentVariable("RESTORE_CHILD_ARCHIVE"), hooks);
+    return 1;
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("RESTORE_CHILD_ARCHIVE"))
+        return restoreChild();
+    TestRestore test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_restore.moc"
