@@ -155,14 +155,24 @@ void ChapterRegisterPage::loadShown()
         return;
     }
     Model->setAutoLease(ReadAdminIdentity(m_ctx.settings).autoArenda);
+    const QModelIndex was = Grid->currentIndex();
     Grid->setUpdatesEnabled(false);
     Model->show(m_target.idid < 0 ? ChapterData(Model->chapter())
                                   : LoadChapter(m_ctx.db, Model->chapter(), m_target.idid, m_target.year));
     Grid->setUpdatesEnabled(true);
     if (PictureL)
         PictureL->setText(Model->values().picture);
-    if (!Grid->currentIndex().isValid())
-        Grid->setCurrentIndex(Model->index(0, 2));
+    if (was.isValid())
+        Grid->setCurrentIndex(Model->index(was.row(), was.column())); // the clerk stays in his cell
+    if (!Grid->currentIndex().isValid()) {
+        // The first cell the clerk can type into.
+        for (int r = 0; r < Model->rowCount() && !Grid->currentIndex().isValid(); ++r)
+            for (int c = 0; c < Model->columnCount(); ++c)
+                if (Model->flags(Model->index(r, c)) & Qt::ItemIsEditable) {
+                    Grid->setCurrentIndex(Model->index(r, c));
+                    break;
+                }
+    }
 }
 
 bool ChapterRegisterPage::savePending()
