@@ -6,6 +6,7 @@
 #include "chapters/chaptersave.h"
 #include "chapters/chapterstore.h"
 #include "chapters/ui/chapterregisterpage.h"
+#include "history/changelog.h"
 #include "households/busysteps.h"
 #include "households/householdlist.h"
 #include "households/householdrows.h"
@@ -102,12 +103,16 @@ int main(int argc, char **argv)
     // The same saves inside one open transaction (rolled back at the end): the work without the
     // disk's durable commit, which dominates on a slow disk.
     double save2aWork = 0;
+    double storeWork = 0;
+    double logWork = 0;
     {
         Transaction outer(t.ctx.db);
         save2aWork = averageMs([&](int i) {
             SetCell(data, 4, 0, QString::number(1 + i % 9));
             SaveChapter(t.ctx, data, {4, 0}, target);
         });
+        storeWork = averageMs([&](int) { StoreChapter(t.ctx.db, data, target.idid, target.year); });
+        logWork = averageMs([&](int) { WriteLog(t.ctx, QStringLiteral("Modificare la loc.MORII")); });
     }
     const double rawSave = averageMs([&](int i) {
         Transaction tr(t.ctx.db);
@@ -123,6 +128,8 @@ int main(int argc, char **argv)
                 data4a / raw4a);
     std::printf("cell save, chapter 2a:        %.2f ms (aim < 5 ms); raw one-column UPDATE %.3f ms (x%.1f)\n",
                 save2a, rawSave, save2a / rawSave);
-    std::printf("  the same without the commit: %.2f ms\n", save2aWork);
+    std::printf("  the same without the commit: %.2f ms, of which the record %.2f ms and the history entry "
+                "(its key drawn from the data settings) %.2f ms\n",
+                save2aWork, storeWork, logWork);
     return made == Households ? 0 : 1;
 }
