@@ -76,6 +76,11 @@ int main(int argc, char **argv)
             [&](int i) { p->loadHousehold(shown.at(i % shown.size()), QStringLiteral("2012")); });
     };
     const double load4a = pageLoad(8);
+    // With the chapter 4a page shown: what the window's busy state costs, entered and left.
+    const double busyAlone = averageMs([&](int) {
+        window.BeginBusy(2);
+        window.EndBusy();
+    });
     const double load7 = pageLoad(16);
 
     const Chapter &cap4a = *ChapterCatalogue::instance().chapter(QStringLiteral("4a"));
@@ -124,6 +129,9 @@ int main(int argc, char **argv)
     std::printf("households:                   %d\n", made);
     std::printf("page load, chapter 4a:        %.2f ms (aim < 30 ms)\n", load4a);
     std::printf("page load, chapter 7:         %.2f ms (aim < 30 ms)\n", load7);
+    std::printf("  of which the window's busy state (disabled, repainted, enabled): %.2f ms; the page itself "
+                "%.2f ms\n",
+                busyAlone, load4a - busyAlone);
     std::printf("  chapter 4a record alone:    %.3f ms; raw SELECT %.3f ms (x%.1f)\n", data4a, raw4a,
                 data4a / raw4a);
     std::printf("cell save, chapter 2a:        %.2f ms (aim < 5 ms); raw one-column UPDATE %.3f ms (x%.1f)\n",

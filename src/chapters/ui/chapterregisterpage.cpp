@@ -154,7 +154,8 @@ void ChapterRegisterPage::loadShown()
                               : LoadMentions(m_ctx.db, m_page->table, m_target.idid).join(QLatin1Char('\n')));
         return;
     }
-    Model->setAutoLease(ReadAdminIdentity(m_ctx.settings).autoArenda);
+    if (Model->chapter().id == QLatin1String("3")) // rows 03 and 10 may come from the parcels
+        Model->setAutoLease(ReadAdminIdentity(m_ctx.settings).autoArenda);
     const QModelIndex was = Grid->currentIndex();
     Grid->setUpdatesEnabled(false);
     Model->show(m_target.idid < 0 ? ChapterData(Model->chapter())
