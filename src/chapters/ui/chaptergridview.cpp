@@ -192,7 +192,13 @@ ChapterGridView::ChapterGridView(ChapterGridModel &model, QWidget *parent)
     connect(&model, &ChapterGridModel::message, this, &ChapterGridView::message);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(fontMetrics().height() + 4);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // Long labels wrap: their rows follow the width the label column gets.
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (section == 0)
+            fitRowHeights(size);
+    });
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -217,7 +223,7 @@ void ChapterGridView::fitToChapter()
             break;
         case ColumnRole::Code:
         case ColumnRole::Unit:
-            w = digit * 4 + 10;
+            w = digit * 3 + 12;
             break;
         case ColumnRole::Value: {
             const ValueFamily *f = c.family(column.family);
@@ -226,9 +232,9 @@ void ChapterGridView::fitToChapter()
             else if (f->kind == ValueKind::FreeText)
                 w = c.id == QLatin1String("11") ? digit * 22 : digit * 14;
             else if (f->kind == ValueKind::AreaHaAri)
-                w = digit * (column.part == AreaPart::Hectare ? 6 : 6) + 10;
+                w = digit * 5 + 10; // 12345 ha, 99.99 ari
             else
-                w = digit * 10 + 10;
+                w = digit * 8 + 8;
             break;
         }
         }
@@ -242,12 +248,11 @@ void ChapterGridView::fitToChapter()
     m_header->setSectionResizeMode(0, QHeaderView::Stretch);
     m_header->setMinimumSectionSize(digit * 3);
     m_labelWidth = -1;
-    fitRowHeights();
+    fitRowHeights(columnWidth(0));
 }
 
-void ChapterGridView::fitRowHeights()
+void ChapterGridView::fitRowHeights(int width)
 {
-    const int width = columnWidth(0);
     if (width <= 0 || width == m_labelWidth)
         return;
     m_labelWidth = width;
@@ -268,7 +273,7 @@ void ChapterGridView::fitRowHeights()
 void ChapterGridView::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
-    fitRowHeights();
+    fitRowHeights(columnWidth(0));
 }
 
 void ChapterGridView::moveRows(int by)

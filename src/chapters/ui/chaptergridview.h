@@ -77,7 +77,8 @@ protected:
 
 private:
     void moveRows(int by);
-    void fitRowHeights();
+    // Row heights for the label column's width.
+    void fitRowHeights(int width);
 
     ChapterGridModel &m_model;
     ChapterHeader *m_header;

@@ -154,15 +154,26 @@ void ChapterRegisterPage::loadShown()
                               : LoadMentions(m_ctx.db, m_page->table, m_target.idid).join(QLatin1Char('\n')));
         return;
     }
-    Model->setAutoLease(ReadAdminIdentity(m_ctx.settings).autoArenda);
+    if (Model->chapter().id == QLatin1String("3")) // rows 03 and 10 may come from the parcels
+        Model->setAutoLease(ReadAdminIdentity(m_ctx.settings).autoArenda);
+    const QModelIndex was = Grid->currentIndex();
     Grid->setUpdatesEnabled(false);
     Model->show(m_target.idid < 0 ? ChapterData(Model->chapter())
                                   : LoadChapter(m_ctx.db, Model->chapter(), m_target.idid, m_target.year));
     Grid->setUpdatesEnabled(true);
     if (PictureL)
         PictureL->setText(Model->values().picture);
-    if (!Grid->currentIndex().isValid())
-        Grid->setCurrentIndex(Model->index(0, 2));
+    if (was.isValid())
+        Grid->setCurrentIndex(Model->index(was.row(), was.column())); // the clerk stays in his cell
+    if (!Grid->currentIndex().isValid()) {
+        // The first cell the clerk can type into.
+        for (int r = 0; r < Model->rowCount() && !Grid->currentIndex().isValid(); ++r)
+            for (int c = 0; c < Model->columnCount(); ++c)
+                if (Model->flags(Model->index(r, c)) & Qt::ItemIsEditable) {
+                    Grid->setCurrentIndex(Model->index(r, c));
+                    break;
+                }
+    }
 }
 
 bool ChapterRegisterPage::savePending()
