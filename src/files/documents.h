@@ -14,3 +14,8 @@ void SetDocumentOpener(DocumentOpener opener);
 // Opens the file with the desktop's default program for its type and does not wait. A relative
 // path is taken from the program folder. False when the desktop could not start a program.
 bool OpenDocument(const QString &path);
+
+// Opens the document as OpenDocument does; when it is missing or no program could open it, the
+// clerk is told so through the message dialog, with the document's full path, and the answer
+// is false.
+bool ShowDocument(const QString &path);
