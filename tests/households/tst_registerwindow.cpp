@@ -615,6 +615,15 @@ void TestRegisterWindow::longLocalityFitsItsList()
     QVERIFY(combo->sizeHint().width() < textWidth);
     QVERIFY(combo->minimumSizeHint().width() < textWidth);
     QVERIFY(combo->view()->minimumWidth() > textWidth);
+    // Nor does the summary band above the list: the locality ends in "..." there when short of room.
+    HouseholdListPage *page = r.window.listPage();
+    page->SelectVolume("MORII", "1", "1");
+    r.window.selectRow(0);
+    const int shortWidth = r.window.minimumSizeHint().width();
+    page->SelectVolume(locality.left(40), "1", "1");
+    r.window.selectRow(0);
+    QCOMPARE(r.window.LocalitL->text(), locality.left(40));
+    QCOMPARE(r.window.minimumSizeHint().width(), shortWidth);
     QPushButton *search = r.window.listPage()->CautareB;
     QVERIFY(!search->isHidden());
     QVERIFY(search->width() <= search->sizeHint().width() + 10);

@@ -148,6 +148,8 @@ BRAZDA_SCREEN(registerLongNames, "households-register-long")
     FillLongCommune(t.ctx);
     TEvidente window{AppContext::current()};
     window.prepareRegister();
+    window.listPage()->SelectVolume(QStringLiteral("VALEA LUNGA-CRICOVULUI DIN DEALU MARE SU"),
+                                    QStringLiteral("1"), QStringLiteral("1"));
     window.resize(1000, 640);
     window.selectRow(0);
     SaveWidget(&window, outDir, QStringLiteral("households-register-long"));

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QPointer>
 #include <QRegion>
 #include <QScreen>
@@ -119,8 +120,13 @@ public:
         int y = m_below ? tip.y() : tip.y() - height();
         y = qBound(bounds.top(), y, qMax(bounds.top(), bounds.bottom() + 1 - height()));
         move(x, y);
-        if (m_masked)
-            setMask(QRegion(shape().toFillPolygon().toPolygon(), Qt::WindingFill));
+        if (m_masked) {
+            // Half a pixel more all round, so that the outline drawn on the edge stays whole.
+            QPainterPathStroker edge;
+            edge.setWidth(2);
+            const QPainterPath outline = shape().united(edge.createStroke(shape()));
+            setMask(QRegion(outline.toFillPolygon().toPolygon(), Qt::WindingFill));
+        }
     }
 
 protected:

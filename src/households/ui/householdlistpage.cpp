@@ -147,6 +147,7 @@ void HouseholdListPage::buildGrid()
                                             : QHeaderView::ResizeToContents);
     SMDBGrid3->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     SMDBGrid3->setTextElideMode(Qt::ElideRight);
+    SMDBGrid3->setWordWrap(false); // a long name ends in "...", not at its last whole word
     SMDBGrid3->installEventFilter(this);
     connect(SMDBGrid3->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { m_window.OxAfterScroll(); });
