@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -30,14 +31,30 @@ void OnEndingSignal(int signal)
     errno = saved;
 }
 
-void SetHandler(void (*handler)(int))
+struct sigaction g_previous[std::size(EndingSignals)];
+bool g_installed[std::size(EndingSignals)] = {};
+
+// Installs the handler for each ending signal, except one the program was started to ignore
+// (nohup), and remembers what was there.
+void InstallHandlers()
 {
     struct sigaction action = {};
-    action.sa_handler = handler;
+    action.sa_handler = OnEndingSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : EndingSignals)
-        sigaction(signal, &action, nullptr);
+    for (std::size_t i = 0; i < std::size(EndingSignals); ++i) {
+        g_installed[i] = false;
+        if (sigaction(EndingSignals[i], nullptr, &g_previous[i]) != 0 || g_previous[i].sa_handler == SIG_IGN)
+            continue;
+        g_installed[i] = sigaction(EndingSignals[i], &action, nullptr) == 0;
+    }
+}
+
+void RestoreHandlers()
+{
+    for (std::size_t i = 0; i < std::size(EndingSignals); ++i)
+        if (g_installed[i])
+            sigaction(EndingSignals[i], &g_previous[i], nullptr);
 }
 
 void CloseOver(QPointer<TForm3> main, int attempts)
@@ -67,14 +84,14 @@ EndSignals::EndSignals(QObject *parent) : QObject(parent)
     g_writeFd = m_fds[1];
     m_notifier = new QSocketNotifier(m_fds[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &EndSignals::readSignal);
-    SetHandler(OnEndingSignal);
+    InstallHandlers();
 }
 
 EndSignals::~EndSignals()
 {
     if (m_fds[0] < 0)
         return;
-    SetHandler(SIG_DFL);
+    RestoreHandlers();
     g_writeFd = -1;
     delete m_notifier;
     ::close(m_fds[0]);

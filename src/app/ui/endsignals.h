@@ -8,7 +8,8 @@ class TForm3;
 // The session's end (SIGTERM, SIGHUP: logout, shutdown) turned into an event of the program, so
 // that the run ends through its normal closing steps instead of dying where it stands. The
 // signal handler only writes a byte into a pipe; the notifier reads it in the event loop.
-// One instance at a time; it installs the handlers and restores the default ones when it goes.
+// One instance at a time; it installs the handlers (not for a signal the program was started to
+// ignore) and restores the previous ones when it goes.
 class EndSignals : public QObject
 {
     Q_OBJECT
