@@ -6,12 +6,42 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
 
+// How long a launcher gets to say that it found no program for the file.
+constexpr int LauncherAnswerMs = 1500;
+
 bool OpenWithDesktop(const QString &absolutePath)
 {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // Qt starts xdg-open and counts that as success even when xdg-open then finds no program
+    // for the type (it says so only on stderr): its exit code is read here instead.
+    const QString launcher = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!launcher.isEmpty()) {
+        auto *process = new QProcess;
+        process->setProgram(launcher);
+        process->setArguments({absolutePath});
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        process->start();
+        if (!process->waitForStarted()) {
+            delete process;
+            return false;
+        }
+        if (process->waitForFinished(LauncherAnswerMs)) {
+            const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+            delete process;
+            return opened;
+        }
+        // Still running: it is showing the document (some desktops wait for the viewer).
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return true;
+    }
+#endif
     return QDesktopServices::openUrl(QUrl::fromLocalFile(absolutePath));
 }
 

@@ -11,8 +11,9 @@ using DocumentOpener = std::function<bool(const QString &absolutePath)>;
 // Installs the opener; an empty one restores the desktop's.
 void SetDocumentOpener(DocumentOpener opener);
 
-// Opens the file with the desktop's default program for its type and does not wait. A relative
-// path is taken from the program folder. False when the desktop could not start a program.
+// Opens the file with the desktop's default program for its type and does not wait for it (xdg-open
+// gets a moment to say that no program opens the type). A relative path is taken from the
+// program folder. False when the desktop could not start a program.
 bool OpenDocument(const QString &path);
 
 // Opens the document as OpenDocument does; when it is missing or no program could open it, the
