@@ -6,6 +6,9 @@
 #include <QSysInfo>
 #include <QtGlobal>
 
+#include <pwd.h>
+#include <unistd.h>
+
 const QString NumberPattern = QStringLiteral("0.00");
 
 namespace {
@@ -92,9 +95,15 @@ QString ComputerName()
     return QSysInfo::machineHostName().left(15);
 }
 
+// The login name: $USER, else the account's name, else $LOGNAME; "Unknown" when none.
 QString UserName()
 {
     QString name = qEnvironmentVariable("USER");
+    if (name.isEmpty()) {
+        // Sessions started by a display manager or a service may leave $USER empty.
+        if (const passwd *account = getpwuid(getuid()); account && account->pw_name)
+            name = QString::fromLocal8Bit(account->pw_name);
+    }
     if (name.isEmpty())
         name = qEnvironmentVariable("LOGNAME");
     return name.isEmpty() ? QStringLiteral("Unknown") : name;

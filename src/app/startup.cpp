@@ -7,6 +7,7 @@
 #include "db/schema.h"
 #include "exchange/archivemode.h"
 #include "feedback/messages.h"
+#include "files/tempfiles.h"
 #include "history/changelog.h"
 
 #include <QDir>
@@ -77,6 +78,8 @@ bool Startup::prepareFolders(const Options &options)
     f.LocalDataFolder = QDir(f.ProgramFolder).filePath(QStringLiteral("Data"));
     f.DataFolder = f.LocalDataFolder;
     makeFolder(f.tempFolder());
+    // Working folders of a run that crashed hold copies of the data and the settings.
+    RemoveLeftoverWorkFolders(f);
     if (!makeFolder(f.LocalDataFolder)) {
         Mesaj(QStringLiteral("Eroare"),
               QStringLiteral("Nu pot scrie in ") + f.LocalDataFolder + QStringLiteral(" !"), BtnOk, MsgError);
@@ -224,10 +227,5 @@ void Startup::finish()
         QFile::remove(program.filePath(QStringLiteral("Pop%1.pdf").arg(i)));
     QFile::remove(QDir(f.DataFolder).filePath(QStringLiteral("Model2010.xls")));
     m_trace.step(QStringLiteral("Form21.DelDir(Dir_Win + \\Temp\\TmpRA)"));
-    const QDir temp(f.tempFolder());
-    QDir(temp.filePath(QStringLiteral("TmpRA"))).removeRecursively();
-    for (int n = 0; n <= 100; ++n) {
-        QDir(temp.filePath(QStringLiteral("GMT%1").arg(n))).removeRecursively();
-        QDir(QDir(f.ProgramFolder).filePath(QStringLiteral("Temp/GMT%1").arg(n))).removeRecursively();
-    }
+    RemoveLeftoverWorkFolders(f);
 }

@@ -4,6 +4,7 @@
 #include "db/database.h"
 #include "exchange/archivecheck.h"
 #include "exchange/dbcopy.h"
+#include "text/cp1250.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,7 +128,7 @@ bool readHeader(QIODevice &in, EntryHeader *h, QString *error)
         setError(error, QStringLiteral("Salvarea este incompleta."));
         return false;
     }
-    h->name = QString::fromLatin1(name);
+    h->name = Cp1250::decode(name); // the older program wrote its names in code page 1250
     const QString refusal = EntryRefusal(h->name, h->size);
     if (!refusal.isEmpty()) {
         setError(error, refusal);
@@ -161,7 +162,7 @@ bool CompressFiles(const QStringList &files, const QString &target, QString *err
     bool ok = writeInt(out, qint32(files.size()));
     for (const QString &path : files) {
         QFile in(path);
-        const QByteArray name = QFileInfo(path).fileName().toLatin1();
+        const QByteArray name = Cp1250::encode(QFileInfo(path).fileName());
         if (!in.open(QIODevice::ReadOnly) || in.size() > MaxEntrySize) {
             setError(error, QStringLiteral("Nu pot citi ") + path);
             ok = false;
@@ -225,9 +226,17 @@ bool DecompressFiles(const QString &archive, const QString &folder, QString *err
         EntryHeader h;
         if (!readHeader(in, &h, error))
             return false;
-        QSaveFile out(QDir(folder).filePath(h.name));
+        const QString target = QDir(folder).filePath(h.name);
+        // A symbolic link of that name would lead the write outside the folder: the entry
+        // replaces the link itself, never what it points to.
+        if (QFileInfo(target).isSymLink() && !QFile::remove(target)) {
+            setError(error, QStringLiteral("Nu pot scrie ") + target);
+            return false;
+        }
+        QSaveFile out(target);
+        out.setDirectWriteFallback(false);
         if (!out.open(QIODevice::WriteOnly) || !inflateEntry(in, &out, h.size) || !out.commit()) {
-            setError(error, QStringLiteral("Nu pot scrie ") + QDir(folder).filePath(h.name));
+            setError(error, QStringLiteral("Nu pot scrie ") + target);
             return false;
         }
     }

@@ -48,7 +48,42 @@ bool CopyInBlocks(QFile &from, QFile &to)
     return from.error() == QFileDevice::NoError;
 }
 
+// A working folder's name: TmpRA, GMT followed by anything (numbered, or the unique suffix of
+// the backup's staging folder), or DIR followed by digits.
+bool IsWorkFolderName(const QString &name)
+{
+    if (name.compare(QLatin1String("TmpRA"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (name.startsWith(QLatin1String("GMT"), Qt::CaseInsensitive) && name.size() > 3)
+        return true;
+    if (!name.startsWith(QLatin1String("DIR"), Qt::CaseInsensitive) || name.size() == 3)
+        return false;
+    for (int i = 3; i < name.size(); ++i)
+        if (!name.at(i).isDigit())
+            return false;
+    return true;
+}
+
+void RemoveWorkFoldersIn(const QString &folder)
+{
+    if (folder.isEmpty())
+        return;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries)
+        if (IsWorkFolderName(entry.fileName()))
+            DelDir(entry.absoluteFilePath());
+}
+
 } // namespace
+
+void RemoveLeftoverWorkFolders(const Folders &folders)
+{
+    if (!folders.WindowsFolder.isEmpty())
+        RemoveWorkFoldersIn(folders.tempFolder());
+    if (!folders.ProgramFolder.isEmpty())
+        RemoveWorkFoldersIn(QDir(folders.ProgramFolder).filePath(QStringLiteral("Temp")));
+}
 
 QString TempFileName(const QString &prefix, const QString &extension)
 {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct Folders;
+
 // Temporary files and working folders of a run, embedded files, folder removal.
 // All of them use the folders of AppContext::current().
 
@@ -15,6 +17,13 @@ QString TempFileName(const QString &prefix, const QString &extension);
 // missing and can be created, or exists and can be deleted and created again. Empty when none.
 // The caller deletes it when done (DelDir).
 QString NewWorkFolder();
+
+// Removes the working folders that runs leave under the machine folder's Temp (TmpRA, GMT...,
+// DIR<n>) and under the program folder's Temp (GMT...): a run that crashed left them, with
+// copies of the data and the settings in them. Only for the start and the end of a run, when
+// the single-instance guard holds: no other run of this machine owns them then. Symbolic links
+// are removed, never followed.
+void RemoveLeftoverWorkFolders(const Folders &folders);
 
 // Copies source into target (created or overwritten) in blocks of 1000 bytes, then deletes
 // the source. False, with nothing deleted, when either file cannot be opened, when both name

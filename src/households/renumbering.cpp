@@ -78,6 +78,9 @@ RenumberResult RenumberLocality(AppContext &ctx, const QString &locality, int ty
     result.placed = next;
     // More households than places: the rest follow on in the last volume, past its capacity.
     // Keeping their old numbers could give two households the same position there.
+    if (last && next < households.size())
+        result.overfull.append(
+            {last->volume, last->capacity, last->capacity + int(households.size()) - next});
     while (last && next < households.size())
         place(*last, lastPosition + 1);
     result.deletedVolumes =
@@ -85,4 +88,15 @@ RenumberResult RenumberLocality(AppContext &ctx, const QString &locality, int ty
                     {locality, type, result.lastVolume});
     tx.commit();
     return result;
+}
+
+QString OverfullText(const QList<OverfullVolume> &overfull)
+{
+    QStringList lines;
+    for (const OverfullVolume &v : overfull)
+        lines << QStringLiteral("Volumul %1 are %2 gospodarii, peste cele %3 pozitii ale sale!")
+                     .arg(v.volume)
+                     .arg(v.households)
+                     .arg(v.capacity);
+    return lines.join(QStringLiteral("\r\n"));
 }

@@ -229,6 +229,46 @@ private Q_SLOTS:
         QCOMPARE(f.data("AUTOARENDA"), QStringLiteral("DA"));
     }
 
+    // "&Renunt" forgets the edits: the next opening shows what is stored, and its "&Memoreaza"
+    // saves only what the clerk changed then.
+    void cancelledEditsAreNeverSavedLater()
+    {
+        Fixture f;
+        f.settings().WriteDataText("CONST", "COMUNA", "PECICA");
+        f.settings().WriteDataText("CONST", "PRIMAR", "Ion Pop");
+        f.settings().WriteDataText("CONST", "JUDET", "2");
+        auto cancel = WhenModal([](QWidget *w) {
+            auto *admin = qobject_cast<TForm4 *>(w);
+            QVERIFY(admin);
+            QCOMPARE(admin->ComunaE->text(), QStringLiteral("PECICA"));
+            admin->ComunaE->clear();
+            admin->PrimarE->setText(QStringLiteral("Altcineva"));
+            admin->JudetC->setCurrentIndex(7);
+            admin->CloseBut->click();
+        });
+        f.admin.ShowAdministration();
+        QCOMPARE(f.data("COMUNA"), QStringLiteral("PECICA"));
+        QString shownName, shownMayor;
+        int shownCounty = -1;
+        auto save = WhenModal([&](QWidget *w) {
+            auto *admin = qobject_cast<TForm4 *>(w);
+            QVERIFY(admin);
+            shownName = admin->ComunaE->text();
+            shownMayor = admin->PrimarE->text();
+            shownCounty = admin->JudetC->currentIndex();
+            admin->SecretarE->setText(QStringLiteral("Ana Ionescu"));
+            admin->SaveBut->click();
+        });
+        f.admin.ShowAdministration();
+        QCOMPARE(shownName, QStringLiteral("PECICA"));
+        QCOMPARE(shownMayor, QStringLiteral("Ion Pop"));
+        QCOMPARE(shownCounty, 2);
+        QCOMPARE(f.data("COMUNA"), QStringLiteral("PECICA"));
+        QCOMPARE(f.data("PRIMAR"), QStringLiteral("Ion Pop"));
+        QCOMPARE(f.data("JUDET"), QStringLiteral("2"));
+        QCOMPARE(f.data("SECRETAR"), QStringLiteral("Ana Ionescu"));
+    }
+
     void enterMovesThroughTheFields()
     {
         Fixture f;

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QtTest>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 class RecordedView : public StartupView
@@ -71,6 +74,8 @@ private Q_SLOTS:
     void archiveArgumentIsNeverTakenForLocalData();
     void successorDetection();
     void finishRemovesTemporaries();
+    void startRemovesWorkFoldersOfACrashedRun();
+    void userNameWithoutTheUserVariable();
 };
 
 void TestStartup::weekNumber_data()
@@ -327,6 +332,65 @@ void TestStartup::finishRemovesTemporaries()
     QVERIFY(QFileInfo::exists(f.programFolder() + "/ico1.ico"));
     QVERIFY(readAll(f.programFolder() + "/Log.txt")
                 .endsWith("Sterg temporarele.\r\nForm21.DelDir(Dir_Win + \\Temp\\TmpRA)\r\n"));
+}
+
+// A crash during the automatic backup left its staging folder, with a copy of the database and
+// the settings, behind; the next start removes every working folder and nothing else.
+void TestStartup::startRemovesWorkFoldersOfACrashedRun()
+{
+    TestFolders f;
+    ScriptedMessages messages;
+    const QString temp = f.machineFolder() + "/Temp";
+    const QString outside = f.root() + "/outside";
+    QDir().mkpath(outside);
+    QFile(outside + "/keep.txt").open(QIODevice::WriteOnly);
+    const QStringList leftovers = {temp + "/GMTa1B2c3", temp + "/GMT7", temp + "/DIR12", temp + "/TmpRA",
+                                   f.programFolder() + "/Temp/GMT0"};
+    for (const QString &folder : leftovers) {
+        QDir().mkpath(folder);
+        QFile(folder + "/BZ2010.set").open(QIODevice::WriteOnly);
+    }
+    const QStringList kept = {temp + "/Other", temp + "/DIRECTOR", f.programFolder() + "/Temp/Notes"};
+    for (const QString &folder : kept)
+        QDir().mkpath(folder);
+    QFile(temp + "/GMT.txt").open(QIODevice::WriteOnly);
+    QVERIFY(QFile::link(outside, temp + "/GMT9"));
+
+    AppContext ctx;
+    RecordedView view;
+    Startup startup(ctx, view);
+    Startup::Options o;
+    o.programFile = QStringLiteral("/usr/bin/brazda");
+    QVERIFY(startup.run(o));
+    for (const QString &folder : leftovers)
+        QVERIFY2(!QFileInfo::exists(folder), qPrintable(folder));
+    QVERIFY(!QFileInfo(temp + "/GMT9").isSymLink());
+    QVERIFY(QFileInfo::exists(outside + "/keep.txt")); // a link is removed, never followed
+    for (const QString &folder : kept)
+        QVERIFY2(QFileInfo(folder).isDir(), qPrintable(folder));
+    QVERIFY(QFileInfo::exists(temp + "/GMT.txt"));
+    AppContext::setCurrent(&ctx);
+    startup.finish();
+    AppContext::setCurrent(nullptr);
+}
+
+void TestStartup::userNameWithoutTheUserVariable()
+{
+    const QByteArray user = qgetenv("USER");
+    const QByteArray logname = qgetenv("LOGNAME");
+    const passwd *account = getpwuid(getuid());
+    QVERIFY(account);
+    qputenv("USER", "");
+    qputenv("LOGNAME", "");
+    const QString fromAccount = UserName();
+    const QString label = MakeUserLabel();
+    qputenv("USER", "clerk");
+    const QString fromVariable = UserName();
+    qputenv("USER", user);
+    qputenv("LOGNAME", logname);
+    QCOMPARE(fromAccount, QString::fromLocal8Bit(account->pw_name));
+    QVERIFY(label.endsWith(QStringLiteral(" - ") + fromAccount));
+    QCOMPARE(fromVariable, QStringLiteral("clerk"));
 }
 
 QTEST_MAIN(TestStartup)

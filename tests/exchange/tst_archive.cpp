@@ -54,6 +54,9 @@ private Q_SLOTS:
     void truncatedOrForeignFilesStopCleanly_data();
     void truncatedOrForeignFilesStopCleanly();
     void backupOfTheDataFolder();
+    void namesAreInCodePage1250();
+    void linkInTheFolderIsReplacedNotFollowed_data();
+    void linkInTheFolderIsReplacedNotFollowed();
 };
 
 void TestArchive::roundTrip()
@@ -188,6 +191,52 @@ void TestArchive::backupOfTheDataFolder()
     Database copy;
     copy.open(t.folders.root() + "/restored");
     QCOMPARE(copy.scalar("SELECT LOCALIT FROM Volume WHERE IDVOL = 1").toString(), QStringLiteral("SAT"));
+}
+
+// The older program wrote the names in code page 1250: 0xFE 0xE3 is "ţă", not Latin-1's "þã".
+void TestArchive::namesAreInCodePage1250()
+{
+    QTemporaryDir dir;
+    const QString archive = dir.filePath("old.bz1");
+    writeFile(archive, le32(1) + entry("Adeverin\xFE\xE3.rtf", "{\\rtf1}"));
+    const QString name = QString::fromUtf8("Adeverin\u0163\u0103.rtf");
+    QCOMPARE(ArchiveEntries(archive), QStringList{name});
+    QVERIFY(DecompressFiles(archive, dir.filePath("out")));
+    QCOMPARE(readFile(dir.filePath("out/") + name), QByteArray("{\\rtf1}"));
+
+    // Written back the same way, byte for byte.
+    const QString again = dir.filePath("again.bz1");
+    QVERIFY(CompressFiles({dir.filePath("out/") + name}, again));
+    QCOMPARE(readFile(again), readFile(archive));
+}
+
+void TestArchive::linkInTheFolderIsReplacedNotFollowed_data()
+{
+    QTest::addColumn<bool>("dangling");
+    QTest::newRow("link to a file outside") << false;
+    QTest::newRow("link to a missing file outside") << true;
+}
+
+// A link planted in the target folder under an entry's name must not lead the write outside.
+void TestArchive::linkInTheFolderIsReplacedNotFollowed()
+{
+    QFETCH(bool, dangling);
+    QTemporaryDir dir;
+    const QString outside = dir.filePath("outside.txt");
+    if (!dangling)
+        writeFile(outside, "kept");
+    const QString folder = dir.filePath("data");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::link(outside, folder + "/BZ2010.set"));
+    const QString archive = dir.filePath("a.bz1");
+    writeFile(archive, le32(1) + entry("BZ2010.set", "[CONST]\r\n"));
+    QVERIFY(DecompressFiles(archive, folder));
+    QVERIFY(!QFileInfo(folder + "/BZ2010.set").isSymLink());
+    QCOMPARE(readFile(folder + "/BZ2010.set"), QByteArray("[CONST]\r\n"));
+    if (dangling)
+        QVERIFY(!QFileInfo::exists(outside));
+    else
+        QCOMPARE(readFile(outside), QByteArray("kept"));
 }
 
 QTEST_MAIN(TestArchive)

@@ -1,4 +1,5 @@
 #include "app/ui/appstyle.h"
+#include "app/ui/qttexts.h"
 #include "app/ui/splashwindow.h"
 #include "db/database.h"
 #include "db/distinctvalues.h"
@@ -11,13 +12,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -100,7 +104,8 @@ private Q_SLOTS:
         auto *edit = new QLineEdit(&window);
         auto *l = new QVBoxLayout(&window);
         l->addWidget(edit);
-        window.setGeometry(200, 200, 300, 120);
+        l->addStretch(1); // room below the box, inside the window
+        window.setGeometry(200, 200, 300, 260);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -129,6 +134,50 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!CurrentBalloon(), 2500);
     }
 
+    // A list that fills its window: the balloon stays inside the window, cut to its rounded
+    // shape (no corners left for a missing compositor to paint black).
+    void balloonStaysInsideItsWindowAndKeepsItsShape_data()
+    {
+        QTest::addColumn<bool>("fillsTheWindow");
+        QTest::newRow("list filling the window") << true;
+        QTest::newRow("box at the window's bottom") << false;
+    }
+
+    void balloonStaysInsideItsWindowAndKeepsItsShape()
+    {
+        QFETCH(bool, fillsTheWindow);
+        QWidget window;
+        auto *l = new QVBoxLayout(&window);
+        QWidget *control = nullptr;
+        if (fillsTheWindow) {
+            control = new QTableView(&window);
+        } else {
+            l->addStretch(1);
+            control = new QLineEdit(&window);
+        }
+        l->addWidget(control);
+        window.setGeometry(150, 150, 420, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        WarnAt(control, QStringLiteral("Nu aveti ce modifica!"));
+        QWidget *balloon = CurrentBalloon();
+        QVERIFY(balloon);
+        const QRect inside(window.mapToGlobal(QPoint(0, 0)), window.size());
+        QVERIFY2(inside.contains(balloon->geometry()), qPrintable(QStringLiteral("balloon %1,%2 %3x%4")
+                                                                      .arg(balloon->x())
+                                                                      .arg(balloon->y())
+                                                                      .arg(balloon->width())
+                                                                      .arg(balloon->height())));
+        QVERIFY(!balloon->testAttribute(Qt::WA_TranslucentBackground));
+        const QRegion mask = balloon->mask();
+        QVERIFY(!mask.isEmpty());
+        QVERIFY(!mask.contains(QPoint(0, 0)));
+        QVERIFY(!mask.contains(QPoint(balloon->width() - 1, balloon->height() - 1)));
+        QVERIFY(mask.contains(QPoint(balloon->width() / 2, balloon->height() / 2)));
+        balloon->close();
+    }
+
     void chooseFolderStartsAtAnExistingFolder()
     {
         ChooserScript script;
@@ -141,11 +190,19 @@ private Q_SLOTS:
         QCOMPARE(script.starts.last(), existing);
         QCOMPARE(folder, existing + QStringLiteral("/Salvari"));
 
-        folder = existing + QStringLiteral("/nu-exista");
+        // A folder that is gone: its nearest existing parent.
+        folder = existing + QStringLiteral("/nu-exista/nici-asta");
         script.answer = QStringLiteral("/");
         QVERIFY(ChooseFolder(QStringLiteral("t"), folder));
-        QCOMPARE(script.starts.last(), QString());
+        QCOMPARE(script.starts.last(), existing);
         QCOMPARE(folder, QStringLiteral("/")); // the root keeps its only separator
+
+        // No folder set yet: the home folder, never the program's working folder.
+        for (const QString &none : {QString(), QStringLiteral("-"), QStringLiteral("  ")}) {
+            folder = none;
+            QVERIFY(ChooseFolder(QStringLiteral("t"), folder));
+            QCOMPARE(script.starts.last(), QDir::homePath());
+        }
 
         folder = existing;
         script.answer = QString();
@@ -161,6 +218,9 @@ private Q_SLOTS:
         QVERIFY(ChooseOpenFile(QStringLiteral("Deschide"), QStringLiteral("/tmp"), QStringLiteral("*.xlsx"),
                                file));
         QCOMPARE(file, QStringLiteral("/tmp/model.xlsx"));
+        QCOMPARE(script.starts.last(), QStringLiteral("/tmp"));
+        QVERIFY(ChooseOpenFile(QStringLiteral("Deschide"), QString(), QStringLiteral("*.xlsx"), file));
+        QCOMPARE(script.starts.last(), QDir::homePath());
         script.answer = QString();
         QVERIFY(!ChooseSaveFile(QStringLiteral("Salveaza"), QStringLiteral("/tmp"), QStringLiteral("*.bz1"),
                                 file));
@@ -301,6 +361,31 @@ private Q_SLOTS:
         ApplyAppStyle(*qApp);
         QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
         QCOMPARE(QApplication::palette().color(QPalette::ToolTipBase), QColor(Qt::white));
+    }
+
+    // Qt's own dialogs speak Romanian once the program's Qt texts are installed (last: the
+    // texts stay for the rest of this test run).
+    void qtDialogsSpeakRomanian()
+    {
+        InstallRomanianQtTexts(*qApp);
+        InstallRomanianQtTexts(*qApp); // a second run of the program in one process
+        QDialogButtonBox buttons(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+        QCOMPARE(buttons.button(QDialogButtonBox::Yes)->text(), QStringLiteral("&Da"));
+        QCOMPARE(buttons.button(QDialogButtonBox::No)->text(), QStringLiteral("&Nu"));
+        QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8("Renunță"));
+
+        QFileDialog chooser(nullptr, QStringLiteral("Indicati calea salvarilor automate"), QDir::homePath());
+        chooser.setOption(QFileDialog::DontUseNativeDialog);
+        chooser.setFileMode(QFileDialog::Directory);
+        chooser.setOption(QFileDialog::ShowDirsOnly);
+        QStringList texts;
+        for (QLabel *label : chooser.findChildren<QLabel *>())
+            texts << label->text();
+        for (QPushButton *button : chooser.findChildren<QPushButton *>())
+            texts << button->text();
+        QVERIFY2(texts.contains(QString::fromUtf8("Caută în:")), qPrintable(texts.join('|')));
+        QVERIFY2(texts.contains(QStringLiteral("&Alege")), qPrintable(texts.join('|')));
+        QVERIFY2(texts.contains(QString::fromUtf8("Renunță")), qPrintable(texts.join('|')));
     }
 };
 

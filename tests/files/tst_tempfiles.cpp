@@ -62,6 +62,8 @@ private Q_SLOTS:
     void extractResource();
     void extractResourceFails();
     void openDocumentGoesThroughOpener();
+    void desktopLauncherAnswers_data();
+    void desktopLauncherAnswers();
 
 private:
     QTemporaryDir m_resourceDir;
@@ -303,6 +305,40 @@ void TestTempFiles::openDocumentGoesThroughOpener()
     SetDocumentOpener({});
     QCOMPARE(opened, QStringList({t.folders.dataFolder() + QStringLiteral("/ModelOpis.xlsx"),
                                   t.folders.programFolder() + QStringLiteral("/Manual.pdf")}));
+}
+
+void TestTempFiles::desktopLauncherAnswers_data()
+{
+    QTest::addColumn<QByteArray>("launcherEnd");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("no program opens the type") << QByteArray("exit 3") << false;
+    QTest::newRow("a program opened it") << QByteArray("exit 0") << true;
+    QTest::newRow("the viewer is still open") << QByteArray("sleep 3") << true;
+}
+
+// The desktop's launcher (xdg-open) is asked, and its answer counts, not only its start.
+void TestTempFiles::desktopLauncherAnswers()
+{
+    QFETCH(QByteArray, launcherEnd);
+    QFETCH(bool, opened);
+    TestContext t;
+    QTemporaryDir bin;
+    const QString launcher = bin.filePath(QStringLiteral("xdg-open"));
+    QFile script(launcher);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho \"$1\" > \"" + bin.filePath(QStringLiteral("asked")).toUtf8() + "\"\n" +
+                 launcherEnd + "\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+    const QString document = t.folders.programFolder() + QStringLiteral("/Manual.pdf");
+    const bool result = OpenDocument(QStringLiteral("Manual.pdf"));
+    qputenv("PATH", path);
+    QCOMPARE(result, opened);
+    QFile asked(bin.filePath(QStringLiteral("asked")));
+    QVERIFY(asked.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(asked.readAll()).trimmed(), document);
 }
 
 QTEST_GUILESS_MAIN(TestTempFiles)

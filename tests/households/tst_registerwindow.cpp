@@ -11,11 +11,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -83,8 +85,11 @@ private Q_SLOTS:
     void deletePositionWithDeleteKey();
     void deletingTheOnlyPositionDeletesTheVolume();
     void renumberLocality();
+    void renumberingPastCapacityIsReported();
     void failedDeletionIsReportedAndChangesNothing();
     void readOnlyUserSeesNoEditingButtons();
+    void listColumnsShareTheWidth();
+    void longLocalityFitsItsList();
     void emptyListWarnings();
     void laterFeaturesAreDisabled();
     void escapeClosesTheWindow();
@@ -488,6 +493,24 @@ void TestRegisterWindow::renumberLocality()
     QCOMPARE(r.window.currentRow(), 99); // the list reopens at its last row
     QCOMPARE(Count(r.t.ctx.db, "Volume"), 3);
     QCOMPARE(Count(r.t.ctx.db, "Volume", "VOLUM = 4"), 0);
+    QCOMPARE(r.messages.shown.last().kind, int(MsgInformation));
+}
+
+// Renumbering that leaves households past the last volume's capacity says so.
+void TestRegisterWindow::renumberingPastCapacityIsReported()
+{
+    Register r;
+    MakeVolume(r.t.ctx, Vol("MORII", 1, 1, 2), {3, 4, 8});
+    r.open();
+    r.window.listPage()->RenumB->click();
+    QCOMPARE(r.messages.shown.size(), 2);
+    const RecordedMessage &report = r.messages.shown.last();
+    QCOMPARE(report.title, QStringLiteral("Renumerotare"));
+    QCOMPARE(report.kind, int(MsgWarning));
+    QCOMPARE(report.text,
+             QStringLiteral("Renumerotarea s-a facut cu bine!\r\n"
+                            "Volumul 1 are 3 gospodarii, peste cele 2 pozitii ale sale!\r\n"
+                            "Adaugati un volum nou sau mariti numarul de pozitii al volumului."));
 }
 
 void TestRegisterWindow::failedDeletionIsReportedAndChangesNothing()
@@ -531,6 +554,80 @@ void TestRegisterWindow::readOnlyUserSeesNoEditingButtons()
     r.t.ctx.ReadOnly = false;
     r.open();
     QVERIFY(!w.listPage()->DelPozB->isHidden());
+}
+
+// The name and the address take the width; "Pagina" is never cut by the scroll bar and no
+// horizontal bar appears, also when the window grows.
+void TestRegisterWindow::listColumnsShareTheWidth()
+{
+    Register r;
+    QList<int> many;
+    for (int i = 1; i <= 80; ++i)
+        many << i;
+    const qint64 v = MakeVolume(r.t.ctx, Vol("MORII", 1, 1, 100), many);
+    r.t.ctx.db.exec("UPDATE Identificare SET NUME1 = 'POPESCU-GHEORGHIU MARIA-MAGDALENA IOANA', "
+                    "STRADA1 = 'Strada Eroilor Revolutiei din Decembrie 1989', NR1 = '123A', PAG = 123 "
+                    "WHERE IDVOL = ?",
+                    {v});
+    r.open();
+    r.window.resize(900, 600);
+    r.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r.window));
+    QTableView *grid = r.window.listPage()->SMDBGrid3;
+    QHeaderView *header = grid->horizontalHeader();
+    const int pagina = HouseholdList::Pagina;
+    auto check = [&] {
+        QCoreApplication::processEvents();
+        QVERIFY(grid->verticalScrollBar()->isVisible()); // 80 rows
+        QVERIFY(!grid->horizontalScrollBar()->isVisible());
+        QVERIFY(header->sectionViewportPosition(pagina) + header->sectionSize(pagina) <=
+                grid->viewport()->width());
+        QVERIFY(header->sectionSize(pagina) >= header->sectionSizeHint(pagina));
+    };
+    check();
+    const int paginaBefore = header->sectionSize(pagina);
+    const int nameBefore = header->sectionSize(HouseholdList::Denumire);
+    const int addressBefore = header->sectionSize(HouseholdList::Domiciliul);
+    r.window.resize(1300, 600);
+    QTRY_VERIFY(header->sectionSize(HouseholdList::Denumire) > nameBefore);
+    check();
+    QCOMPARE(header->sectionSize(pagina), paginaBefore);
+    QVERIFY(header->sectionSize(HouseholdList::Domiciliul) > addressBefore);
+    r.window.hide();
+}
+
+// A 40-character locality neither widens the window nor is cut in its drop-down list; a
+// read-only clerk's lone button keeps its own width.
+void TestRegisterWindow::longLocalityFitsItsList()
+{
+    Register r;
+    const QString locality = QStringLiteral("SATU NOU DE SUS DIN VALEA LUNGA-CRICOVULUI");
+    QCOMPARE(locality.size(), 42);
+    MakeVolume(r.t.ctx, Vol(locality.left(40), 1, 1), {1});
+    MakeVolume(r.t.ctx, Vol("MORII", 1, 1), {1});
+    r.t.ctx.ReadOnly = true;
+    r.open();
+    r.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r.window));
+    QComboBox *combo = r.window.listPage()->LocalitC;
+    const int textWidth = combo->fontMetrics().horizontalAdvance(locality.left(40));
+    // The box asks for no more room than a shorter name would: the window keeps its width.
+    QVERIFY(combo->sizeHint().width() < textWidth);
+    QVERIFY(combo->minimumSizeHint().width() < textWidth);
+    QVERIFY(combo->view()->minimumWidth() > textWidth);
+    // Nor does the summary band above the list: the locality ends in "..." there when short of room.
+    HouseholdListPage *page = r.window.listPage();
+    page->SelectVolume("MORII", "1", "1");
+    r.window.selectRow(0);
+    const int shortWidth = r.window.minimumSizeHint().width();
+    page->SelectVolume(locality.left(40), "1", "1");
+    r.window.selectRow(0);
+    QCOMPARE(r.window.LocalitL->text(), locality.left(40));
+    QCOMPARE(r.window.minimumSizeHint().width(), shortWidth);
+    QPushButton *search = r.window.listPage()->CautareB;
+    QVERIFY(!search->isHidden());
+    QVERIFY(search->width() <= search->sizeHint().width() + 10);
+    r.window.hide();
 }
 
 void TestRegisterWindow::emptyListWarnings()

@@ -309,6 +309,7 @@ void TestVolumeStore::renumberLocalityAcrossVolumes()
     QCOMPARE(r.placed, 120);
     QCOMPARE(r.lastVolume, 3);
     QCOMPARE(r.deletedVolumes, 1);
+    QVERIFY(r.overfull.isEmpty());
     QCOMPARE(busy.maximum, 120);
     QCOMPARE(busy.steps, 120);
 
@@ -340,15 +341,24 @@ void TestVolumeStore::renumberContinuesPastCapacity()
     QCOMPARE(r.placed, 2);
     QCOMPARE(r.deletedVolumes, 0);
     QCOMPARE(Positions(t.ctx.db, v1), QList<int>({1, 2, 3}));
+    QCOMPARE(r.overfull.size(), 1);
+    QCOMPARE(r.overfull[0].volume, 1);
+    QCOMPARE(r.overfull[0].capacity, 2);
+    QCOMPARE(r.overfull[0].households, 3);
+    QCOMPARE(OverfullText(r.overfull),
+             QStringLiteral("Volumul 1 are 3 gospodarii, peste cele 2 pozitii ale sale!"));
 
     // Volume 2 holds old positions 3, 4, 5; after volume 1's overflow moves in, its last
     // household must not keep 5 beside the newly given 5.
     TestContext u;
     const qint64 w1 = MakeVolume(u.ctx, Vol("VALE", 1, 1, 2), {1, 2, 3});
     const qint64 w2 = MakeVolume(u.ctx, Vol("VALE", 1, 2, 3, 3), {3, 4, 5});
-    RenumberLocality(u.ctx, "VALE", 1, 1, none);
+    const RenumberResult r2 = RenumberLocality(u.ctx, "VALE", 1, 1, none);
     QCOMPARE(Positions(u.ctx.db, w1), QList<int>({1, 2}));
     QCOMPARE(Positions(u.ctx.db, w2), QList<int>({3, 4, 5, 6}));
+    QCOMPARE(r2.overfull.size(), 1);
+    QCOMPARE(r2.overfull[0].volume, 2);
+    QCOMPARE(r2.overfull[0].households, 4);
 }
 
 QTEST_GUILESS_MAIN(TestVolumeStore)

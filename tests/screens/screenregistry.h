@@ -17,6 +17,8 @@ void RegisterScreen(const QString &name, std::function<void(const QString &outDi
 
 // Grabs a shown widget into outDir/name.png.
 void SaveWidget(QWidget *widget, const QString &outDir, const QString &name);
+// With BRAZDA_SCREENS_HOLD_MS set, keeps the shown windows on the screen that long.
+void HoldOnScreen();
 
 #define BRAZDA_SCREEN(ident, name)                                                                           \
     static void ident(const QString &outDir);                                                                \

@@ -225,6 +225,8 @@ void TForm4::LoadAdminSettings()
 
 void TForm4::ShowAdministration()
 {
+    // Edits cancelled at an earlier opening are never shown again, nor saved later.
+    LoadAdminSettings();
     Edit1->clear();
     Edit2->clear();
     TipLocC->setFocus();

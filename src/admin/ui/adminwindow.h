@@ -23,8 +23,8 @@ public:
     // Fills the window from the settings; sets the default automatic-backup folder when none is
     // stored. Called once by the start-up sequence.
     void LoadAdminSettings();
-    // Clears both password boxes, puts the focus on the locality type and shows the window
-    // modally.
+    // Fills the window again from the stored settings, clears both password boxes, puts the
+    // focus on the locality type and shows the window modally.
     void ShowAdministration();
     // True when register work may go on: read-only clerks, or a stored town hall name. Without
     // the name the clerk is told so and the window opens; the answer is then whether a name was

@@ -8,7 +8,9 @@
 #include "app/appcontext.h"
 #include "app/resourcefiles.h"
 #include "app/startup.h"
+#include "app/ui/endsignals.h"
 #include "app/ui/mainwindow.h"
+#include "app/ui/qttexts.h"
 #include "app/ui/singleinstance.h"
 #include "app/ui/splashwindow.h"
 #include "exchange/archivemode.h"
@@ -69,14 +71,14 @@ void connectDocuments(TForm3 &main, AppContext &ctx)
             const QString path = QDir(ctx.folders.ProgramFolder).filePath(LegislationFile(i + 1));
             if (!QFileInfo::exists(path))
                 ExtractLegislation(ctx.folders.ProgramFolder);
-            OpenDocument(path);
+            ShowDocument(path);
         });
     }
     main.setHandler(QStringLiteral("Manual de utilizare"), [&ctx] {
         const QString path = QDir(ctx.folders.ProgramFolder).filePath(QStringLiteral("Manual.pdf"));
         if (!QFileInfo::exists(path))
             ExtractManual(ctx.folders.ProgramFolder);
-        OpenDocument(path);
+        ShowDocument(path);
     });
 }
 
@@ -91,10 +93,13 @@ int yearIndex(AppContext &ctx)
 
 int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStringList &arguments)
 {
-    Q_UNUSED(app);
+    InstallRomanianQtTexts(app);
     SingleInstance instance;
     if (!instance.claim())
         return 0;
+
+    // The end of the session closes the program as "Iesire" does, without questions.
+    EndSignals endSignals;
 
     AppContext ctx;
     AppContext::setCurrent(&ctx);
@@ -110,6 +115,10 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
     TLogView logView(ctx);
     TEvidente registerWindow(ctx);
     QObject::connect(&instance, &SingleInstance::activationRequested, &main, &TForm3::bringToFront);
+    QObject::connect(&endSignals, &EndSignals::endRequested, &main, [&main] {
+        if (main.isVisible())
+            EndWithoutQuestions(main); // before the window shows, the run skips it (below)
+    });
     splash.show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QApplication::processEvents();
@@ -153,7 +162,8 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
                      [&ctx](const QString &year) { ctx.selectedYear = year; });
 
     logSafely(ctx, QStringLiteral("Pornire Brazda 2010"));
-    main.exec();
+    if (!endSignals.received())
+        main.exec();
     ctx.settings.WriteDataNumber(QStringLiteral("CONST"), QStringLiteral("ANUL"),
                                  main.yearBox()->currentIndex());
     logSafely(ctx, QStringLiteral("Inchidere program Brazda 2010"));

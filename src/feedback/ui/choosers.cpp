@@ -14,7 +14,8 @@ QWidget *DialogParent()
     return QApplication::activeWindow();
 }
 
-// The platform's dialogs, used when no script is installed.
+// The platform's dialogs, used when no script is installed: the desktop's own (GTK, portal)
+// where its Qt platform theme offers them, Qt's otherwise, translated by the program.
 class PlatformChoosers : public ChooserSink
 {
 public:
@@ -47,6 +48,35 @@ public:
     }
 };
 
+// Where a chooser opens: the folder itself, else its nearest existing parent, else the home
+// folder (never the program's working folder).
+QString StartFolder(const QString &folder)
+{
+    QString candidate =
+        folder.trimmed().isEmpty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(folder));
+    while (!candidate.isEmpty()) {
+        const QFileInfo info(candidate);
+        if (info.isDir())
+            return info.absoluteFilePath();
+        const QString parent = info.dir().path();
+        if (parent == candidate || parent == QLatin1String("."))
+            break;
+        candidate = parent;
+    }
+    return QDir::homePath();
+}
+
+// A file chooser's start: the given file or folder, or the home folder.
+QString StartPath(const QString &start)
+{
+    if (start.trimmed().isEmpty())
+        return QDir::homePath();
+    const QFileInfo info(start);
+    if (info.isDir() || info.dir().exists())
+        return start;
+    return QDir(StartFolder(info.path())).filePath(info.fileName());
+}
+
 ChooserSink &Current()
 {
     static PlatformChoosers platform;
@@ -76,9 +106,8 @@ ChooserSink *CurrentChooserSink()
 
 bool ChooseFolder(const QString &title, QString &folder)
 {
-    const QString start = !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
     QString chosen;
-    if (!Current().chooseFolder(title, start, &chosen) || chosen.isEmpty())
+    if (!Current().chooseFolder(title, StartFolder(folder), &chosen) || chosen.isEmpty())
         return false;
     folder = WithoutTrailingSeparator(chosen);
     return true;
@@ -87,7 +116,7 @@ bool ChooseFolder(const QString &title, QString &folder)
 bool ChooseOpenFile(const QString &title, const QString &start, const QString &filter, QString &file)
 {
     QString chosen;
-    if (!Current().chooseOpenFile(title, start, filter, &chosen) || chosen.isEmpty())
+    if (!Current().chooseOpenFile(title, StartPath(start), filter, &chosen) || chosen.isEmpty())
         return false;
     file = chosen;
     return true;
@@ -96,7 +125,7 @@ bool ChooseOpenFile(const QString &title, const QString &start, const QString &f
 bool ChooseSaveFile(const QString &title, const QString &start, const QString &filter, QString &file)
 {
     QString chosen;
-    if (!Current().chooseSaveFile(title, start, filter, &chosen) || chosen.isEmpty())
+    if (!Current().chooseSaveFile(title, StartPath(start), filter, &chosen) || chosen.isEmpty())
         return false;
     file = chosen;
     return true;

@@ -19,8 +19,9 @@ public:
 void SetChooserSink(ChooserSink *sink); // nullptr: the platform dialogs
 ChooserSink *CurrentChooserSink();
 
-// The folder-browse dialog starting at folder (when it exists); true and the chosen folder
-// (without a trailing separator) in folder, or false when cancelled.
+// The folder-browse dialog starting at folder, or at its nearest existing parent, or at the home
+// folder; true and the chosen folder (without a trailing separator) in folder, or false when
+// cancelled. The file choosers start at start, or at the home folder when it is empty.
 bool ChooseFolder(const QString &title, QString &folder);
 bool ChooseOpenFile(const QString &title, const QString &start, const QString &filter, QString &file);
 bool ChooseSaveFile(const QString &title, const QString &start, const QString &filter, QString &file);

@@ -7,7 +7,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QPointer>
+#include <QRegion>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -30,8 +32,18 @@ public:
         : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_style(style)
     {
         setAttribute(Qt::WA_DeleteOnClose);
-        setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_ShowWithoutActivating);
+        // Translucent corners need a compositor, which Wayland always has and an X server may
+        // lack (they would show black there): elsewhere the window is cut to its shape.
+        m_masked = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+        if (m_masked) {
+            QPalette back = palette();
+            back.setColor(QPalette::Window, background());
+            setPalette(back);
+            setAutoFillBackground(true);
+        } else {
+            setAttribute(Qt::WA_TranslucentBackground);
+        }
         setObjectName(QStringLiteral("Balloon"));
 
         auto *icon = new QLabel(this);
@@ -65,7 +77,8 @@ public:
     }
 
     // Places the balloon below the control with the pointer at its lower edge, or above it when
-    // the screen has no room below.
+    // there is no room below, inside the control's window (and the screen); a control that fills
+    // its window gets the balloon over its upper part.
     void pointAt(QWidget *control)
     {
         QPoint tip;
@@ -81,22 +94,39 @@ public:
         QScreen *screen = QGuiApplication::screenAt(tip);
         if (!screen)
             screen = QGuiApplication::primaryScreen();
-        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 16, 1 << 16);
+        QRect bounds = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 16, 1 << 16);
+        if (control) {
+            const QWidget *window = control->window();
+            const QRect inside = bounds.intersected(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
+            if (inside.width() > 40 && inside.height() > 40)
+                bounds = inside;
+        }
 
-        m_below = true;
-        setMargins();
-        adjustSize();
-        if (tip.y() + height() > area.bottom() && control) {
-            m_below = false;
-            tip = QPoint(tip.x(), around.top() + 2);
-            setMargins();
-            adjustSize();
+        place(true);
+        if (tip.y() + height() - 1 > bounds.bottom() && control) {
+            place(false);
+            const QPoint above(tip.x(), around.top() + 2);
+            if (above.y() - height() >= bounds.top()) {
+                tip = above;
+            } else {
+                // No room outside the control: the pointer goes just inside its upper edge.
+                place(true);
+                tip = QPoint(tip.x(), qMax(around.top(), bounds.top()) + qMin(around.height() / 2, 28));
+            }
         }
         int x = tip.x() - Radius - ArrowWidth / 2 - 4;
-        x = qBound(area.left(), x, qMax(area.left(), area.right() - width()));
+        x = qBound(bounds.left(), x, qMax(bounds.left(), bounds.right() + 1 - width()));
         m_arrowX = qBound(Radius + 2, tip.x() - x, width() - Radius - ArrowWidth - 2);
-        const int y = m_below ? tip.y() : tip.y() - height();
+        int y = m_below ? tip.y() : tip.y() - height();
+        y = qBound(bounds.top(), y, qMax(bounds.top(), bounds.bottom() + 1 - height()));
         move(x, y);
+        if (m_masked) {
+            // Half a pixel more all round, so that the outline drawn on the edge stays whole.
+            QPainterPathStroker edge;
+            edge.setWidth(2);
+            const QPainterPath outline = shape().united(edge.createStroke(shape()));
+            setMask(QRegion(outline.toFillPolygon().toPolygon(), Qt::WindingFill));
+        }
     }
 
 protected:
@@ -104,6 +134,26 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(accent().darker(115), 1));
+        p.setBrush(background());
+        p.drawPath(shape());
+    }
+
+    void mousePressEvent(QMouseEvent *) override { close(); }
+
+private:
+    QColor background() const
+    {
+        // The balloon of a problem is the classic hint yellow; a caution is pale blue.
+        return m_style == HintStyle::Problem ? QColor(0xFF, 0xFF, 0xE1) : QColor(0xE8, 0xF1, 0xFC);
+    }
+    QColor accent() const
+    {
+        return m_style == HintStyle::Problem ? QColor(0xB0, 0x10, 0x10) : QColor(0x1F, 0x4E, 0x9A);
+    }
+    // The rounded body with its pointer, in the balloon's own coordinates.
+    QPainterPath shape() const
+    {
         const QRectF body = m_below ? QRectF(rect()).adjusted(0.5, ArrowHeight + 0.5, -0.5, -0.5)
                                     : QRectF(rect()).adjusted(0.5, 0.5, -0.5, -ArrowHeight - 0.5);
         QPainterPath path;
@@ -120,23 +170,13 @@ protected:
             arrow.lineTo(x + ArrowWidth, body.bottom() - 1);
         }
         arrow.closeSubpath();
-        path = path.united(arrow);
-        p.setPen(QPen(accent().darker(115), 1));
-        p.setBrush(background());
-        p.drawPath(path);
+        return path.united(arrow);
     }
-
-    void mousePressEvent(QMouseEvent *) override { close(); }
-
-private:
-    QColor background() const
+    void place(bool below)
     {
-        // The balloon of a problem is the classic hint yellow; a caution is pale blue.
-        return m_style == HintStyle::Problem ? QColor(0xFF, 0xFF, 0xE1) : QColor(0xE8, 0xF1, 0xFC);
-    }
-    QColor accent() const
-    {
-        return m_style == HintStyle::Problem ? QColor(0xB0, 0x10, 0x10) : QColor(0x1F, 0x4E, 0x9A);
+        m_below = below;
+        setMargins();
+        adjustSize();
     }
     void setMargins()
     {
@@ -149,6 +189,7 @@ private:
     QLabel *m_text = nullptr;
     QVBoxLayout *m_layout = nullptr;
     bool m_below = true;
+    bool m_masked = true;
     int m_arrowX = Radius + 2;
 };
 

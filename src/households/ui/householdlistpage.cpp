@@ -53,7 +53,10 @@ HouseholdListPage::HouseholdListPage(TEvidente &window, AppContext &ctx)
     title->setFont(bold);
 
     LocalitC = new QComboBox(this);
-    LocalitC->setMinimumWidth(220);
+    // A locality may have 40 characters: the box keeps a sensible width and its list shows them
+    // whole.
+    LocalitC->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    LocalitC->setMinimumContentsLength(24);
     TipRAC = new QComboBox(this);
     TipRAC->setMinimumWidth(60);
     VolumC = new QComboBox(this);
@@ -105,6 +108,8 @@ HouseholdListPage::HouseholdListPage(TEvidente &window, AppContext &ctx)
         buttons->addWidget(top[i], 0, i);
         buttons->addWidget(bottom[i], 1, i);
     }
+    // The buttons keep their own width, also when a read-only clerk sees only one of them.
+    buttons->setColumnStretch(int(top.size()), 1);
 
     buildGrid();
     auto *layout = new QVBoxLayout(this);
@@ -135,10 +140,18 @@ void HouseholdListPage::buildGrid()
     SMDBGrid3->verticalHeader()->hide();
     SMDBGrid3->verticalHeader()->setDefaultSectionSize(22);
     SMDBGrid3->setAlternatingRowColors(true);
-    const int widths[] = {60, 250, 80, 260, 55, 55};
+    // The name and the address share the width; the narrow columns keep what their contents
+    // need, so the scroll bar never cuts "Pagina" and no horizontal bar appears.
+    QHeaderView *header = SMDBGrid3->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(40);
     for (int c = 0; c < HouseholdList::ColumnCount; ++c)
-        SMDBGrid3->setColumnWidth(c, widths[c]);
-    SMDBGrid3->horizontalHeader()->setStretchLastSection(true);
+        header->setSectionResizeMode(c, (c == HouseholdList::Denumire || c == HouseholdList::Domiciliul)
+                                            ? QHeaderView::Stretch
+                                            : QHeaderView::ResizeToContents);
+    SMDBGrid3->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    SMDBGrid3->setTextElideMode(Qt::ElideRight);
+    SMDBGrid3->setWordWrap(false); // a long name ends in "...", not at its last whole word
     SMDBGrid3->installEventFilter(this);
     connect(SMDBGrid3->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { m_window.OxAfterScroll(); });
@@ -189,6 +202,7 @@ void HouseholdListPage::fillLocalities()
 {
     const QSignalBlocker block(LocalitC);
     fillCombo(LocalitC, VolumeLocalities(m_ctx.db));
+    FitPopupToItems(LocalitC);
 }
 
 QStringList HouseholdListPage::shownLocalities() const
@@ -423,8 +437,10 @@ void HouseholdListPage::RenumberClick()
         return;
     }
     m_window.BeginBusy(1);
+    RenumberResult result;
     try {
-        RenumberLocality(m_ctx, locality, NumberOrZero(type), NumberOrZero(volume), m_window.busySteps());
+        result =
+            RenumberLocality(m_ctx, locality, NumberOrZero(type), NumberOrZero(volume), m_window.busySteps());
     } catch (const SqlError &e) {
         m_window.failed(title, e);
         RequeryHouseholds();
@@ -433,7 +449,17 @@ void HouseholdListPage::RenumberClick()
     m_window.EndBusy();
     RequeryHouseholds();
     selectRow(m_window.households()->count() - 1);
-    Mesaj(title, QStringLiteral("Renumerotarea s-a facut cu bine!"), BtnOk, MsgInformation);
+    const QString done = QStringLiteral("Renumerotarea s-a facut cu bine!");
+    if (result.overfull.isEmpty()) {
+        Mesaj(title, done, BtnOk, MsgInformation);
+        return;
+    }
+    // The households past a volume's capacity have no physical page in it: the clerk must add
+    // a volume or enlarge this one.
+    Mesaj(title,
+          done + LineBreak + OverfullText(result.overfull) + LineBreak +
+              QStringLiteral("Adaugati un volum nou sau mariti numarul de pozitii al volumului."),
+          BtnOk, MsgWarning);
 }
 
 // ---- positions ------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "households/ui/householdlistpage.h"
 #include "households/ui/registerpage.h"
 #include "households/ui/registerpages.h"
+#include "widgets/ui/elidedlabel.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -33,9 +34,10 @@ void repaintNow()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-QLabel *valueLabel(QWidget *parent)
+// eliding: a long value ends in "..." instead of widening the window.
+QLabel *valueLabel(QWidget *parent, bool eliding = false)
 {
-    auto *label = new QLabel(parent);
+    QLabel *label = eliding ? new ElidedLabel(parent) : new QLabel(parent);
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
@@ -118,13 +120,13 @@ QWidget *TEvidente::buildSummary()
     band->setColours(QColor(0xB9, 0xCC, 0xE8), QColor(0x1F, 0x3A, 0x6E));
     band->setMinimumHeight(108);
 
-    NumeAfL = new QLabel(band);
+    NumeAfL = new ElidedLabel(band);
     QFont big = NumeAfL->font();
     big.setBold(true);
     big.setPointSize(big.pointSize() + 4);
     NumeAfL->setFont(big);
     NumeAfL->setStyleSheet(QStringLiteral("color: white;"));
-    LocalitL = valueLabel(band);
+    LocalitL = valueLabel(band, true);
     TipL = valueLabel(band);
     VolumL = valueLabel(band);
     PozL = valueLabel(band);

@@ -2,7 +2,10 @@
 
 #include "db/distinctvalues.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QScrollBar>
+#include <QStyle>
 
 void FillComboDistinct(QComboBox *combo, Database &db, const QString &table, const QString &column,
                        const QString &condition, const QVariantList &values)
@@ -15,4 +18,16 @@ void FillComboDistinct(QComboBox *combo, Database &db, const QString &table, con
 void SelectComboText(QComboBox *combo, const QString &text)
 {
     combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+void FitPopupToItems(QComboBox *combo)
+{
+    const QFontMetrics metrics(combo->view()->font());
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        widest = qMax(widest, metrics.horizontalAdvance(combo->itemText(i)));
+    // The item's margins, the frame and room for the scroll bar of a long list.
+    const int extra = 4 * combo->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, combo) + 24 +
+                      combo->view()->verticalScrollBar()->sizeHint().width();
+    combo->view()->setMinimumWidth(widest + extra);
 }

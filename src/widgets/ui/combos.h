@@ -14,3 +14,7 @@ void FillComboDistinct(QComboBox *combo, Database &db, const QString &table, con
 
 // Selects the item equal to the text, or none (index -1).
 void SelectComboText(QComboBox *combo, const QString &text);
+
+// Widens the combo's drop-down list so that its longest item shows whole (the box itself may be
+// narrower). Call again after the items change.
+void FitPopupToItems(QComboBox *combo);
