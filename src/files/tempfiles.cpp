@@ -48,20 +48,14 @@ bool CopyInBlocks(QFile &from, QFile &to)
     return from.error() == QFileDevice::NoError;
 }
 
-// A working folder's name: TmpRA, GMT followed by anything (numbered, or the unique suffix of
-// the backup's staging folder), or DIR followed by digits.
+// A working folder's name: TmpRA, or GMT followed by anything (numbered, or the unique suffix
+// of the backup's staging folder). The DIR<n> folders of archives worked in are not among them:
+// one left behind may hold the only copy of a clerk's work, and the archive mode owns them.
 bool IsWorkFolderName(const QString &name)
 {
     if (name.compare(QLatin1String("TmpRA"), Qt::CaseInsensitive) == 0)
         return true;
-    if (name.startsWith(QLatin1String("GMT"), Qt::CaseInsensitive) && name.size() > 3)
-        return true;
-    if (!name.startsWith(QLatin1String("DIR"), Qt::CaseInsensitive) || name.size() == 3)
-        return false;
-    for (int i = 3; i < name.size(); ++i)
-        if (!name.at(i).isDigit())
-            return false;
-    return true;
+    return name.startsWith(QLatin1String("GMT"), Qt::CaseInsensitive) && name.size() > 3;
 }
 
 void RemoveWorkFoldersIn(const QString &folder)

@@ -18,11 +18,12 @@ QString TempFileName(const QString &prefix, const QString &extension);
 // The caller deletes it when done (DelDir).
 QString NewWorkFolder();
 
-// Removes the working folders that runs leave under the machine folder's Temp (TmpRA, GMT...,
-// DIR<n>) and under the program folder's Temp (GMT...): a run that crashed left them, with
+// Removes the working folders that runs leave under the machine folder's Temp (TmpRA, GMT...)
+// and under the program folder's Temp (GMT...): a run that crashed left them, with
 // copies of the data and the settings in them. Only for the start and the end of a run, when
 // the single-instance guard holds: no other run of this machine owns them then. Symbolic links
-// are removed, never followed.
+// are removed, never followed. The DIR<n> folders of archives worked in are left to the
+// archive mode, which keeps one whose archive could not be written back.
 void RemoveLeftoverWorkFolders(const Folders &folders);
 
 // Copies source into target (created or overwritten) in blocks of 1000 bytes, then deletes

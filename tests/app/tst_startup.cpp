@@ -344,13 +344,15 @@ void TestStartup::startRemovesWorkFoldersOfACrashedRun()
     const QString outside = f.root() + "/outside";
     QDir().mkpath(outside);
     QFile(outside + "/keep.txt").open(QIODevice::WriteOnly);
-    const QStringList leftovers = {temp + "/GMTa1B2c3", temp + "/GMT7", temp + "/DIR12", temp + "/TmpRA",
+    const QStringList leftovers = {temp + "/GMTa1B2c3", temp + "/GMT7", temp + "/TmpRA",
                                    f.programFolder() + "/Temp/GMT0"};
     for (const QString &folder : leftovers) {
         QDir().mkpath(folder);
         QFile(folder + "/BZ2010.set").open(QIODevice::WriteOnly);
     }
-    const QStringList kept = {temp + "/Other", temp + "/DIRECTOR", f.programFolder() + "/Temp/Notes"};
+    // An archive's working folder may hold a clerk's work that could not be written back.
+    const QStringList kept = {temp + "/Other", temp + "/DIRECTOR", temp + "/DIR12",
+                              f.programFolder() + "/Temp/Notes"};
     for (const QString &folder : kept)
         QDir().mkpath(folder);
     QFile(temp + "/GMT.txt").open(QIODevice::WriteOnly);
