@@ -247,6 +247,18 @@ bool MemberStore::LivingSpouseExists(int exceptRand)
                .toInt() > 0;
 }
 
+void MemberStore::refuseSecondLivingHead(int exceptRand)
+{
+    const int living =
+        m_ctx.db
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM Cap1 WHERE IDID = ? AND ANUL = ? AND COD = '1' "
+                                   "AND DECEDAT <> 'DA' AND RAND <> ?"),
+                    {m_idid, NumberOrZero(m_year), exceptRand})
+            .toInt();
+    if (living > 0)
+        throw SqlError(MemberProblemText(MemberProblem::LivingHead));
+}
+
 void MemberStore::demoteHead()
 {
     m_ctx.db.exec(QStringLiteral("UPDATE Cap1 SET COD = '5', DENUM = 'neinrudit' "
@@ -303,6 +315,7 @@ int MemberStore::AddMember(const MemberInput &in)
     m_ctx.db.exec(QStringLiteral("UPDATE Cap1 SET RAND = RAND + 1 WHERE IDID = ? AND ANUL = ? AND RAND >= ?"),
                   {m_idid, year, m.rand});
     if (m.isHead()) {
+        refuseSecondLivingHead(0);
         demoteHead();
         copyHeadToIdentification(m);
     }
@@ -327,8 +340,12 @@ int MemberStore::ChangeMember(int rand, const MemberInput &in)
             .scalar(QStringLiteral("SELECT COD FROM Cap1 WHERE IDID = ? AND ANUL = ? AND RAND = ?"),
                     {m_idid, year, rand})
             .toString() == QLatin1String("1");
-    if (!wasHead && m.isHead())
+    if (wasHead && !m.isHead())
+        throw SqlError(MemberProblemText(MemberProblem::HeadLeaves));
+    if (!wasHead && m.isHead()) {
+        refuseSecondLivingHead(rand);
         demoteHead();
+    }
     m_ctx.db.exec(QStringLiteral("UPDATE Cap1 SET RAND = ? WHERE IDID = ? AND ANUL = ? AND RAND = ?"),
                   {ParkingRow, m_idid, year, rand});
     m_ctx.db.exec(QStringLiteral("UPDATE Cap1 SET RAND = RAND - 1 WHERE IDID = ? AND ANUL = ? AND RAND > ? "

@@ -120,15 +120,18 @@ public:
 
     // Adds at the row number (a number beyond the end adds at the end); the rows from that number
     // on move down by one. A new head makes the previous one "neinrudit" and is copied into the
-    // identification data. Returns the row number given.
+    // identification data. Returns the row number given. A second living head is refused.
     int AddMember(const MemberInput &in);
-    // Changes the member at row `rand` and moves it to in.rand (within the list).
+    // Changes the member at row `rand` and moves it to in.rand (within the list). The head cannot
+    // stop being head; another member becomes head only while the head is deceased.
     int ChangeMember(int rand, const MemberInput &in);
     // Deletes the member at the row; the rows after it move up. The head cannot be deleted.
     void DeleteMember(int rand);
 
 private:
     int memberCount();
+    // The rules hold whatever the caller checked: one living head, and never none.
+    void refuseSecondLivingHead(int exceptRand);
     void demoteHead();
     void copyHeadToIdentification(const Member &head);
     void writeRow(const QString &where, const QVariantList &whereValues, const Member &m);

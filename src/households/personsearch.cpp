@@ -3,16 +3,16 @@
 #include "db/database.h"
 #include "households/householdlist.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 
 namespace {
 
-// The household's name, domicile and address columns by register type, as one statement.
-const QString PersonsSql = QStringLiteral(
-    "SELECT C.IDID, C.RAND, V.LOCALIT, V.TIPRA, V.VOLUM, I.POZ, I.ROL, C.COD, C.CNP, C.DECEDAT, C.NUME, "
-    "C.PRENUME, "
+// Every household with its name, domicile and address columns by register type.
+const QString HouseholdsSql = QStringLiteral(
+    "SELECT I.IDID, V.LOCALIT, V.TIPRA, V.VOLUM, I.POZ, I.ROL, "
     "CASE WHEN V.TIPRA = 3 THEN I.NUME3 WHEN V.TIPRA = 4 THEN I.NUME4 ELSE I.NUME1 END, "
     "CASE V.TIPRA WHEN 1 THEN V.LOCALIT WHEN 2 THEN I.LOC2 WHEN 3 THEN I.LOC3 ELSE I.LOC4 END, "
     "CASE V.TIPRA WHEN 3 THEN I.STRADA3 WHEN 4 THEN I.STRADA4 ELSE I.STRADA1 END, "
@@ -21,8 +21,11 @@ const QString PersonsSql = QStringLiteral(
     "CASE V.TIPRA WHEN 3 THEN I.SCARA3 WHEN 4 THEN I.SCARA4 ELSE I.SCARA1 END, "
     "CASE V.TIPRA WHEN 3 THEN I.ETAJ3 WHEN 4 THEN I.ETAJ4 ELSE I.ETAJ1 END, "
     "CASE V.TIPRA WHEN 3 THEN I.APART3 WHEN 4 THEN I.APART4 ELSE I.APART1 END "
-    "FROM Cap1 C JOIN Identificare I ON I.IDID = C.IDID JOIN Volume V ON V.IDVOL = I.IDVOL "
-    "WHERE C.ANUL = ? AND V.TIPRA BETWEEN 1 AND 4");
+    "FROM Identificare I JOIN Volume V ON V.IDVOL = I.IDVOL WHERE V.TIPRA BETWEEN 1 AND 4");
+
+// The members of the year.
+const QString MembersSql =
+    QStringLiteral("SELECT IDID, RAND, COD, CNP, DECEDAT, NUME, PRENUME FROM Cap1 WHERE ANUL = ?");
 
 bool startsWith(const QString &value, const QString &typed)
 {
@@ -58,29 +61,44 @@ QString sortText(const FoundPerson &p, int column)
 
 QList<FoundPerson> ReadPersons(Database &db, const QString &year)
 {
+    // Two plain reads joined in memory: each household's texts are made once and shared by its
+    // members.
+    QHash<qint64, FoundPerson> households;
+    {
+        QSqlQuery q = db.query(HouseholdsSql);
+        while (q.next()) {
+            FoundPerson h;
+            h.localit = q.value(1).toString();
+            h.tipra = q.value(2).toInt();
+            h.volum = q.value(3).toInt();
+            h.poz = q.value(4).toInt();
+            h.rol = q.value(5).toString();
+            h.numeg = q.value(6).toString();
+            h.locdom = q.value(7).toString();
+            const QString street = q.value(8).toString();
+            h.strada = street.toUpper();
+            h.nr = q.value(9).toString();
+            h.adresa = (QStringLiteral("str.") + street + QStringLiteral(" nr.") + h.nr +
+                        QStringLiteral(" bl.") + q.value(10).toString() + QStringLiteral(" sc.") +
+                        q.value(11).toString() + QStringLiteral(" et.") + q.value(12).toString() +
+                        QStringLiteral(" ap.") + q.value(13).toString())
+                           .left(160);
+            households.insert(q.value(0).toLongLong(), h);
+        }
+    }
     QList<FoundPerson> persons;
-    QSqlQuery q = db.query(PersonsSql, {NumberOrZero(year)});
+    QSqlQuery q = db.query(MembersSql, {NumberOrZero(year)});
     while (q.next()) {
-        FoundPerson p;
-        p.key = q.value(0).toLongLong() * 100 + q.value(1).toLongLong();
-        p.localit = q.value(2).toString();
-        p.tipra = q.value(3).toInt();
-        p.volum = q.value(4).toInt();
-        p.poz = q.value(5).toInt();
-        p.rol = q.value(6).toString();
-        p.cod = q.value(7).toString();
-        p.cnp = q.value(8).toString();
-        p.decedat = q.value(9).toString();
-        p.numep = q.value(10).toString() + QLatin1Char(' ') + q.value(11).toString().toUpper();
-        p.numeg = q.value(12).toString();
-        p.locdom = q.value(13).toString();
-        p.strada = q.value(14).toString().toUpper();
-        p.nr = q.value(15).toString();
-        p.adresa = (QStringLiteral("str.") + q.value(14).toString() + QStringLiteral(" nr.") + p.nr +
-                    QStringLiteral(" bl.") + q.value(16).toString() + QStringLiteral(" sc.") +
-                    q.value(17).toString() + QStringLiteral(" et.") + q.value(18).toString() +
-                    QStringLiteral(" ap.") + q.value(19).toString())
-                       .left(160);
+        const qint64 idid = q.value(0).toLongLong();
+        const auto household = households.constFind(idid);
+        if (household == households.cend())
+            continue;
+        FoundPerson p = *household;
+        p.key = idid * 100 + q.value(1).toLongLong();
+        p.cod = q.value(2).toString();
+        p.cnp = q.value(3).toString();
+        p.decedat = q.value(4).toString();
+        p.numep = q.value(5).toString() + QLatin1Char(' ') + q.value(6).toString().toUpper();
         persons << p;
     }
     std::stable_sort(persons.begin(), persons.end(),

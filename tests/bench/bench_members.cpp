@@ -90,6 +90,9 @@ int main(int argc, char **argv)
 
     TOmFind find(t.ctx);
     find.resize(1150, 640);
+    clock.restart();
+    find.prepare();
+    const double firstMs = ms(clock);
     double openMs = 0;
     for (int i = 0; i < Runs; ++i) {
         clock.restart();
@@ -113,8 +116,9 @@ int main(int argc, char **argv)
     const int popescu = find.model()->shownCount();
 
     std::printf("persons of the year:        %d (raw engine read %.1f ms)\n", raw, rawMs);
-    std::printf("person search opening:      %.1f ms (%d listed), %.1fx the raw read\n", openMs, listed,
-                openMs / rawMs);
+    std::printf("person search, first opening: %.1f ms\n", firstMs);
+    std::printf("person search opening:      %.1f ms (%d listed, mean of %d), %.1fx the raw read\n", openMs,
+                listed, Runs, openMs / rawMs);
     std::printf("quick-filter keystroke:     %.2f ms (POPESCU: %d persons)\n", keyMs, popescu);
     return raw == Households * 3 && listed == Households * 3 ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "households/cnp.h"
 #include "households/ui/cnpedit.h"
+#include "households/ui/householdlistpage.h"
+#include "households/ui/identificationpage.h"
 #include "households/ui/memberdialog.h"
 #include "households/ui/memberspage.h"
 #include "households/ui/registerwindow.h"
@@ -39,12 +41,14 @@ private Q_SLOTS:
     void deletingRenumbersAndRefusesTheHead();
     void newHeadReplacesTheDeceasedOne_data();
     void newHeadReplacesTheDeceasedOne();
+    void storeKeepsOneLivingHead();
     void failedHistoryEntryLeavesMembersUnchanged();
     void livingSpouseIsFoundOnlyAmongOthers();
     void duplicateCnpQuestionNamesTheOtherHousehold();
     void pageAddsThroughTheDialog();
     void pageAsksBeforeDeleting();
     void memberWithoutBirthDateShowsDash();
+    void readOnlyClerkSeesNoEditingButtons();
 };
 
 void TestMembers::cnpRules_data()
@@ -339,6 +343,20 @@ void TestMembers::newHeadReplacesTheDeceasedOne()
              expectedCode);
 }
 
+void TestMembers::storeKeepsOneLivingHead()
+{
+    TestContext t;
+    const qint64 idid = MakeHouseholds(t.ctx, "MORII", 1, 1, {1}).first();
+    NameHead(t.ctx, idid, "POPESCU", "Ion");
+    MemberStore store(t.ctx, idid, "2010");
+    store.AddMember(Person("POPESCU", "Maria", "sot/sotie", 2));
+    const QString before = Snapshot(t.ctx.db);
+    QVERIFY_THROWS_EXCEPTION(SqlError, store.AddMember(Person("POPESCU", "Elena", HeadRelation, 3)));
+    QVERIFY_THROWS_EXCEPTION(SqlError, store.ChangeMember(2, Person("POPESCU", "Maria", HeadRelation, 2)));
+    QVERIFY_THROWS_EXCEPTION(SqlError, store.ChangeMember(1, Person("POPESCU", "Ion", "fiu/fiica", 1)));
+    QCOMPARE(Snapshot(t.ctx.db), before);
+}
+
 void TestMembers::failedHistoryEntryLeavesMembersUnchanged()
 {
     TestContext t;
@@ -469,6 +487,23 @@ void TestMembers::memberWithoutBirthDateShowsDash()
     QCOMPARE(model.index(0, MemberListModel::DataNasterii).data().toString(), QStringLiteral("-"));
     QCOMPARE(model.index(1, MemberListModel::DataNasterii).data().toString(), QStringLiteral("03.02.1980"));
     QCOMPARE(model.index(0, MemberListModel::Nume).data().toString(), QStringLiteral("POPESCU Maria"));
+}
+
+void TestMembers::readOnlyClerkSeesNoEditingButtons()
+{
+    TestContext t;
+    MakeHouseholds(t.ctx, "MORII", 1, 1, {1});
+    t.ctx.ReadOnly = true;
+    TEvidente window(t.ctx);
+    window.prepareRegister();
+    window.But[2]->click();
+    auto *members = qobject_cast<MembersPage *>(window.Pages->currentWidget());
+    QVERIFY(members->ButtonPanel->isHidden());
+    QCOMPARE(members->model()->rowCount(), 1);
+    window.But[1]->click();
+    auto *identification = qobject_cast<IdentificationPage *>(window.Pages->currentWidget());
+    QVERIFY(identification->ButtonPanel->isHidden());
+    QVERIFY(window.listPage()->CautareB->isVisibleTo(window.listPage()));
 }
 
 QTEST_MAIN(TestMembers)

@@ -1,5 +1,6 @@
 #include "screenregistry.h"
 
+#include "admin/adminsettings.h"
 #include "households/busysteps.h"
 #include "households/cnp.h"
 #include "households/householdrows.h"
@@ -64,6 +65,10 @@ void saveHousehold(AppContext &ctx, qint64 idid, int type, const QHash<QString, 
 // type-4 volume of a company seated elsewhere.
 QList<qint64> FillCommune(AppContext &ctx)
 {
+    AdminIdentity town = ReadAdminIdentity(ctx.settings);
+    town.comuna = QStringLiteral("MORII");
+    town.judet = CountyNames.indexOf(QStringLiteral("BRASOV"));
+    WriteAdminIdentity(ctx.settings, town);
     NoBusySteps none;
     VolumeStore volumes(ctx);
     qint64 first = -1;
@@ -128,10 +133,10 @@ QList<qint64> FillCommune(AppContext &ctx)
     return ids;
 }
 
-void showPage(TEvidente &window, int page)
+void showPage(TEvidente &window, int page, const QString &type = QStringLiteral("1"))
 {
     window.prepareRegister();
-    window.listPage()->SelectVolume(QStringLiteral("MORII"), QStringLiteral("1"), QStringLiteral("1"));
+    window.listPage()->SelectVolume(QStringLiteral("MORII"), type, QStringLiteral("1"));
     window.selectRow(0);
     window.But[page - 1]->click();
 }
@@ -145,6 +150,15 @@ BRAZDA_SCREEN(identificationPage, "members-identification-page")
     TEvidente window{t.ctx};
     showPage(window, 2);
     SaveWidget(&window, outDir, QStringLiteral("members-identification-page"));
+}
+
+BRAZDA_SCREEN(legalIdentificationPage, "members-identification-page-legal")
+{
+    TestContext t;
+    FillCommune(t.ctx);
+    TEvidente window{t.ctx};
+    showPage(window, 2, QStringLiteral("4"));
+    SaveWidget(&window, outDir, QStringLiteral("members-identification-page-legal"));
 }
 
 BRAZDA_SCREEN(membersPage, "members-page")
@@ -195,6 +209,6 @@ BRAZDA_SCREEN(personSearch, "members-person-search")
     FillCommune(t.ctx);
     TOmFind find(t.ctx);
     find.prepare();
-    find.NumeE->setText(QStringLiteral("PO"));
+    find.selectKey(find.model()->person(2).key);
     SaveWidget(&find, outDir, QStringLiteral("members-person-search"));
 }

@@ -38,6 +38,14 @@ void addRow(QGridLayout *grid, int row, const QList<QPair<QString, QWidget *>> &
         grid->addWidget(label, row, column++);
         grid->addWidget(pair.second, row, column++);
     }
+    grid->setColumnStretch(1, 3);
+    grid->setColumnStretch(3, 2);
+}
+
+// A box wide enough for what it may hold (up to about 24 characters).
+void sizeFor(QWidget *box, int maxLength)
+{
+    box->setMinimumWidth(qMin(maxLength, 24) * 8 + 16);
 }
 
 bool isEnter(QEvent *event)
@@ -66,6 +74,7 @@ IdentDialogBase::IdentDialogBase(AppContext &ctx, QWidget *parent) : QDialog(par
 QLineEdit *IdentDialogBase::text(const QString &column, int maxLength, bool upper)
 {
     auto *edit = new QLineEdit(this);
+    sizeFor(edit, maxLength);
     if (upper)
         MakeUpperCase(edit, maxLength);
     else
@@ -78,6 +87,7 @@ QLineEdit *IdentDialogBase::text(const QString &column, int maxLength, bool uppe
 QComboBox *IdentDialogBase::list(const QString &column, int maxLength)
 {
     auto *combo = new QComboBox(this);
+    sizeFor(combo, maxLength + 3);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     // Street lists keep the case typed; the other lists are upper case.
@@ -132,6 +142,8 @@ void IdentDialogBase::buildPerson()
     DataNE->setSpecialValueText(QStringLiteral(" "));
     DecedatC = new QComboBox(this);
     DecedatC->addItems({QStringLiteral("NU"), QStringLiteral("DA")});
+    for (QWidget *small : {static_cast<QWidget *>(SexC), static_cast<QWidget *>(DecedatC)})
+        small->setMaximumWidth(80);
     MemoreazaB = new QPushButton(QStringLiteral("&Memoreaza"), this);
     InchideB = new QPushButton(QStringLiteral("&Inchide"), this);
     MemoreazaB->setAutoDefault(false);
@@ -282,10 +294,9 @@ TModiIdentif::TModiIdentif(AppContext &ctx, QWidget *parent) : IdentDialogBase(c
     addRow(hg, 2,
            {{QStringLiteral("Etaj"), list(QStringLiteral("ETAJ1"), 8)},
             {QStringLiteral("Apart."), text(QStringLiteral("APART1"), 8)}});
-    addRow(hg, 3,
-           {{QStringLiteral("Codul exploatatiei"), text(QStringLiteral("CODEXPL1"), 6)},
-            {QStringLiteral("Nr.unic de identificare ID:"), text(QStringLiteral("NUI1"), 12)}});
-    addRow(hg, 4, {{QStringLiteral("CNP-CUI-CF"), m_personCode}});
+    addRow(hg, 3, {{QStringLiteral("Codul exploatatiei"), text(QStringLiteral("CODEXPL1"), 6)}});
+    addRow(hg, 4, {{QStringLiteral("Nr.unic de identificare ID:"), text(QStringLiteral("NUI1"), 12)}});
+    addRow(hg, 5, {{QStringLiteral("CNP-CUI-CF"), m_personCode}});
 
     auto *head = new QGroupBox(QStringLiteral("Cap gospodarie:"), this);
     auto *pg = new QGridLayout(head);
@@ -329,7 +340,7 @@ TModiIdentif::TModiIdentif(AppContext &ctx, QWidget *parent) : IdentDialogBase(c
     layout->addWidget(TitluL);
     layout->addLayout(columns);
     layout->addLayout(buttonRow());
-    setMinimumWidth(860);
+    setMinimumWidth(1000);
 
     connect(MemoreazaB, &QPushButton::clicked, this, &TModiIdentif::memoreazaClick);
     EnterMovesNext({box("STRADA1"), box("NR1"),      box("BLOC1"),   box("SCARA1"), box("ETAJ1"),
@@ -388,6 +399,7 @@ bool TModiIdentif::prepare(const IdentificationRecord &shown, qint64 idid, int t
         setBoxText(QString::fromLatin1(column), shown.field(QString::fromLatin1(column)));
     showPerson(shown.person, false);
     liveName();
+    resize(sizeHint());
     box(QStringLiteral("STRADA1"))->setFocus();
     return true;
 }
@@ -471,9 +483,8 @@ TModiIdentif2::TModiIdentif2(AppContext &ctx, QWidget *parent) : IdentDialogBase
     addRow(ug, 4,
            {{QStringLiteral("Etaj"), list(QStringLiteral("ETAJ3"), 8)},
             {QStringLiteral("Apart."), text(QStringLiteral("APART3"), 8)}});
-    addRow(ug, 5,
-           {{QStringLiteral("Cod unic de identificare. (CNP-CUI-CF)"), cnp(QStringLiteral("CUIR"))},
-            {QStringLiteral("Nr.unic de identificare ID:"), text(QStringLiteral("NUIR"), 12)}});
+    addRow(ug, 5, {{QStringLiteral("Cod unic de identificare. (CNP-CUI-CF)"), cnp(QStringLiteral("CUIR"))}});
+    addRow(ug, 6, {{QStringLiteral("Nr.unic de identificare ID:"), text(QStringLiteral("NUIR"), 12)}});
     pairLocality(QStringLiteral("LOC3"), QStringLiteral("SIRUTA3"), true);
 
     auto *rep = new QGroupBox(QStringLiteral("Reprezentantul legal"), this);
@@ -530,7 +541,7 @@ TModiIdentif2::TModiIdentif2(AppContext &ctx, QWidget *parent) : IdentDialogBase
     layout->addWidget(TitluL);
     layout->addLayout(columns);
     layout->addLayout(buttonRow());
-    setMinimumWidth(960);
+    setMinimumWidth(1100);
 
     connect(MemoreazaB, &QPushButton::clicked, this, &TModiIdentif2::memoreazaClick);
     EnterMovesNext({box("NUME3"),   box("JUD3"),    box("LOC3"),   box("SIRUTA3"), box("STRADA3"),
@@ -601,7 +612,7 @@ bool TModiIdentif2::prepare(const IdentificationRecord &shown, qint64 idid, int 
             setBoxText(QStringLiteral("LOC4"), shown.field(QStringLiteral("LOCALIT")));
     }
     SubunitateG->setVisible(type == 4);
-    adjustSize();
+    resize(sizeHint()); // the whole dialog, however small the screen's share would be
     box(QStringLiteral("NUME3"))->setFocus();
     return true;
 }

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -65,13 +66,23 @@ IdentificationPage::IdentificationPage(TEvidente &window, AppContext &ctx)
     g->addWidget(inHousehold(QStringLiteral("NUME1")), 0, 1, 1, 3);
     addFields(g, 1, {{"Cod unic de identificare. (CNP-CUI-CF)", "CNP1"}, {"COD SIRUTA", "SIRUTA"}},
               inHousehold);
-    addFields(g, 2, {{"Nr.unic de identificare ID:", "NUI1"}, {"Codul exploatatiei", "CODEXPL1"}},
-              inHousehold);
+    // The identification number is shown after its "RO".
+    auto *nui = new QWidget(GospodariaG);
+    auto *nuiRow = new QHBoxLayout(nui);
+    nuiRow->setContentsMargins(0, 0, 0, 0);
+    nuiRow->addWidget(new QLabel(QStringLiteral("RO"), nui));
+    nuiRow->addWidget(inHousehold(QStringLiteral("NUI1")), 1);
+    auto *nuiLabel = new QLabel(QStringLiteral("Nr.unic de identificare ID:"), GospodariaG);
+    nuiLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    g->addWidget(nuiLabel, 2, 0);
+    g->addWidget(nui, 2, 1);
+    auto *farmLabel = new QLabel(QStringLiteral("Codul exploatatiei"), GospodariaG);
+    farmLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    g->addWidget(farmLabel, 2, 2);
+    g->addWidget(inHousehold(QStringLiteral("CODEXPL1")), 2, 3);
     addFields(g, 3, {{"Str.", "STRADA1"}, {"Nr.", "NR1"}}, inHousehold);
     addFields(g, 4, {{"Bloc", "BLOC1"}, {"Scara", "SCARA1"}}, inHousehold);
     addFields(g, 5, {{"Etaj", "ETAJ1"}, {"Apart.", "APART1"}}, inHousehold);
-    auto *ro = new QLabel(QStringLiteral("RO"), GospodariaG);
-    g->addWidget(ro, 2, 4);
 
     DomiciliuG = new QGroupBox(QStringLiteral("Domiciliul stabil:"), this);
     auto *d = new QGridLayout(DomiciliuG);
@@ -125,14 +136,23 @@ IdentificationPage::IdentificationPage(TEvidente &window, AppContext &ctx)
     QFont big = title->font();
     big.setPointSize(big.pointSize() + 2);
     title->setFont(big);
+    // The panels scroll, so that the tallest (a legal person's) never stretches the window.
+    auto *panels = new QWidget;
+    auto *panelLayout = new QVBoxLayout(panels);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    for (QGroupBox *group : {GospodariaG, DomiciliuG, UnitateG, SubunitateG}) {
+        group->setParent(panels);
+        panelLayout->addWidget(group);
+    }
+    panelLayout->addStretch();
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidget(panels);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(title);
     layout->addWidget(ButtonPanel);
-    layout->addWidget(GospodariaG);
-    layout->addWidget(DomiciliuG);
-    layout->addWidget(UnitateG);
-    layout->addWidget(SubunitateG);
-    layout->addStretch();
+    layout->addWidget(scroll, 1);
 }
 
 QLineEdit *IdentificationPage::field(const QString &column, QWidget *parent)

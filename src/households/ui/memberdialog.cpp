@@ -64,6 +64,9 @@ TOmAdd::TOmAdd(QWidget *parent) : QDialog(parent)
     RudenieC->setMaxVisibleItems(12);
     DecedatC = new QComboBox(this);
     DecedatC->addItems({QStringLiteral("NU"), QStringLiteral("DA")});
+    for (QWidget *small : {static_cast<QWidget *>(SexC), static_cast<QWidget *>(DecedatC)})
+        small->setMaximumWidth(80);
+    DataNE->setMaximumWidth(150);
     MentiuniM = new QPlainTextEdit(this);
     MentiuniM->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MentiuniM->setFixedHeight(70);

@@ -63,7 +63,7 @@ MembersPage::MembersPage(TEvidente &window, AppContext &ctx) : QWidget(&window),
     Grid->verticalHeader()->hide();
     Grid->verticalHeader()->setDefaultSectionSize(22);
     Grid->setAlternatingRowColors(true);
-    const int widths[] = {45, 230, 120, 60, 130, 45, 95, 60};
+    const int widths[] = {40, 190, 115, 55, 120, 40, 90, 60};
     for (int c = 0; c < MemberListModel::ColumnCount; ++c)
         Grid->setColumnWidth(c, widths[c]);
     Grid->horizontalHeader()->setStretchLastSection(true);

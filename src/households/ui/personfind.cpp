@@ -56,7 +56,7 @@ private:
 TOmFind::TOmFind(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 {
     setWindowTitle(QStringLiteral("Cautare"));
-    resize(1150, 640);
+    resize(1320, 640);
     m_model = new PersonSearchModel(this);
 
     auto *title = new QLabel(QStringLiteral("Cautare pozitie dupa membri"), this);
@@ -127,7 +127,7 @@ TOmFind::TOmFind(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
     Grid->setAlternatingRowColors(true);
     Grid->horizontalHeader()->setSectionsClickable(true);
     Grid->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {220, 200, 110, 40, 55, 60, 70, 115, 150, 200};
+    const int widths[] = {305, 205, 95, 40, 55, 60, 55, 115, 170, 180};
     for (int c = 0; c < PersonSearchModel::ColumnCount; ++c)
         Grid->setColumnWidth(c, widths[c]);
 
