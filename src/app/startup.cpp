@@ -5,6 +5,7 @@
 #include "app/filetype.h"
 #include "app/resourcefiles.h"
 #include "db/schema.h"
+#include "db/schemaupgrade.h"
 #include "feedback/messages.h"
 #include "history/changelog.h"
 
@@ -86,19 +87,55 @@ bool Startup::prepareFolders(const Options &options)
     return true;
 }
 
+bool Startup::settingsFileSane(const IniFile &file)
+{
+    if (!file.tooLarge())
+        return true;
+    Mesaj(QStringLiteral("Setari"),
+          QStringLiteral("Fisierul de setari ") + file.path() + QStringLiteral("\r") +
+              QStringLiteral("este prea mare (%1 octeti) ca sa fie un fisier de setari al programului.")
+                  .arg(QFileInfo(file.path()).size()) +
+              QStringLiteral(
+                  "\rFisierul a fost lasat neatins. Verificati-l sau mutati-l si reporniti programul!"),
+          BtnOk, MsgError);
+    return false;
+}
+
 void Startup::writeVersionSettings()
 {
     Settings &s = m_ctx.settings;
     const bool machineOk = s.WriteMachineSetting(QStringLiteral("CALE"), m_ctx.folders.ProgramFolder) &&
                            s.WriteMachineSetting(QStringLiteral("VER"), VersionText);
-    const bool dataOk = s.WriteDataText(QStringLiteral("43"), QStringLiteral("VER"), VersionText);
-    if (!machineOk || !dataOk) {
-        const QString file = machineOk ? s.dataFile().path() : s.machineFile().path();
+    if (!machineOk)
         Mesaj(QStringLiteral("Eroare"),
-              QStringLiteral("Nu pot scrie in ") + file + QStringLiteral(" !\r") +
+              QStringLiteral("Nu pot scrie in ") + s.machineFile().path() + QStringLiteral(" !\r") +
                   QStringLiteral("Setarile nu vor fi pastrate."),
               BtnOk, MsgError);
-    }
+}
+
+void Startup::writeDataVersion()
+{
+    // Written once the database is open, under its write lock like every data setting; a
+    // read-only data folder has been reported already.
+    if (!m_ctx.dataWritable)
+        return;
+    Settings &s = m_ctx.settings;
+    if (!s.WriteDataText(QStringLiteral("43"), QStringLiteral("VER"), VersionText))
+        Mesaj(QStringLiteral("Eroare"), s.lastDataError() + QStringLiteral("\rSetarile nu vor fi pastrate."),
+              BtnOk, MsgError);
+}
+
+bool Startup::checkDataFolderWritable()
+{
+    const QString folder = m_ctx.folders.DataFolder;
+    const QFileInfo file(QDir(folder).filePath(QString::fromLatin1(Database::FileName)));
+    m_ctx.dataWritable = CanWriteIn(folder) && (!file.exists() || file.isWritable());
+    if (!m_ctx.dataWritable)
+        Mesaj(QStringLiteral("Baza de date"),
+              QStringLiteral("Nu pot scrie in dosarul de date ") + folder + QStringLiteral(" !\r") +
+                  QStringLiteral("Datele pot fi doar citite: nicio modificare nu va fi pastrata."),
+              BtnOk, MsgError);
+    return m_ctx.dataWritable;
 }
 
 void Startup::takeArchiveArgument(const Options &options)
@@ -146,23 +183,46 @@ void Startup::connectNetworkFolder()
 bool Startup::openDatabase()
 {
     const QString file = QDir(m_ctx.folders.DataFolder).filePath(QString::fromLatin1(Database::FileName));
+    const auto refuse = [&](const QString &text) {
+        m_ctx.db.close();
+        Mesaj(QStringLiteral("Baza de date"), text, BtnOk, MsgError);
+        return false;
+    };
+    if (!m_ctx.dataWritable && !QFileInfo(file).isFile())
+        return false; // the read-only folder has been reported; there is no database to read
     try {
         m_ctx.openDataFolder(m_ctx.folders.DataFolder);
-        CreateSchema(m_ctx.db);
+        if (!m_ctx.dataWritable) {
+            // Nothing can be created or brought forward: a database that needs it cannot be used.
+            const QStringList problems = ShapeProblems(m_ctx.db);
+            if (!problems.isEmpty() || !MissingTables(m_ctx.db).isEmpty() || UpgradeNeeded(m_ctx.db))
+                return refuse(QStringLiteral("Baza de date ") + file + QStringLiteral("\r") +
+                              QStringLiteral("trebuie completata sau adusa la forma noua, dar dosarul ei nu "
+                                             "poate fi scris. Fisierul a fost lasat neatins."));
+            return true;
+        }
+        PrepareStorage(m_ctx.db, [this](const QString &line) { m_trace.step(line); });
         return true;
     } catch (const SqlError &e) {
-        m_ctx.db.close();
-        Mesaj(QStringLiteral("Baza de date"),
-              QStringLiteral("Baza de date ") + file + QStringLiteral("\r") +
-                  QStringLiteral("nu poate fi deschisa: ") + e.message() + QStringLiteral("\r") +
-                  QStringLiteral("Fisierul a fost lasat neatins."),
-              BtnOk, MsgError);
-        return false;
+        if (!e.engineText().isEmpty())
+            return refuse(QStringLiteral("Baza de date ") + file + QStringLiteral("\r") +
+                          QStringLiteral("nu poate fi deschisa: ") + e.message() + QStringLiteral("\r") +
+                          QStringLiteral("Fisierul a fost lasat neatins."));
+        return refuse(e.message());
     }
 }
 
 void Startup::maintainLocalData(const QDateTime &now)
 {
+    const QString &archive = m_ctx.folders.ArchivePath;
+    const QString status = archive.isEmpty()
+                               ? QStringLiteral("Lucru local.")
+                               : QStringLiteral("Lucru in salvarea: ") +
+                                     QFileInfo(archive).fileName().toUpper() + QStringLiteral(".");
+    if (!m_ctx.dataWritable) {
+        m_view.setDataStatus(status); // nothing to trim, pack or repair in a folder that cannot be written
+        return;
+    }
     m_trace.step(QStringLiteral("Pack Log."));
     TrimLog(m_ctx);
     m_view.setProgressMaximum(TableCount);
@@ -177,11 +237,7 @@ void Startup::maintainLocalData(const QDateTime &now)
     }
     for (int i = 0; i < TableCount; ++i)
         m_view.stepProgress();
-    const QString &archive = m_ctx.folders.ArchivePath;
-    m_view.setDataStatus(archive.isEmpty()
-                             ? QStringLiteral("Lucru local.")
-                             : QStringLiteral("Lucru in salvarea: ") +
-                                   QFileInfo(archive).fileName().toUpper() + QStringLiteral("."));
+    m_view.setDataStatus(status);
     m_ctx.counters.ResyncIds();
 }
 
@@ -194,24 +250,34 @@ bool Startup::run(const Options &options)
     if (!prepareFolders(options))
         return false;
     m_trace.start(m_ctx.folders.ProgramFolder);
+    if (!settingsFileSane(m_ctx.settings.machineFile()))
+        return false;
     writeVersionSettings();
     m_successor = SuccessorInstalled(m_ctx);
     takeArchiveArgument(options);
     if (m_ctx.folders.ArchivePath.isEmpty())
         connectNetworkFolder();
+    if (!settingsFileSane(m_ctx.settings.dataFile()))
+        return false;
     m_view.setStatus(QStringLiteral("Verific baza de date ..."));
     m_view.setProgress(0);
-    m_trace.step(QStringLiteral("Creaza baza."));
+    checkDataFolderWritable();
     if (!openDatabase())
         return false;
+    writeDataVersion();
     m_trace.step(QStringLiteral("Extrage modele."));
     ExtractTemplates(m_ctx);
     m_trace.step(QStringLiteral("Fac Pack."));
     try {
-        if (m_ctx.folders.onNetwork())
+        if (m_ctx.folders.onNetwork()) {
             m_view.setDataStatus(QStringLiteral("Lucru in retea: ") + m_ctx.folders.DataFolder);
-        else
+            // Other workstations may hold keys they have drawn and not yet written: a counter
+            // behind its table is raised, never lowered.
+            if (m_ctx.dataWritable)
+                m_ctx.counters.ResyncIds(KeyCounters::Resync::OnlyRaise);
+        } else {
             maintainLocalData(options.now);
+        }
     } catch (const SqlError &e) {
         // Packing and counters can wait for the next start; the data themselves are intact.
         Mesaj(QStringLiteral("Baza de date"), e.message(), BtnOk, MsgError);

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class AppContext;
+class IniFile;
 
 // What the start-up sequence shows on the way: the splash window's label and bar, and the main
 // window's second status panel. The program connects the windows; tests record.
@@ -70,7 +71,12 @@ public:
 
 private:
     bool prepareFolders(const Options &options);
+    // False (the clerk told, the file untouched) for a settings file too large to be one.
+    bool settingsFileSane(const IniFile &file);
     void writeVersionSettings();
+    void writeDataVersion();
+    // Tells the clerk once when the data folder cannot be written.
+    bool checkDataFolderWritable();
     void takeArchiveArgument(const Options &options);
     void connectNetworkFolder();
     bool openDatabase();
