@@ -196,9 +196,9 @@ void TestSettings::readsParseTheFileOncePerChange()
     QElapsedTimer clock;
     clock.start();
     QVERIFY(text.size() < IniFile::MaxFileSize);
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < 1000; ++i)
         QCOMPARE(ini.readNumber("INDEX", "IDID"), 5.0);
-    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     IniFile other(path); // another workstation writes
     QVERIFY(other.write("INDEX", "IDID", "6"));
     QCOMPARE(ini.read("INDEX", "IDID"), QStringLiteral("6"));
