@@ -125,17 +125,17 @@ void Startup::writeDataVersion()
               BtnOk, MsgError);
 }
 
-bool Startup::checkDataFolderWritable()
+QString Startup::readOnlyText() const
+{
+    return QStringLiteral("Nu pot scrie in dosarul de date ") + m_ctx.folders.DataFolder +
+           QStringLiteral(" !\r");
+}
+
+void Startup::checkDataFolderWritable()
 {
     const QString folder = m_ctx.folders.DataFolder;
     const QFileInfo file(QDir(folder).filePath(QString::fromLatin1(Database::FileName)));
     m_ctx.dataWritable = CanWriteIn(folder) && (!file.exists() || file.isWritable());
-    if (!m_ctx.dataWritable)
-        Mesaj(QStringLiteral("Baza de date"),
-              QStringLiteral("Nu pot scrie in dosarul de date ") + folder + QStringLiteral(" !\r") +
-                  QStringLiteral("Datele pot fi doar citite: nicio modificare nu va fi pastrata."),
-              BtnOk, MsgError);
-    return m_ctx.dataWritable;
 }
 
 void Startup::takeArchiveArgument(const Options &options)
@@ -188,27 +188,40 @@ bool Startup::openDatabase()
         Mesaj(QStringLiteral("Baza de date"), text, BtnOk, MsgError);
         return false;
     };
+    // A folder that cannot be written is told once, in the one message that says what follows.
+    const QString cannotBeUsed =
+        readOnlyText() + QStringLiteral("Baza de date ") + file +
+        QStringLiteral(" lipseste, este incompleta sau trebuie adusa la forma noua,\r") +
+        QStringLiteral("deci nu poate fi folosita. Fisierele au fost lasate neatinse.");
     if (!m_ctx.dataWritable && !QFileInfo(file).isFile())
-        return false; // the read-only folder has been reported; there is no database to read
+        return refuse(cannotBeUsed);
     try {
         m_ctx.openDataFolder(m_ctx.folders.DataFolder);
         if (!m_ctx.dataWritable) {
-            // Nothing can be created or brought forward: a database that needs it cannot be used.
-            const QStringList problems = ShapeProblems(m_ctx.db);
-            if (!problems.isEmpty() || !MissingTables(m_ctx.db).isEmpty() || UpgradeNeeded(m_ctx.db))
-                return refuse(QStringLiteral("Baza de date ") + file + QStringLiteral("\r") +
-                              QStringLiteral("trebuie completata sau adusa la forma noua, dar dosarul ei nu "
-                                             "poate fi scris. Fisierul a fost lasat neatins."));
+            // Nothing can be created or brought forward. A step that only tidies (unique history
+            // keys, a column dropped) does not keep the data from being read; a missing table or
+            // column does.
+            bool readable = ShapeProblems(m_ctx.db).isEmpty() && MissingTables(m_ctx.db).isEmpty();
+            for (const UpgradeStep &step : UpgradeSteps())
+                if (readable && !step.addedColumns.isEmpty() && step.needed(m_ctx.db))
+                    readable = false;
+            if (!readable)
+                return refuse(cannotBeUsed);
+            Mesaj(QStringLiteral("Baza de date"),
+                  readOnlyText() +
+                      QStringLiteral("Datele pot fi doar citite: nicio modificare nu va fi pastrata."),
+                  BtnOk, MsgError);
             return true;
         }
         PrepareStorage(m_ctx.db, [this](const QString &line) { m_trace.step(line); });
         return true;
     } catch (const SqlError &e) {
+        const QString folder = m_ctx.dataWritable ? QString() : readOnlyText();
         if (!e.engineText().isEmpty())
-            return refuse(QStringLiteral("Baza de date ") + file + QStringLiteral("\r") +
+            return refuse(folder + QStringLiteral("Baza de date ") + file + QStringLiteral("\r") +
                           QStringLiteral("nu poate fi deschisa: ") + e.message() + QStringLiteral("\r") +
                           QStringLiteral("Fisierul a fost lasat neatins."));
-        return refuse(e.message());
+        return refuse(folder + e.message());
     }
 }
 

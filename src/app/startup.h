@@ -75,8 +75,9 @@ private:
     bool settingsFileSane(const IniFile &file);
     void writeVersionSettings();
     void writeDataVersion();
-    // Tells the clerk once when the data folder cannot be written.
-    bool checkDataFolderWritable();
+    // Whether the data folder can be written; openDatabase tells the clerk once when not.
+    void checkDataFolderWritable();
+    QString readOnlyText() const;
     void takeArchiveArgument(const Options &options);
     void connectNetworkFolder();
     bool openDatabase();

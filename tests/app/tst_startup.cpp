@@ -97,6 +97,7 @@ private Q_SLOTS:
     void completeNetworkFolderIsUsed();
     void notADatabaseStopsTheStartAndKeepsTheFile();
     void unwritableProgramFolderIsReported();
+    void readOnlyDataFolderIsToldOnce_data();
     void readOnlyDataFolderIsToldOnce();
     void absurdSettingsFileStopsTheStart();
     void foreignShapeStopsTheStart();
@@ -308,14 +309,31 @@ void TestStartup::unwritableProgramFolderIsReported()
 }
 
 // The clerk hears once that the data folder cannot be written, naming it; the start, the
-// history entries of start and closing and the year kept at closing say nothing more.
+// history entries of start and closing and the year kept at closing say nothing more. A database
+// that would need a table or a column cannot be read there, and says so in that one message.
+void TestStartup::readOnlyDataFolderIsToldOnce_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("current database") << QStringList() << true;
+    QTest::newRow("history keys not yet unique")
+        << QStringList{"DROP INDEX ux_Log_key", "CREATE INDEX ix_Log_key ON Log (IDLOG)",
+                       "PRAGMA user_version = 0"}
+        << true;
+    QTest::newRow("a table missing") << QStringList{"DROP TABLE Cap13"} << false;
+}
+
 void TestStartup::readOnlyDataFolderIsToldOnce()
 {
+    QFETCH(QStringList, statements);
+    QFETCH(bool, usable);
     TestFolders f;
     ScriptedMessages messages;
     {
         Run first;
         QVERIFY(first.ok);
+        for (const QString &sql : statements)
+            first.ctx.db.exec(sql);
     }
     messages.clear();
     ReadOnlyFolder readOnly(f.dataFolder());
@@ -323,14 +341,18 @@ void TestStartup::readOnlyDataFolderIsToldOnce()
         QSKIP("this file system cannot make a folder read-only");
     const QByteArray settingsBefore = readAll(f.dataFolder() + "/BZ2010.set").toUtf8();
     Run run;
-    QVERIFY(run.ok);
+    QCOMPARE(run.ok, usable);
     QCOMPARE(messages.shown.size(), 1);
-    QVERIFY2(messages.shown[0].text.contains("Nu pot scrie in dosarul de date " + f.dataFolder()),
+    QVERIFY2(messages.shown[0].text.startsWith("Nu pot scrie in dosarul de date " + f.dataFolder() + " !"),
              qPrintable(messages.shown[0].text));
     QVERIFY(!run.ctx.dataWritable);
-    QVERIFY(HasAllTables(run.ctx.db)); // the data can still be read
-    WriteLog(run.ctx, QStringLiteral("Inchidere program Brazda 2010"));
-    QVERIFY(!run.ctx.settings.WriteDataNumber("CONST", "ANUL", 2));
+    if (usable) {
+        QVERIFY(HasAllTables(run.ctx.db)); // the data can still be read
+        WriteLog(run.ctx, QStringLiteral("Inchidere program Brazda 2010"));
+        QVERIFY(!run.ctx.settings.WriteDataNumber("CONST", "ANUL", 2));
+    } else {
+        QVERIFY(messages.shown[0].text.contains("nu poate fi folosita"));
+    }
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(readAll(f.dataFolder() + "/BZ2010.set").toUtf8(), settingsBefore);
 }
