@@ -20,6 +20,7 @@ private Q_SLOTS:
     void encodingIsKept();
     void absurdFileIsRefusedAndKept();
     void readsParseTheFileOncePerChange();
+    void replacedFileKeepsItsPermissions();
 
 private:
     static void writeFile(const QString &path, const QByteArray &text);
@@ -202,6 +203,24 @@ void TestSettings::readsParseTheFileOncePerChange()
     IniFile other(path); // another workstation writes
     QVERIFY(other.write("INDEX", "IDID", "6"));
     QCOMPARE(ini.read("INDEX", "IDID"), QStringLiteral("6"));
+}
+
+// On a shared folder the file may be writable by the office's group: a write replaces it with a
+// file of the same permissions, and leaves no temporary file behind.
+void TestSettings::replacedFileKeepsItsPermissions()
+{
+    TestFolders f;
+    QDir().mkpath(f.root() + "/shared");
+    const QString path = f.root() + "/shared/BZ2010.set";
+    writeFile(path, "[CONST]\r\nANUL=1\r\n");
+    const QFile::Permissions shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                      QFile::WriteUser | QFile::ReadGroup | QFile::WriteGroup |
+                                      QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(path, shared));
+    IniFile ini(path);
+    QVERIFY(ini.write("CONST", "ANUL", "2"));
+    QCOMPARE(QFile::permissions(path), shared);
+    QCOMPARE(QDir(f.root() + "/shared").entryList(QDir::Files | QDir::Hidden), QStringList{"BZ2010.set"});
 }
 
 QTEST_GUILESS_MAIN(TestSettings)
