@@ -7,13 +7,13 @@ namespace {
 const QString Section = QStringLiteral("INDEX");
 }
 
+// Counters are always read from the file as it is on disk now, never from what was parsed
+// before: on a network share a replaced file may show the same size and time as the old one.
 qint64 KeyCounters::PeekId(const QString &counter) const
 {
-    const qint64 v = static_cast<qint64>(m_settings.readNumber(Section, counter));
-    return v < 1 ? 1 : v;
+    return current(counter);
 }
 
-// The counter as the file holds it now; called under the write lock.
 qint64 KeyCounters::current(const QString &counter) const
 {
     const qint64 v = static_cast<qint64>(IniFile::parseNumber(m_settings.readFresh(Section, counter)));
