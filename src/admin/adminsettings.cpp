@@ -52,15 +52,15 @@ AdminIdentity ReadAdminIdentity(const Settings &settings)
     return id;
 }
 
-void WriteAdminIdentity(Settings &settings, const AdminIdentity &id)
+bool WriteAdminIdentity(Settings &settings, const AdminIdentity &id)
 {
-    settings.WriteDataNumber(Const, Key("TIPLOC"), id.tipLoc);
-    settings.WriteDataNumber(Const, Key("JUDET"), id.judet);
-    settings.WriteDataText(Const, Key("COMUNA"), CleanText(id.comuna));
-    settings.WriteDataText(Const, Key("CFE"), CleanText(id.cfe));
-    settings.WriteDataText(Const, Key("PRIMAR"), CleanText(id.primar));
-    settings.WriteDataText(Const, Key("SECRETAR"), CleanText(id.secretar));
-    settings.WriteDataText(Const, Key("AUTOARENDA"), id.autoArenda ? Key("DA") : Key("NU"));
+    return settings.WriteDataTexts(Const, {{Key("TIPLOC"), IniFile::formatNumber(id.tipLoc)},
+                                           {Key("JUDET"), IniFile::formatNumber(id.judet)},
+                                           {Key("COMUNA"), CleanText(id.comuna)},
+                                           {Key("CFE"), CleanText(id.cfe)},
+                                           {Key("PRIMAR"), CleanText(id.primar)},
+                                           {Key("SECRETAR"), CleanText(id.secretar)},
+                                           {Key("AUTOARENDA"), id.autoArenda ? Key("DA") : Key("NU")}});
 }
 
 bool TownHallNameSet(const Settings &settings)

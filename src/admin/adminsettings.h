@@ -26,8 +26,10 @@ extern const QStringList LocalityTypes;
 
 // Indexes out of their list read as 0.
 AdminIdentity ReadAdminIdentity(const Settings &settings);
-// Texts pass through CleanText; "AUTOARENDA" is written as "DA" or "NU".
-void WriteAdminIdentity(Settings &settings, const AdminIdentity &identity);
+// Texts pass through CleanText; "AUTOARENDA" is written as "DA" or "NU". All keys are written in
+// one replacement of the file, or none: false when the file could not be written
+// (Settings::lastDataError() says why).
+bool WriteAdminIdentity(Settings &settings, const AdminIdentity &identity);
 
 // True when the town hall's name is stored (blanks alone do not count).
 bool TownHallNameSet(const Settings &settings);

@@ -52,6 +52,7 @@ QString Folders::defaultProgramFolder(const QString &executableFolder)
 
 AppContext::AppContext() : counters(db, settings.dataFile())
 {
+    settings.setDataLock(&db);
     UserLabel = MakeUserLabel();
 }
 

@@ -42,6 +42,9 @@ public:
     QString UserLabel;
     bool SignedIn = false;
     bool ReadOnly = false;
+    // False when the start-up found that the data folder cannot be written: the clerk has been
+    // told once; the run's own history entries (start, closing) are then not attempted.
+    bool dataWritable = true;
     // The year chosen in the main window's year box ("2010" to "2014").
     QString selectedYear = QStringLiteral("2010");
 

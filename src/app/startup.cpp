@@ -5,6 +5,7 @@
 #include "app/filetype.h"
 #include "app/resourcefiles.h"
 #include "db/schema.h"
+#include "db/schemaupgrade.h"
 #include "exchange/archivemode.h"
 #include "feedback/messages.h"
 #include "files/tempfiles.h"
@@ -90,19 +91,55 @@ bool Startup::prepareFolders(const Options &options)
     return true;
 }
 
+bool Startup::settingsFileSane(const IniFile &file)
+{
+    if (!file.tooLarge())
+        return true;
+    Mesaj(QStringLiteral("Setari"),
+          QStringLiteral("Fisierul de setari ") + file.path() + QStringLiteral("\r") +
+              QStringLiteral("este prea mare (%1 octeti) ca sa fie un fisier de setari al programului.")
+                  .arg(QFileInfo(file.path()).size()) +
+              QStringLiteral(
+                  "\rFisierul a fost lasat neatins. Verificati-l sau mutati-l si reporniti programul!"),
+          BtnOk, MsgError);
+    return false;
+}
+
 void Startup::writeVersionSettings()
 {
     Settings &s = m_ctx.settings;
     const bool machineOk = s.WriteMachineSetting(QStringLiteral("CALE"), m_ctx.folders.ProgramFolder) &&
                            s.WriteMachineSetting(QStringLiteral("VER"), VersionText);
-    const bool dataOk = s.WriteDataText(QStringLiteral("43"), QStringLiteral("VER"), VersionText);
-    if (!machineOk || !dataOk) {
-        const QString file = machineOk ? s.dataFile().path() : s.machineFile().path();
+    if (!machineOk)
         Mesaj(QStringLiteral("Eroare"),
-              QStringLiteral("Nu pot scrie in ") + file + QStringLiteral(" !\r") +
+              QStringLiteral("Nu pot scrie in ") + s.machineFile().path() + QStringLiteral(" !\r") +
                   QStringLiteral("Setarile nu vor fi pastrate."),
               BtnOk, MsgError);
-    }
+}
+
+void Startup::writeDataVersion()
+{
+    // Written once the database is open, under its write lock like every data setting; a
+    // read-only data folder has been reported already.
+    if (!m_ctx.dataWritable)
+        return;
+    Settings &s = m_ctx.settings;
+    if (!s.WriteDataText(QStringLiteral("43"), QStringLiteral("VER"), VersionText))
+        Mesaj(QStringLiteral("Eroare"), s.lastDataError() + QStringLiteral("\rSetarile nu vor fi pastrate."),
+              BtnOk, MsgError);
+}
+
+QString Startup::readOnlyText() const
+{
+    return QStringLiteral("Nu pot scrie in dosarul de date ") + m_ctx.folders.DataFolder +
+           QStringLiteral(" !\r");
+}
+
+void Startup::checkDataFolderWritable()
+{
+    const QString folder = m_ctx.folders.DataFolder;
+    const QFileInfo file(QDir(folder).filePath(QString::fromLatin1(Database::FileName)));
+    m_ctx.dataWritable = CanWriteIn(folder) && (!file.exists() || file.isWritable());
 }
 
 void Startup::takeArchiveArgument(const Options &options)
@@ -144,23 +181,59 @@ void Startup::connectNetworkFolder()
 bool Startup::openDatabase()
 {
     const QString file = QDir(m_ctx.folders.DataFolder).filePath(QString::fromLatin1(Database::FileName));
+    const auto refuse = [&](const QString &text) {
+        m_ctx.db.close();
+        Mesaj(QStringLiteral("Baza de date"), text, BtnOk, MsgError);
+        return false;
+    };
+    // A folder that cannot be written is told once, in the one message that says what follows.
+    const QString cannotBeUsed =
+        readOnlyText() + QStringLiteral("Baza de date ") + file +
+        QStringLiteral(" lipseste, este incompleta sau trebuie adusa la forma noua,\r") +
+        QStringLiteral("deci nu poate fi folosita. Fisierele au fost lasate neatinse.");
+    if (!m_ctx.dataWritable && !QFileInfo(file).isFile())
+        return refuse(cannotBeUsed);
     try {
         m_ctx.openDataFolder(m_ctx.folders.DataFolder);
-        CreateSchema(m_ctx.db);
+        if (!m_ctx.dataWritable) {
+            // Nothing can be created or brought forward. A step that only tidies (unique history
+            // keys, a column dropped) does not keep the data from being read; a missing table or
+            // column does.
+            bool readable = ShapeProblems(m_ctx.db).isEmpty() && MissingTables(m_ctx.db).isEmpty();
+            for (const UpgradeStep &step : UpgradeSteps())
+                if (readable && !step.addedColumns.isEmpty() && step.needed(m_ctx.db))
+                    readable = false;
+            if (!readable)
+                return refuse(cannotBeUsed);
+            Mesaj(QStringLiteral("Baza de date"),
+                  readOnlyText() +
+                      QStringLiteral("Datele pot fi doar citite: nicio modificare nu va fi pastrata."),
+                  BtnOk, MsgError);
+            return true;
+        }
+        PrepareStorage(m_ctx.db, [this](const QString &line) { m_trace.step(line); });
         return true;
     } catch (const SqlError &e) {
-        m_ctx.db.close();
-        Mesaj(QStringLiteral("Baza de date"),
-              QStringLiteral("Baza de date ") + file + QStringLiteral("\r") +
-                  QStringLiteral("nu poate fi deschisa: ") + e.message() + QStringLiteral("\r") +
-                  QStringLiteral("Fisierul a fost lasat neatins."),
-              BtnOk, MsgError);
-        return false;
+        const QString folder = m_ctx.dataWritable ? QString() : readOnlyText();
+        if (!e.engineText().isEmpty())
+            return refuse(folder + QStringLiteral("Baza de date ") + file + QStringLiteral("\r") +
+                          QStringLiteral("nu poate fi deschisa: ") + e.message() + QStringLiteral("\r") +
+                          QStringLiteral("Fisierul a fost lasat neatins."));
+        return refuse(folder + e.message());
     }
 }
 
 void Startup::maintainLocalData(const QDateTime &now)
 {
+    const QString &archive = m_ctx.folders.ArchivePath;
+    const QString status = archive.isEmpty()
+                               ? QStringLiteral("Lucru local.")
+                               : QStringLiteral("Lucru in salvarea: ") +
+                                     QFileInfo(archive).fileName().toUpper() + QStringLiteral(".");
+    if (!m_ctx.dataWritable) {
+        m_view.setDataStatus(status); // nothing to trim, pack or repair in a folder that cannot be written
+        return;
+    }
     m_trace.step(QStringLiteral("Pack Log."));
     TrimLog(m_ctx);
     m_view.setProgressMaximum(TableCount);
@@ -175,11 +248,7 @@ void Startup::maintainLocalData(const QDateTime &now)
     }
     for (int i = 0; i < TableCount; ++i)
         m_view.stepProgress();
-    const QString &archive = m_ctx.folders.ArchivePath;
-    m_view.setDataStatus(archive.isEmpty()
-                             ? QStringLiteral("Lucru local.")
-                             : QStringLiteral("Lucru in salvarea: ") +
-                                   QFileInfo(archive).fileName().toUpper() + QStringLiteral("."));
+    m_view.setDataStatus(status);
     m_ctx.counters.ResyncIds();
 }
 
@@ -192,24 +261,34 @@ bool Startup::run(const Options &options)
     if (!prepareFolders(options))
         return false;
     m_trace.start(m_ctx.folders.ProgramFolder);
+    if (!settingsFileSane(m_ctx.settings.machineFile()))
+        return false;
     writeVersionSettings();
     m_successor = SuccessorInstalled(m_ctx);
     takeArchiveArgument(options);
     if (m_ctx.folders.ArchivePath.isEmpty())
         connectNetworkFolder();
+    if (!settingsFileSane(m_ctx.settings.dataFile()))
+        return false;
     m_view.setStatus(QStringLiteral("Verific baza de date ..."));
     m_view.setProgress(0);
-    m_trace.step(QStringLiteral("Creaza baza."));
+    checkDataFolderWritable();
     if (!openDatabase())
         return false;
+    writeDataVersion();
     m_trace.step(QStringLiteral("Extrage modele."));
     ExtractTemplates(m_ctx);
     m_trace.step(QStringLiteral("Fac Pack."));
     try {
-        if (m_ctx.folders.onNetwork())
+        if (m_ctx.folders.onNetwork()) {
             m_view.setDataStatus(QStringLiteral("Lucru in retea: ") + m_ctx.folders.DataFolder);
-        else
+            // Other workstations may hold keys they have drawn and not yet written: a counter
+            // behind its table is raised, never lowered.
+            if (m_ctx.dataWritable)
+                m_ctx.counters.ResyncIds(KeyCounters::Resync::OnlyRaise);
+        } else {
             maintainLocalData(options.now);
+        }
     } catch (const SqlError &e) {
         // Packing and counters can wait for the next start; the data themselves are intact.
         Mesaj(QStringLiteral("Baza de date"), e.message(), BtnOk, MsgError);

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class AppContext;
+class IniFile;
 
 // What the start-up sequence shows on the way: the splash window's label and bar, and the main
 // window's second status panel. The program connects the windows; tests record.
@@ -70,7 +71,13 @@ public:
 
 private:
     bool prepareFolders(const Options &options);
+    // False (the clerk told, the file untouched) for a settings file too large to be one.
+    bool settingsFileSane(const IniFile &file);
     void writeVersionSettings();
+    void writeDataVersion();
+    // Whether the data folder can be written; openDatabase tells the clerk once when not.
+    void checkDataFolderWritable();
+    QString readOnlyText() const;
     void takeArchiveArgument(const Options &options);
     void connectNetworkFolder();
     bool openDatabase();

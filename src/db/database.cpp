@@ -39,7 +39,7 @@ void Database::open(const QString &folder)
     if (!m_db.open()) {
         const QString msg = engineMessage(m_db.lastError());
         close();
-        throw SqlError(msg);
+        throw SqlError::fromEngine(msg);
     }
     try {
         // Reading the schema is what reveals a file that is not a database; nothing is
@@ -47,7 +47,7 @@ void Database::open(const QString &folder)
         scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
         const QString check = scalar(QStringLiteral("PRAGMA quick_check")).toString();
         if (check.compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0)
-            throw SqlError(check);
+            throw SqlError::fromEngine(check);
         // The data folder may be a network share: a rollback journal, not WAL.
         query(QStringLiteral("PRAGMA journal_mode=DELETE"));
         exec(QStringLiteral("PRAGMA synchronous=FULL"));
@@ -82,11 +82,11 @@ QSqlQuery Database::prepare(const QString &sql, const QVariantList &values)
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw SqlError(engineMessage(q.lastError()), sql);
+        throw SqlError::fromEngine(engineMessage(q.lastError()), sql);
     for (const QVariant &v : values)
         q.addBindValue(v);
     if (!q.exec())
-        throw SqlError(engineMessage(q.lastError()), sql);
+        throw SqlError::fromEngine(engineMessage(q.lastError()), sql);
     return q;
 }
 
@@ -143,11 +143,36 @@ void Database::commit()
 {
     if (m_depth <= 0)
         return;
-    --m_depth;
-    if (m_depth == 0)
+    if (m_depth > 1) {
+        exec(QStringLiteral("RELEASE sp%1").arg(m_depth - 1));
+        --m_depth;
+        return;
+    }
+    try {
         exec(QStringLiteral("COMMIT"));
-    else
-        exec(QStringLiteral("RELEASE sp%1").arg(m_depth));
+    } catch (const SqlError &) {
+        // A COMMIT refused (another workstation still reads, the disk is full) leaves the
+        // transaction open and the write lock held: undo it, so that this connection can write
+        // again and the other workstations are not locked out, and tell the caller.
+        m_depth = 0;
+        abandonTransaction();
+        throw;
+    }
+    m_depth = 0;
+}
+
+void Database::abandonTransaction()
+{
+    if (!isOpen())
+        return;
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("ROLLBACK")); // fails harmlessly when the engine already rolled back
+    q.finish();
+}
+
+void Database::setBusyTimeout(int milliseconds)
+{
+    exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(qMax(0, milliseconds)));
 }
 
 void Database::rollback()
@@ -156,7 +181,7 @@ void Database::rollback()
         return;
     --m_depth;
     if (m_depth == 0) {
-        exec(QStringLiteral("ROLLBACK"));
+        abandonTransaction();
     } else {
         exec(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));
         exec(QStringLiteral("RELEASE sp%1").arg(m_depth));

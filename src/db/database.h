@@ -40,10 +40,15 @@ public:
 
     // Transaction nesting: the outermost level takes the write lock at once (BEGIN IMMEDIATE),
     // inner levels are savepoints. Use the Transaction guard rather than these directly.
+    // A COMMIT that fails rolls the whole transaction back, leaves the connection usable and
+    // raises SqlError: nothing of the change is kept.
     void begin();
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
+
+    // How long a statement waits for another workstation's lock before it fails.
+    void setBusyTimeout(int milliseconds);
 
     // Weekly packing.
     void pack();
@@ -52,6 +57,7 @@ public:
 
 private:
     QSqlQuery prepare(const QString &sql, const QVariantList &values);
+    void abandonTransaction();
 
     QSqlDatabase m_db;
     QString m_connectionName;

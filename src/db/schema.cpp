@@ -2,6 +2,8 @@
 
 #include "db/database.h"
 
+#include <QSqlQuery>
+
 namespace {
 
 ColumnDef dec(const QString &name, int width)
@@ -203,7 +205,7 @@ QStringList indexSql(const TableDef &shape, const QString &name, bool temporary)
     if (first == QLatin1String("IDID"))
         return {unique("key", "IDID"), plain("volume", "IDVOL, POZ")};
     if (first == QLatin1String("IDLOG"))
-        return {plain("key", "IDLOG")}; // the history must never refuse an entry
+        return {unique("key", "IDLOG")}; // WriteLog never draws a key that is already present
     return {unique("key", first)};
 }
 
@@ -299,29 +301,53 @@ const TableDef *FindTable(const QString &name)
     return nullptr;
 }
 
-void CreateTable(Database &db, const TableDef &shape, const QString &name, bool temporary)
+QString TableSql(const TableDef &shape, const QString &name, bool temporary)
 {
-    if (!temporary && db.tableExists(name))
-        return;
     QStringList defs;
     for (const ColumnDef &c : shape.columns)
         defs << columnSql(c);
-    db.exec(
-        QStringLiteral("CREATE %1TABLE IF NOT EXISTS \"%2\" (\n  %3\n)")
-            .arg(temporary ? QStringLiteral("TEMP ") : QString(), name, defs.join(QStringLiteral(",\n  "))));
+    return QStringLiteral("CREATE %1TABLE IF NOT EXISTS \"%2\" (\n  %3\n)")
+        .arg(temporary ? QStringLiteral("TEMP ") : QString(), name, defs.join(QStringLiteral(",\n  ")));
+}
+
+void CreateIndexes(Database &db, const TableDef &shape, const QString &name, bool temporary)
+{
     for (const QString &sql : indexSql(shape, name, temporary))
         db.exec(sql);
 }
 
+void CreateTable(Database &db, const TableDef &shape, const QString &name, bool temporary)
+{
+    if (!temporary && db.tableExists(name))
+        return;
+    db.exec(TableSql(shape, name, temporary));
+    CreateIndexes(db, shape, name, temporary);
+}
+
+QStringList MissingTables(Database &db)
+{
+    QStringList present;
+    QSqlQuery q = db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
+    while (q.next())
+        present << q.value(0).toString().toUpper();
+    QStringList missing;
+    for (const TableDef &t : SchemaTables())
+        if (!present.contains(t.name.toUpper()))
+            missing << t.name;
+    return missing;
+}
+
 QStringList CreateSchema(Database &db)
 {
+    // Look first: a complete database is only read, so that a workstation starting while
+    // others write never waits for, nor takes, the write lock.
+    if (MissingTables(db).isEmpty())
+        return {};
     QStringList created;
     Transaction tx(db);
-    for (const TableDef &t : SchemaTables()) {
-        if (db.tableExists(t.name))
-            continue;
-        CreateTable(db, t, t.name);
-        created << t.name;
+    for (const QString &name : MissingTables(db)) { // again under the lock: another may have made them
+        CreateTable(db, *FindTable(name), name);
+        created << name;
     }
     tx.commit();
     return created;
@@ -329,10 +355,7 @@ QStringList CreateSchema(Database &db)
 
 bool HasAllTables(Database &db)
 {
-    for (const TableDef &t : SchemaTables())
-        if (!db.tableExists(t.name))
-            return false;
-    return true;
+    return MissingTables(db).isEmpty();
 }
 
 void CreateCap1(Database &db, const QString &name, bool temporary)

@@ -53,11 +53,18 @@ const QList<TableDef> &SchemaTables();
 const TableDef *FindTable(const QString &name);
 
 // Creates every table of the list that the database lacks; existing ones are left as they are.
+// A database that lacks nothing is only read (the write lock is taken only to create).
 // Returns the names of the tables it created.
 QStringList CreateSchema(Database &db);
+// The tables of the list that the database lacks, in creation order.
+QStringList MissingTables(Database &db);
 // Creates one table of the given shape under a name (a TEMP table when temporary is set),
 // with the keys and indexes of its shape. Nothing happens when the table exists.
 void CreateTable(Database &db, const TableDef &shape, const QString &name, bool temporary = false);
+// The CREATE TABLE statement of a shape under a name, without its indexes.
+QString TableSql(const TableDef &shape, const QString &name, bool temporary = false);
+// The keys and indexes of a shape, on the table of that name (existing ones are kept).
+void CreateIndexes(Database &db, const TableDef &shape, const QString &name, bool temporary = false);
 
 // The single-table creators other parts call for working tables of these shapes.
 void CreateCap1(Database &db, const QString &name, bool temporary = false);

@@ -9,13 +9,26 @@
 
 void WriteLog(AppContext &ctx, const QString &text)
 {
+    if (!ctx.dataWritable)
+        return; // the start-up said once that nothing can be written in the data folder
     const QDateTime now = QDateTime::currentDateTime();
-    const qint64 id = ctx.counters.NextId(QStringLiteral("IDLOG"));
+    // The key is drawn and the entry written under one write lock: no other workstation's
+    // counter repair can hand the same key out in between.
+    Transaction tx(ctx.db);
+    qint64 id = ctx.counters.NextId(QStringLiteral("IDLOG"));
+    // A counter behind the table (a settings file restored or lost) must not refuse the entry:
+    // the key follows the largest one present and the counter is put after it.
+    const qint64 largest = ctx.db.scalar(QStringLiteral("SELECT MAX(IDLOG) FROM Log")).toLongLong();
+    if (id <= largest) {
+        id = largest + 1;
+        ctx.counters.SetId(QStringLiteral("IDLOG"), id + 1);
+    }
     ctx.db.exec(QStringLiteral("INSERT INTO Log (IDLOG, DATAL, ORA, ACTIUNE, UTILIZATOR) "
                                "VALUES (?, ?, ?, ?, ?)"),
                 {id, now.date().toString(Qt::ISODate), now.time().toString(QStringLiteral("HH:mm:ss")),
                  FitText(QStringLiteral("Log"), QStringLiteral("ACTIUNE"), text),
                  FitText(QStringLiteral("Log"), QStringLiteral("UTILIZATOR"), ctx.UserLabel)});
+    tx.commit();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

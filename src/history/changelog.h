@@ -10,7 +10,8 @@ constexpr int LogKeep = 1000;
 constexpr int LogTextWidth = 120;
 
 // Appends one entry (date, time, text, workstation label). A text longer than the column is cut,
-// never refused. A database error reaches the caller.
+// never refused. A database error reaches the caller. Nothing is written when the start-up found
+// the data folder read-only (it has told the clerk so).
 void WriteLog(AppContext &ctx, const QString &text);
 void WriteLog(const QString &text);
 

@@ -7,16 +7,33 @@ namespace {
 const QString Section = QStringLiteral("INDEX");
 }
 
+// Counters are always read from the file as it is on disk now, never from what was parsed
+// before: on a network share a replaced file may show the same size and time as the old one.
 qint64 KeyCounters::PeekId(const QString &counter) const
 {
-    const qint64 v = static_cast<qint64>(m_settings.readNumber(Section, counter));
+    return current(counter);
+}
+
+qint64 KeyCounters::current(const QString &counter) const
+{
+    const qint64 v = static_cast<qint64>(IniFile::parseNumber(m_settings.readFresh(Section, counter)));
     return v < 1 ? 1 : v;
+}
+
+const QList<QPair<QString, QString>> &KeyCounters::TableCounters()
+{
+    static const QList<QPair<QString, QString>> list = {
+        {QStringLiteral("IDVOL"), QStringLiteral("Volume")},
+        {QStringLiteral("IDID"), QStringLiteral("Identificare")},
+        {QStringLiteral("IDADEV"), QStringLiteral("Adeverinte")},
+        {QStringLiteral("IDLOG"), QStringLiteral("Log")}};
+    return list;
 }
 
 qint64 KeyCounters::NextId(const QString &counter)
 {
     Transaction lock(m_db); // the write lock serialises every workstation's counters
-    const qint64 v = PeekId(counter);
+    const qint64 v = current(counter);
     store(counter, QString::number(v + 1));
     lock.commit();
     return v;
@@ -41,20 +58,17 @@ void KeyCounters::SetIdText(const QString &counter, const QString &text)
     lock.commit();
 }
 
-void KeyCounters::ResyncIds()
+void KeyCounters::ResyncIds(Resync mode)
 {
-    const struct
-    {
-        const char *counter;
-        const char *table;
-    } pairs[] = {{"IDVOL", "Volume"}, {"IDID", "Identificare"}, {"IDADEV", "Adeverinte"}};
     Transaction lock(m_db);
-    for (const auto &p : pairs) {
-        const QString column = QString::fromLatin1(p.counter);
-        const qint64 max = m_db.scalar(QStringLiteral("SELECT MAX(\"%1\") AS MAX1 FROM \"%2\"")
-                                           .arg(column, QString::fromLatin1(p.table)))
-                               .toLongLong();
-        store(column, QString::number(max + 1));
+    for (const auto &[column, table] : TableCounters()) {
+        const qint64 next =
+            m_db.scalar(QStringLiteral("SELECT MAX(\"%1\") AS MAX1 FROM \"%2\"").arg(column, table))
+                .toLongLong() +
+            1;
+        if (mode == Resync::OnlyRaise && current(column) >= next)
+            continue;
+        store(column, QString::number(next));
     }
     lock.commit();
 }
@@ -62,5 +76,6 @@ void KeyCounters::ResyncIds()
 void KeyCounters::store(const QString &counter, const QString &text)
 {
     if (!m_settings.write(Section, counter, text))
-        throw SqlError(QStringLiteral("Nu pot scrie contorul %1 in %2").arg(counter, m_settings.path()));
+        throw SqlError(QStringLiteral("Nu pot scrie contorul %1 in %2 !\rModificarea nu s-a facut.")
+                           .arg(counter, m_settings.path()));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 class Database;
@@ -18,10 +20,20 @@ public:
     qint64 PeekId(const QString &counter) const;
     void SetId(const QString &counter, qint64 value);
     void SetIdText(const QString &counter, const QString &text);
-    // Sets IDVOL, IDID and IDADEV to one more than the largest key in their tables.
-    void ResyncIds();
+    // The counters kept for a table's key, with their table: IDVOL, IDID, IDADEV and IDLOG.
+    // (NRADEV and IDFIL number things no table keeps, so nothing can repair them.)
+    static const QList<QPair<QString, QString>> &TableCounters();
+
+    enum class Resync {
+        FollowTables, // each counter becomes one more than its table's largest key, even if lower
+        OnlyRaise     // a counter below that is raised, a higher one kept (a shared folder: another
+                      // workstation may hold a key it has drawn and not yet written)
+    };
+    // Repairs every table counter from its table, all under one write lock.
+    void ResyncIds(Resync mode = Resync::FollowTables);
 
 private:
+    qint64 current(const QString &counter) const;
     void store(const QString &counter, const QString &text);
 
     Database &m_db;

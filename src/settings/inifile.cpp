@@ -1,15 +1,16 @@
 #include "settings/inifile.h"
 
-#include <QAtomicInt>
-#include <QCoreApplication>
+#include "text/codepage1250.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
 
-#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
-
-QAtomicInt g_sequence;
 
 bool isSectionLine(const QString &line, QString *name = nullptr)
 {
@@ -62,78 +63,32 @@ int sectionEnd(const QStringList &lines, int header)
     return i;
 }
 
-} // namespace
-
-QStringList IniFile::load() const
+// What identifies one version of the file: its size, modification time to the nanosecond, and
+// the file itself (a replacing rename gives a new inode even within one clock tick).
+QByteArray fileStamp(const QString &path, bool *exists, qint64 *size)
 {
-    QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QString text = QString::fromUtf8(f.readAll());
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-bool IniFile::save(const QStringList &lines) const
-{
-    QByteArray data;
-    for (const QString &line : lines) {
-        data += line.toUtf8();
-        data += "\r\n";
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        *exists = false;
+        *size = 0;
+        return QByteArray("none");
     }
-    // Write beside the file, then rename over it: a reader sees the old or the new file, never
-    // half of one. The rename is atomic; no sync is forced, since counters are written often and
-    // the journaling file system orders a replacing rename after the data.
-    const QFileInfo target(m_path);
-    const QString temp = target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                         QStringLiteral(".%1-%2.tmp")
-                             .arg(QCoreApplication::applicationPid())
-                             .arg(g_sequence.fetchAndAddRelaxed(1));
-    QFile f(temp);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const bool written = f.write(data) == data.size() && f.flush();
-    f.close();
-    if (!written ||
-        ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(m_path).constData()) != 0) {
-        QFile::remove(temp);
-        return false;
-    }
-    return true;
+    *exists = true;
+    *size = st.st_size;
+    return QByteArray::number(qint64(st.st_size)) + ':' + QByteArray::number(qint64(st.st_mtim.tv_sec)) +
+           '.' + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ':' +
+           QByteArray::number(quint64(st.st_ino)) + ':' + QByteArray::number(quint64(st.st_dev));
 }
 
-QString IniFile::read(const QString &section, const QString &key) const
+void setKey(QStringList &lines, const QString &section, const QString &key, const QString &value)
 {
-    const QStringList lines = load();
-    const int header = findSection(lines, section);
-    if (header < 0)
-        return {};
-    const int end = sectionEnd(lines, header);
-    QString k, v;
-    for (int i = header + 1; i < end; ++i)
-        if (splitKeyLine(lines[i], &k, &v) && sameName(k, key))
-            return v;
-    return {};
-}
-
-double IniFile::readNumber(const QString &section, const QString &key) const
-{
-    return parseNumber(read(section, key));
-}
-
-bool IniFile::write(const QString &section, const QString &key, const QString &value)
-{
-    QStringList lines = load();
     const QString entry = key + QLatin1Char('=') + value;
     const int header = findSection(lines, section);
     if (header < 0) {
         if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
             lines << QString();
         lines << QLatin1Char('[') + section + QLatin1Char(']') << entry;
-        return save(lines);
+        return;
     }
     const int end = sectionEnd(lines, header);
     int lastKey = header;
@@ -143,12 +98,132 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
             continue;
         if (sameName(k, key)) {
             lines[i] = k + QLatin1Char('=') + value;
-            return save(lines);
+            return;
         }
         lastKey = i;
     }
     lines.insert(lastKey + 1, entry);
-    return save(lines);
+}
+
+} // namespace
+
+void IniFile::setPath(const QString &path)
+{
+    m_path = path;
+    m_cached = false;
+}
+
+const IniFile::Parsed &IniFile::load(bool fresh) const
+{
+    bool exists = false;
+    qint64 size = 0;
+    const QByteArray stamp = fileStamp(m_path, &exists, &size);
+    if (m_cached && !fresh && stamp == m_cache.stamp)
+        return m_cache;
+    Parsed parsed;
+    parsed.stamp = stamp;
+    parsed.exists = exists;
+    if (exists && size > MaxFileSize) {
+        parsed.tooLarge = true;
+    } else if (exists) {
+        QFile f(m_path);
+        QByteArray data;
+        if (f.open(QIODevice::ReadOnly))
+            data = f.readAll();
+        if (data.startsWith("\xEF\xBB\xBF")) {
+            parsed.bom = true;
+            data.remove(0, 3);
+        }
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8.decode(data);
+        if (utf8.hasError()) {
+            text = DecodeCp1250(data);
+            parsed.encoding = Encoding::Cp1250;
+        }
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        parsed.lines = text.split(QLatin1Char('\n'));
+        if (!parsed.lines.isEmpty() && parsed.lines.last().isEmpty())
+            parsed.lines.removeLast();
+        // The first section of a name and the first key of a name in it are the ones read.
+        QHash<QString, QString> *current = nullptr;
+        QString name, key, value;
+        for (const QString &line : parsed.lines) {
+            if (isSectionLine(line, &name)) {
+                const QString upper = name.toUpper();
+                current = parsed.values.contains(upper) ? nullptr : &parsed.values[upper];
+            } else if (current && splitKeyLine(line, &key, &value) && !current->contains(key.toUpper())) {
+                current->insert(key.toUpper(), value);
+            }
+        }
+    }
+    m_cache = parsed;
+    m_cached = true;
+    return m_cache;
+}
+
+bool IniFile::save(const Parsed &parsed) const
+{
+    if (parsed.tooLarge)
+        return false;
+    const QString text = parsed.lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n");
+    QByteArray data;
+    // A file of the older program stays in its code page; a character the code page lacks turns
+    // the file into UTF-8 rather than into a question mark.
+    if (parsed.encoding != Encoding::Cp1250 || !EncodeCp1250(text, &data))
+        data = (parsed.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
+    // A fresh, unique name beside the file, written, flushed to the disk, then renamed over it: a
+    // reader sees the old or the new file, never half of one, and two machines sharing the
+    // folder never write into one temporary file.
+    QSaveFile f(m_path);
+    f.setDirectWriteFallback(false);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(data) != data.size() || !f.flush() || ::fsync(f.handle()) != 0) {
+        f.cancelWriting();
+        return false;
+    }
+    if (!f.commit())
+        return false;
+    m_cached = false; // the next read looks at the new file
+    return true;
+}
+
+QString IniFile::read(const QString &section, const QString &key) const
+{
+    return load(false).values.value(section.toUpper()).value(key.toUpper());
+}
+
+QString IniFile::readFresh(const QString &section, const QString &key) const
+{
+    return load(true).values.value(section.toUpper()).value(key.toUpper());
+}
+
+double IniFile::readNumber(const QString &section, const QString &key) const
+{
+    return parseNumber(read(section, key));
+}
+
+bool IniFile::tooLarge() const
+{
+    return load(false).tooLarge;
+}
+
+IniFile::Encoding IniFile::encoding() const
+{
+    return load(false).encoding;
+}
+
+bool IniFile::write(const QString &section, const QString &key, const QString &value)
+{
+    return write(section, {{key, value}});
+}
+
+bool IniFile::write(const QString &section, const QList<QPair<QString, QString>> &values)
+{
+    Parsed file = load(true); // another workstation may have written since the last read
+    for (const auto &[key, value] : values)
+        setKey(file.lines, section, key, value);
+    return save(file);
 }
 
 bool IniFile::writeNumber(const QString &section, const QString &key, double value)
@@ -158,12 +233,12 @@ bool IniFile::writeNumber(const QString &section, const QString &key, double val
 
 bool IniFile::eraseSection(const QString &section)
 {
-    QStringList lines = load();
-    const int header = findSection(lines, section);
+    Parsed file = load(true);
+    const int header = findSection(file.lines, section);
     if (header < 0)
-        return true;
-    lines.erase(lines.begin() + header, lines.begin() + sectionEnd(lines, header));
-    return save(lines);
+        return !file.tooLarge;
+    file.lines.erase(file.lines.begin() + header, file.lines.begin() + sectionEnd(file.lines, header));
+    return save(file);
 }
 
 QString IniFile::formatNumber(double value)

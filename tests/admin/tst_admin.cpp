@@ -354,6 +354,56 @@ private Q_SLOTS:
         QCOMPARE(f.admin.Edit1->text().isEmpty() && f.admin.Edit2->text().isEmpty(), boxesCleared);
     }
 
+    // The data settings cannot be written (here a folder stands where the file should be):
+    // nothing is said to be saved, and what was stored stays.
+    void failedWritesAreReported_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("new password") << "password"
+                                      << "Parola NU a fost schimbata!";
+        QTest::newRow("password removed") << "remove"
+                                          << "Parola NU a fost dezactivata!";
+        QTest::newRow("town hall saved") << "save"
+                                         << "Datele primariei NU au fost memorate!";
+    }
+
+    void failedWritesAreReported()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, text);
+        Fixture f;
+        f.settings().WriteDataText("INIT", "WIN", HashPassword(QStringLiteral("vechi")));
+        f.settings().WriteDataText("CONST", "COMUNA", "RUSCOVA");
+        const QString file = f.settings().dataFile().path();
+        const QString stored = f.password();
+        const QString kept = file + ".pastrat";
+        QVERIFY(QFile::rename(file, kept));
+        QVERIFY(QDir().mkpath(file));
+        QSignalSpy done(&f.admin, &QDialog::finished);
+        if (action == "save") {
+            f.admin.ComunaE->setText("SANMARTIN");
+            f.admin.SaveBut->click();
+        } else {
+            const QString typed = action == "password" ? QStringLiteral("nou") : QString();
+            f.admin.Edit1->setText(typed);
+            f.admin.Edit2->setText(typed);
+            f.messages.answer(ResYes);
+            f.admin.MemoPassB->click();
+        }
+        const RecordedMessage &last = f.messages.shown.last();
+        QVERIFY2(last.text.startsWith(text), qPrintable(last.text));
+        QVERIFY(last.text.contains(file));
+        QCOMPARE(last.kind, int(MsgError));
+        for (const RecordedMessage &m : f.messages.shown)
+            QVERIFY(m.title != QStringLiteral("Confirmare"));
+        QCOMPARE(done.count(), 0);
+        QVERIFY(QDir(file).removeRecursively());
+        QVERIFY(QFile::rename(kept, file));
+        QCOMPARE(f.password(), stored);
+        QCOMPARE(f.data("COMUNA"), QStringLiteral("RUSCOVA"));
+    }
+
     void passwordBoxesAreMaskedAndLimited()
     {
         Fixture f;

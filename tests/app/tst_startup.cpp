@@ -1,10 +1,13 @@
+#include "admin/adminsettings.h"
 #include "app/appcontext.h"
 #include "app/startup.h"
 #include "db/schema.h"
 #include "history/changelog.h"
+#include "settings/inifile.h"
 #include "support/testfolders.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QtTest>
 
 #include <pwd.h>
@@ -56,6 +59,32 @@ struct Run
     bool ok = false;
 };
 
+// Makes a folder impossible to write in, for root too (the immutable attribute), and gives it
+// back at the end. ok() is false where the file system offers neither way.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &folder) : m_folder(folder)
+    {
+        QFile::setPermissions(folder,
+                              QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+        if (!CanWriteIn(folder))
+            return;
+        m_immutable = QProcess::execute("chattr", {"+i", folder}) == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_immutable)
+            QProcess::execute("chattr", {"-i", m_folder});
+        QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool ok() const { return !CanWriteIn(m_folder); }
+
+private:
+    QString m_folder;
+    bool m_immutable = false;
+};
+
 } // namespace
 
 class TestStartup : public QObject
@@ -71,6 +100,11 @@ private Q_SLOTS:
     void completeNetworkFolderIsUsed();
     void notADatabaseStopsTheStartAndKeepsTheFile();
     void unwritableProgramFolderIsReported();
+    void readOnlyDataFolderIsToldOnce_data();
+    void readOnlyDataFolderIsToldOnce();
+    void absurdSettingsFileStopsTheStart();
+    void foreignShapeStopsTheStart();
+    void networkStartRaisesTheCounters();
     void archiveArgumentIsNeverTakenForLocalData();
     void successorDetection();
     void finishRemovesTemporaries();
@@ -127,7 +161,8 @@ void TestStartup::firstStartOnEmptyFolder()
 
     QCOMPARE(
         readAll(f.programFolder() + "/Log.txt"),
-        QStringLiteral("Creaza baza.\r\nExtrage modele.\r\nFac Pack.\r\nPack Log.\r\nRead LASTPACK.\r\n"));
+        QStringLiteral("Creaza baza.\r\nFac Upgrade.\r\nExtrage modele.\r\nFac Pack.\r\nPack Log.\r\nRead "
+                       "LASTPACK.\r\n"));
     QVERIFY(QFileInfo::exists(f.programFolder() + "/ico1.ico"));
     QVERIFY(QFileInfo(f.programFolder() + "/Manual.pdf").size() > 1000);
     for (int i = 1; i <= 7; ++i)
@@ -276,6 +311,131 @@ void TestStartup::unwritableProgramFolderIsReported()
     QVERIFY(!run.ok);
     QCOMPARE(messages.shown.size(), 1);
     QVERIFY(messages.shown[0].text.startsWith("Nu pot scrie in "));
+}
+
+// The clerk hears once that the data folder cannot be written, naming it; the start, the
+// history entries of start and closing and the year kept at closing say nothing more. A database
+// that would need a table or a column cannot be read there, and says so in that one message.
+void TestStartup::readOnlyDataFolderIsToldOnce_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("current database") << QStringList() << true;
+    QTest::newRow("history keys not yet unique")
+        << QStringList{"DROP INDEX ux_Log_key", "CREATE INDEX ix_Log_key ON Log (IDLOG)",
+                       "PRAGMA user_version = 0"}
+        << true;
+    QTest::newRow("a table missing") << QStringList{"DROP TABLE Cap13"} << false;
+}
+
+void TestStartup::readOnlyDataFolderIsToldOnce()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(bool, usable);
+    TestFolders f;
+    ScriptedMessages messages;
+    {
+        Run first;
+        QVERIFY(first.ok);
+        for (const QString &sql : statements)
+            first.ctx.db.exec(sql);
+    }
+    messages.clear();
+    ReadOnlyFolder readOnly(f.dataFolder());
+    if (!readOnly.ok())
+        QSKIP("this file system cannot make a folder read-only");
+    const QByteArray settingsBefore = readAll(f.dataFolder() + "/BZ2010.set").toUtf8();
+    Run run;
+    QCOMPARE(run.ok, usable);
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY2(messages.shown[0].text.startsWith("Nu pot scrie in dosarul de date " + f.dataFolder() + " !"),
+             qPrintable(messages.shown[0].text));
+    QVERIFY(!run.ctx.dataWritable);
+    if (usable) {
+        QVERIFY(HasAllTables(run.ctx.db)); // the data can still be read
+        WriteLog(run.ctx, QStringLiteral("Inchidere program Brazda 2010"));
+        QVERIFY(!run.ctx.settings.WriteDataNumber("CONST", "ANUL", 2));
+    } else {
+        QVERIFY(messages.shown[0].text.contains("nu poate fi folosita"));
+    }
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(readAll(f.dataFolder() + "/BZ2010.set").toUtf8(), settingsBefore);
+}
+
+void TestStartup::absurdSettingsFileStopsTheStart()
+{
+    TestFolders f;
+    ScriptedMessages messages;
+    const QString path = f.dataFolder() + "/BZ2010.set";
+    const QByteArray huge = "[CONST]\r\nCOMUNA=" + QByteArray(2 * IniFile::MaxFileSize, 'x') + "\r\n";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(huge);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    Run run;
+    QVERIFY(!run.ok);
+    QVERIFY(clock.elapsed() < 10000);
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY(messages.shown[0].text.contains(path));
+    QVERIFY(messages.shown[0].text.contains("prea mare"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), huge);
+}
+
+void TestStartup::foreignShapeStopsTheStart()
+{
+    TestFolders f;
+    ScriptedMessages messages;
+    {
+        Database db;
+        db.open(f.dataFolder());
+        CreateSchema(db);
+        db.exec("DROP TABLE Log");
+        db.exec("CREATE TABLE Log (DATAL TEXT, ORA TEXT, ACTIUNE TEXT, UTILIZATOR TEXT)");
+    }
+    Run run;
+    QVERIFY(!run.ok);
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY2(messages.shown[0].text.contains("tabela Log nu are coloana IDLOG"),
+             qPrintable(messages.shown[0].text));
+    QVERIFY(messages.shown[0].text.contains(f.dataFolder() + "/BZ2010.db"));
+    Database db;
+    db.open(f.dataFolder());
+    QCOMPARE(db.columns("Log"), QStringList({"DATAL", "ORA", "ACTIUNE", "UTILIZATOR"}));
+}
+
+// A lost or restored settings file on the server must not hand out history keys again: the start
+// of a workstation raises every counter that is behind its table.
+void TestStartup::networkStartRaisesTheCounters()
+{
+    TestFolders f;
+    ScriptedMessages messages;
+    const QString server = f.root() + "/server";
+    QDir().mkpath(server);
+    {
+        Database db;
+        db.open(server);
+        CreateSchema(db);
+        db.exec("INSERT INTO Log (IDLOG, ACTIUNE) VALUES (40, 'x')");
+        db.exec("INSERT INTO Identificare (IDID, IDVOL, POZ) VALUES (12, 1, 1)");
+        IniFile data(server + "/BZ2010.set");
+        data.write("INDEX", "IDLOG", "3");
+        data.write("INDEX", "IDID", "90"); // ahead of the table: another workstation's key
+        Settings s;
+        s.setMachineFolder(f.machineFolder());
+        s.WriteMachineSetting("SERVER", server);
+    }
+    Run run;
+    QVERIFY(run.ok);
+    QVERIFY(run.ctx.folders.onNetwork());
+    QCOMPARE(run.ctx.counters.PeekId("IDLOG"), 41);
+    QCOMPARE(run.ctx.counters.PeekId("IDID"), 90);
+    WriteLog(run.ctx, "pornire");
+    QCOMPARE(run.ctx.db.scalar("SELECT MAX(IDLOG) FROM Log").toInt(), 41);
 }
 
 void TestStartup::archiveArgumentIsNeverTakenForLocalData()

@@ -16,6 +16,11 @@ private Q_SLOTS:
     void garbageLinesAreKeptAndIgnored();
     void eraseSection();
     void unwritableFileIsReportedAndKept();
+    void encodingIsKept_data();
+    void encodingIsKept();
+    void absurdFileIsRefusedAndKept();
+    void readsParseTheFileOncePerChange();
+    void replacedFileKeepsItsPermissions();
 
 private:
     static void writeFile(const QString &path, const QByteArray &text);
@@ -124,6 +129,98 @@ void TestSettings::unwritableFileIsReportedAndKept()
     QVERIFY(!ini.write("CONST", "COMUNA", "B"));
     QCOMPARE(ini.read("CONST", "COMUNA"), QString());
     QVERIFY(QFileInfo(path).isDir());
+}
+
+void TestSettings::encodingIsKept_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("written");     // the value written to another key
+    QTest::addColumn<QByteArray>("expected"); // the file afterwards
+    // The older program's file, in code page 1250: "Bucureşti Ţară".
+    const QByteArray cp1250 = "[CONST]\r\nCOMUNA=Bucure\xBAti \xDE"
+                              "ar\xE3\r\n";
+    QTest::newRow("code page 1250") << cp1250 << QStringLiteral("Gălăţeni")
+                                    << QByteArray(cp1250 + "PRIMAR=G\xE3l\xE3\xFE"
+                                                           "eni\r\n");
+    // A letter the code page lacks (s with comma below) turns the file into UTF-8, losing nothing.
+    QTest::newRow("beyond the code page")
+        << cp1250 << QStringLiteral("Mureș")
+        << QByteArray("[CONST]\r\nCOMUNA=Bucureşti Ţară\r\nPRIMAR=Mureș\r\n");
+    const QByteArray utf8 = "[CONST]\r\nCOMUNA=Bucureşti Ţară\r\n";
+    QTest::newRow("utf-8") << utf8 << QStringLiteral("Gălăţeni") << QByteArray(utf8 + "PRIMAR=Gălăţeni\r\n");
+    QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBF" + utf8) << QStringLiteral("Ion")
+                                     << QByteArray("\xEF\xBB\xBF" + utf8 + "PRIMAR=Ion\r\n");
+}
+
+void TestSettings::encodingIsKept()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, expected);
+    TestFolders f;
+    const QString path = f.root() + "/BZ2010.set";
+    writeFile(path, file);
+    IniFile ini(path);
+    QCOMPARE(ini.read("CONST", "COMUNA"), QStringLiteral("Bucureşti Ţară"));
+    QVERIFY(ini.write("CONST", "PRIMAR", written));
+    QCOMPARE(readFile(path), expected);
+    QCOMPARE(ini.read("CONST", "COMUNA"), QStringLiteral("Bucureşti Ţară"));
+    QCOMPARE(ini.read("CONST", "PRIMAR"), written);
+}
+
+void TestSettings::absurdFileIsRefusedAndKept()
+{
+    TestFolders f;
+    const QString path = f.root() + "/BZ2010.set";
+    const QByteArray huge = "[CONST]\r\nCOMUNA=" + QByteArray(IniFile::MaxFileSize, 'A') + "\r\n";
+    writeFile(path, huge);
+    IniFile ini(path);
+    QVERIFY(ini.tooLarge());
+    QCOMPARE(ini.read("CONST", "COMUNA"), QString());
+    QVERIFY(!ini.write("CONST", "ANUL", "2"));
+    QVERIFY(!ini.eraseSection("CONST"));
+    QCOMPARE(readFile(path), huge);
+}
+
+// A settings file is parsed once and read from memory until it changes on disk; a change made by
+// another program (another workstation) is seen at the next read.
+void TestSettings::readsParseTheFileOncePerChange()
+{
+    TestFolders f;
+    const QString path = f.root() + "/BZ2010.set";
+    QByteArray text = "[CONST]\r\nCOMUNA=RUSCOVA\r\n";
+    for (int i = 0; i < 15000; ++i)
+        text += "[S" + QByteArray::number(i) + "]\r\nKEY=" + QByteArray(30, 'x') + "\r\n";
+    text += "[INDEX]\r\nIDID=5\r\n";
+    writeFile(path, text);
+    IniFile ini(path);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(text.size() < IniFile::MaxFileSize);
+    for (int i = 0; i < 1000; ++i)
+        QCOMPARE(ini.readNumber("INDEX", "IDID"), 5.0);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    IniFile other(path); // another workstation writes
+    QVERIFY(other.write("INDEX", "IDID", "6"));
+    QCOMPARE(ini.read("INDEX", "IDID"), QStringLiteral("6"));
+}
+
+// On a shared folder the file may be writable by the office's group: a write replaces it with a
+// file of the same permissions, and leaves no temporary file behind.
+void TestSettings::replacedFileKeepsItsPermissions()
+{
+    TestFolders f;
+    QDir().mkpath(f.root() + "/shared");
+    const QString path = f.root() + "/shared/BZ2010.set";
+    writeFile(path, "[CONST]\r\nANUL=1\r\n");
+    const QFile::Permissions shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                      QFile::WriteUser | QFile::ReadGroup | QFile::WriteGroup |
+                                      QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(path, shared));
+    IniFile ini(path);
+    QVERIFY(ini.write("CONST", "ANUL", "2"));
+    QCOMPARE(QFile::permissions(path), shared);
+    QCOMPARE(QDir(f.root() + "/shared").entryList(QDir::Files | QDir::Hidden), QStringList{"BZ2010.set"});
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -70,6 +70,18 @@ QString Setting(const char *key)
     return QString::fromLatin1(key);
 }
 
+// Writes one machine setting; a failure is told to the clerk and the caller goes no further.
+bool WriteMachine(Settings &settings, const char *key, const QString &value)
+{
+    if (settings.WriteMachineSetting(Setting(key), value))
+        return true;
+    Mesaj(QStringLiteral("Memorare"),
+          QStringLiteral("Nu pot scrie in ") + settings.machineFile().path() +
+              QStringLiteral(" !\rSetarea NU a fost memorata."),
+          BtnOk, MsgError);
+    return false;
+}
+
 } // namespace
 
 TForm4::TForm4(AppContext &ctx, QWidget *parent)
@@ -256,7 +268,13 @@ void TForm4::SaveButClick()
     id.primar = PrimarE->text();
     id.secretar = SecretarE->text();
     id.autoArenda = AutoArenda->isChecked();
-    WriteAdminIdentity(m_ctx.settings, id);
+    if (!WriteAdminIdentity(m_ctx.settings, id)) {
+        // Nothing was written: the window stays open with what the clerk typed.
+        Mesaj(QStringLiteral("Memorare"),
+              QStringLiteral("Datele primariei NU au fost memorate!\r") + m_ctx.settings.lastDataError(),
+              BtnOk, MsgError);
+        return;
+    }
     accept();
 }
 
@@ -278,7 +296,13 @@ void TForm4::MemoPass()
             Mesaj(title, QStringLiteral("Parola nu a putut fi schimbata!"), BtnOk, MsgError);
             return;
         }
-        settings.WriteDataText(QStringLiteral("INIT"), QStringLiteral("WIN"), hash);
+        if (!settings.WriteDataText(QStringLiteral("INIT"), QStringLiteral("WIN"), hash)) {
+            Mesaj(title,
+                  QStringLiteral("Parola NU a fost schimbata!\r") + settings.lastDataError() +
+                      QStringLiteral("\rParola veche a ramas valabila."),
+                  BtnOk, MsgError);
+            return;
+        }
         Mesaj(QStringLiteral("Confirmare"), QStringLiteral("Parola a fost schimbata cu succes!"), BtnOk,
               MsgInformation);
         Edit1->clear();
@@ -287,8 +311,12 @@ void TForm4::MemoPass()
     }
     case PasswordChange::AskRemove:
         if (Mesaj(title, QStringLiteral("ATENTIE !\r\nDoriti sa dezactivati parola de administrator?"),
-                  BtnYesNo, MsgWarning) == ResYes)
-            settings.WriteDataText(QStringLiteral("INIT"), QStringLiteral("WIN"), QString());
+                  BtnYesNo, MsgWarning) == ResYes &&
+            !settings.WriteDataText(QStringLiteral("INIT"), QStringLiteral("WIN"), QString()))
+            Mesaj(title,
+                  QStringLiteral("Parola NU a fost dezactivata!\r") + settings.lastDataError() +
+                      QStringLiteral("\rParola veche a ramas valabila."),
+                  BtnOk, MsgError);
         return;
     }
 }
@@ -318,8 +346,9 @@ void TForm4::ModiCaleBClick()
               BtnOk, MsgError);
         return;
     }
+    if (!WriteMachine(ctx.settings, "SERVER", folder))
+        return;
     CaleServer->setText(folder);
-    ctx.settings.WriteMachineSetting(Setting("SERVER"), folder);
     Mesaj(QStringLiteral("Conectat la server"),
           QStringLiteral("Conectarea la server a reusit!\rPorniti programul din nou !"), BtnOk,
           MsgInformation);
@@ -335,8 +364,9 @@ void TForm4::DelCaleBClick()
     if (Mesaj(QStringLiteral("Stergere cale server"),
               QStringLiteral("Doriti sa va deconectati de la server?"), BtnYesNo, MsgConfirmation) != ResYes)
         return;
+    if (!WriteMachine(m_ctx.settings, "SERVER", QString()))
+        return;
     CaleServer->setText(QStringLiteral("  -"));
-    m_ctx.settings.WriteMachineSetting(Setting("SERVER"), QString());
     Mesaj(QStringLiteral("Deconectat de la server"),
           QStringLiteral("Sunteti deconectat de la server!\rPorniti programul din nou !"), BtnOk,
           MsgInformation);
@@ -364,8 +394,9 @@ void TForm4::ModiSaveBClick()
               BtnOk, MsgError);
         return;
     }
+    if (!WriteMachine(ctx.settings, "CALESALVARI", folder))
+        return;
     CaleSalvari->setText(folder);
-    ctx.settings.WriteMachineSetting(Setting("CALESALVARI"), folder);
     Mesaj(QStringLiteral("Salvari automate"),
           QStringLiteral("Calea pentru Salvari Automate este acum \r") + folder + QStringLiteral("."), BtnOk,
           MsgInformation);
@@ -381,8 +412,9 @@ void TForm4::DelSaveBClick()
               QStringLiteral("Doriti sa dezactivati salvarea automata?"), BtnYesNo,
               MsgConfirmation) != ResYes)
         return;
+    if (!WriteMachine(m_ctx.settings, "CALESALVARI", QStringLiteral("-")))
+        return;
     CaleSalvari->setText(QStringLiteral("-"));
-    m_ctx.settings.WriteMachineSetting(Setting("CALESALVARI"), QStringLiteral("-"));
     Mesaj(QStringLiteral("Salvare Automata"), QStringLiteral("Salvarea automata a fost dezactivata!"), BtnOk,
           MsgInformation);
 }

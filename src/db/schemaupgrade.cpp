@@ -1,0 +1,370 @@
+#include "db/schemaupgrade.h"
+
+#include "db/database.h"
+#include "db/schema.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+namespace {
+
+const QList<int> RegisterYears = {2010, 2011, 2012, 2013, 2014};
+
+struct ColumnInfo
+{
+    QString name;
+    QString type; // the declared type, upper case
+};
+
+QList<ColumnInfo> columnInfo(Database &db, const QString &table)
+{
+    QList<ColumnInfo> list;
+    QSqlQuery q =
+        db.query(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {table});
+    while (q.next())
+        list << ColumnInfo{q.value(0).toString(), q.value(1).toString().toUpper()};
+    return list;
+}
+
+bool hasColumn(Database &db, const QString &table, const QString &column)
+{
+    for (const QString &c : db.columns(table))
+        if (c.compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool lacks(Database &db, const QString &table, const QString &column)
+{
+    return db.tableExists(table) && !hasColumn(db, table, column);
+}
+
+QString defaultValue(const ColumnDef &c)
+{
+    switch (c.type) {
+    case ColumnType::Decimal:
+        return QStringLiteral("0");
+    case ColumnType::Char:
+        return QStringLiteral("''");
+    case ColumnType::Date:
+        break;
+    }
+    return QStringLiteral("NULL");
+}
+
+// The select list that reads a table of an older shape in the current column order: columns it
+// has are taken, the others get their default or the expression given for them.
+QString selectList(Database &db, const TableDef &shape, const QHash<QString, QString> &given = {})
+{
+    const QStringList present = db.columns(shape.name);
+    QStringList items;
+    for (const ColumnDef &c : shape.columns) {
+        QString expr;
+        if (given.contains(c.name))
+            expr = given.value(c.name);
+        else if (present.contains(c.name, Qt::CaseInsensitive))
+            expr = QStringLiteral("\"%1\"").arg(c.name);
+        else
+            expr = defaultValue(c);
+        items << expr;
+    }
+    return items.join(QStringLiteral(", "));
+}
+
+// Rewrites a table in its current shape from the rows the SELECTs give (in column order), with
+// its keys and indexes. Runs inside the upgrade's transaction.
+void rebuild(Database &db, const QString &table, const QStringList &selects)
+{
+    const TableDef &shape = *FindTable(table);
+    const QString work = shape.name + QStringLiteral("_upgrade");
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(work));
+    db.exec(TableSql(shape, work));
+    const QString columns =
+        QStringLiteral("\"") + shape.columnNames().join(QStringLiteral("\", \"")) + QStringLiteral("\"");
+    for (const QString &select : selects)
+        db.exec(QStringLiteral("INSERT INTO \"%1\" (%2) %3").arg(work, columns, select));
+    db.exec(QStringLiteral("DROP TABLE \"%1\"").arg(shape.name));
+    db.exec(QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"%2\"").arg(work, shape.name));
+    CreateIndexes(db, shape, shape.name);
+}
+
+void rebuildKeepingRows(Database &db, const QString &table)
+{
+    const TableDef &shape = *FindTable(table);
+    rebuild(db, table, {QStringLiteral("SELECT %1 FROM \"%2\"").arg(selectList(db, shape), shape.name)});
+}
+
+// A table of the time before years: its rows once for every year of the register.
+void rebuildForEveryYear(Database &db, const QString &table)
+{
+    const TableDef &shape = *FindTable(table);
+    QStringList selects;
+    for (int year : RegisterYears)
+        selects << QStringLiteral("SELECT %1 FROM \"%2\"")
+                       .arg(selectList(db, shape, {{QStringLiteral("ANUL"), QString::number(year)}}),
+                            shape.name);
+    rebuild(db, table, selects);
+}
+
+QList<QPair<QString, QString>> pairs(const QString &table, const QStringList &columns)
+{
+    QList<QPair<QString, QString>> list;
+    for (const QString &c : columns)
+        list << qMakePair(table, c);
+    return list;
+}
+
+QStringList cap5aAdded()
+{
+    QStringList list;
+    for (int k = 15; k <= 23; ++k)
+        list << QStringLiteral("R%1").arg(k) << QStringLiteral("T%1").arg(k);
+    return list;
+}
+
+bool logKeyUnique(Database &db)
+{
+    QSqlQuery q = db.query(QStringLiteral("SELECT name FROM pragma_index_list('Log') WHERE \"unique\" = 1"));
+    while (q.next()) {
+        QSqlQuery cols = db.query(QStringLiteral("SELECT name FROM pragma_index_info(?)"), {q.value(0)});
+        QStringList names;
+        while (cols.next())
+            names << cols.value(0).toString().toUpper();
+        if (names == QStringList{QStringLiteral("IDLOG")})
+            return true;
+    }
+    return false;
+}
+
+QList<UpgradeStep> buildSteps()
+{
+    QList<UpgradeStep> steps;
+    // The older program's parcels and title holders had no year: each row becomes one row per
+    // year, and the chapter 10 amounts change unit with them (only together, never twice).
+    steps << UpgradeStep{
+        QStringLiteral("Upgrade MustUp1."),
+        [](Database &db) { return lacks(db, QStringLiteral("Cap2b"), QStringLiteral("ANUL")); },
+        pairs(QStringLiteral("Cap2b"), {QStringLiteral("ANUL"), QStringLiteral("FISIER")}) +
+            pairs(QStringLiteral("Cap2bTitulari"), {QStringLiteral("ANUL")}),
+        [](Database &db) {
+            rebuildForEveryYear(db, QStringLiteral("Cap2b"));
+            if (lacks(db, QStringLiteral("Cap2bTitulari"), QStringLiteral("ANUL")))
+                rebuildForEveryYear(db, QStringLiteral("Cap2bTitulari"));
+            if (db.tableExists(QStringLiteral("Cap10a"))) {
+                QStringList set;
+                for (int k = 1; k <= 8; ++k)
+                    set << QStringLiteral("S%1 = S%1 / 10").arg(k);
+                db.exec(QStringLiteral("UPDATE Cap10a SET ") + set.join(QStringLiteral(", ")));
+            }
+            if (db.tableExists(QStringLiteral("Cap10b"))) {
+                QStringList set;
+                for (int k = 1; k <= 20; ++k)
+                    for (const char *f : {"TC", "AZC", "FOC", "POC"})
+                        set << QStringLiteral("%1%2 = %1%2 * 10").arg(QLatin1String(f)).arg(k);
+                db.exec(QStringLiteral("UPDATE Cap10b SET ") + set.join(QStringLiteral(", ")));
+            }
+        }};
+    // Parcels without a picture column.
+    steps << UpgradeStep{
+        QStringLiteral("Upgrade MustUp3."),
+        [](Database &db) { return lacks(db, QStringLiteral("Cap2b"), QStringLiteral("FISIER")); },
+        pairs(QStringLiteral("Cap2b"), {QStringLiteral("FISIER")}),
+        [](Database &db) { rebuildKeepingRows(db, QStringLiteral("Cap2b")); }};
+    // The pictures of the older program's separate table move into the parcels.
+    steps << UpgradeStep{
+        QStringLiteral("Actualizare Poze..."),
+        [](Database &db) { return db.tableExists(QStringLiteral("Cap2BPoze")); },
+        {},
+        [](Database &db) {
+            const bool byYear = hasColumn(db, QStringLiteral("Cap2BPoze"), QStringLiteral("ANUL"));
+            const QString match = QStringLiteral("p.IDID = Cap2b.IDID AND p.RAND = Cap2b.RAND") +
+                                  (byYear ? QStringLiteral(" AND p.ANUL = Cap2b.ANUL") : QString());
+            db.exec(
+                QStringLiteral("UPDATE Cap2b SET FISIER = COALESCE((SELECT MAX(p.FISIER) FROM Cap2BPoze p "
+                               "WHERE %1), FISIER)")
+                    .arg(match));
+            db.exec(QStringLiteral("DROP TABLE Cap2BPoze"));
+        }};
+    // Members without a year.
+    steps << UpgradeStep{
+        QStringLiteral("Upgrade MustUp5."),
+        [](Database &db) { return lacks(db, QStringLiteral("Cap1"), QStringLiteral("ANUL")); },
+        pairs(QStringLiteral("Cap1"), {QStringLiteral("ANUL")}),
+        [](Database &db) { rebuildForEveryYear(db, QStringLiteral("Cap1")); }};
+    steps << UpgradeStep{
+        QStringLiteral("Upgrade Identificare PAG."),
+        [](Database &db) { return lacks(db, QStringLiteral("Identificare"), QStringLiteral("PAG")); },
+        pairs(QStringLiteral("Identificare"), {QStringLiteral("PAG")}),
+        [](Database &db) { rebuildKeepingRows(db, QStringLiteral("Identificare")); }};
+    steps << UpgradeStep{
+        QStringLiteral("Upgrade Cap11 FISIER."),
+        [](Database &db) { return lacks(db, QStringLiteral("Cap11"), QStringLiteral("FISIER")); },
+        pairs(QStringLiteral("Cap11"), {QStringLiteral("FISIER")}),
+        [](Database &db) { rebuildKeepingRows(db, QStringLiteral("Cap11")); }};
+    steps << UpgradeStep{QStringLiteral("Upgrade Cap2c ANUL."),
+                         [](Database &db) {
+                             return db.tableExists(QStringLiteral("Cap2c")) &&
+                                    hasColumn(db, QStringLiteral("Cap2c"), QStringLiteral("ANUL"));
+                         },
+                         {},
+                         [](Database &db) { rebuildKeepingRows(db, QStringLiteral("Cap2c")); }};
+    steps << UpgradeStep{
+        QStringLiteral("Upgrade Cap5a."),
+        [](Database &db) { return lacks(db, QStringLiteral("Cap5a"), QStringLiteral("T15")); },
+        pairs(QStringLiteral("Cap5a"), cap5aAdded()),
+        [](Database &db) { rebuildKeepingRows(db, QStringLiteral("Cap5a")); }};
+    // The history's key became unique: entries that share a key (written by workstations that
+    // drew keys without a lock) get fresh keys after the largest, in the order they were written.
+    steps << UpgradeStep{
+        QStringLiteral("Upgrade Log IDLOG."),
+        [](Database &db) {
+            return db.tableExists(QStringLiteral("Log")) &&
+                   hasColumn(db, QStringLiteral("Log"), QStringLiteral("IDLOG")) && !logKeyUnique(db);
+        },
+        {},
+        [](Database &db) {
+            QSqlQuery dup =
+                db.query(QStringLiteral("SELECT rowid FROM Log l WHERE EXISTS (SELECT 1 FROM Log o "
+                                        "WHERE o.IDLOG = l.IDLOG AND o.rowid < l.rowid) ORDER BY rowid"));
+            QList<qint64> rows;
+            while (dup.next())
+                rows << dup.value(0).toLongLong();
+            dup.finish();
+            qint64 next = db.scalar(QStringLiteral("SELECT COALESCE(MAX(IDLOG), 0) FROM Log")).toLongLong();
+            for (qint64 row : rows)
+                db.exec(QStringLiteral("UPDATE Log SET IDLOG = ? WHERE rowid = ?"), {++next, row});
+            db.exec(QStringLiteral("DROP INDEX IF EXISTS \"ix_Log_key\""));
+            db.exec(QStringLiteral("DROP INDEX IF EXISTS \"ux_Log_key\""));
+            CreateIndexes(db, *FindTable(QStringLiteral("Log")), QStringLiteral("Log"));
+        }};
+    return steps;
+}
+
+bool numericType(const QString &type)
+{
+    return type.isEmpty() || type.contains(QLatin1String("INT")) || type.contains(QLatin1String("NUM")) ||
+           type.contains(QLatin1String("DEC"));
+}
+
+bool textType(const QString &type)
+{
+    return type.isEmpty() || type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("TEXT")) ||
+           type.contains(QLatin1String("CLOB"));
+}
+
+bool fits(const ColumnDef &c, const QString &type)
+{
+    switch (c.type) {
+    case ColumnType::Decimal:
+        return numericType(type);
+    case ColumnType::Char:
+        return textType(type);
+    case ColumnType::Date:
+        return textType(type) || type.contains(QLatin1String("DATE"));
+    }
+    return false;
+}
+
+QList<const UpgradeStep *> pendingSteps(Database &db)
+{
+    QList<const UpgradeStep *> list;
+    for (const UpgradeStep &s : UpgradeSteps())
+        if (s.needed(db))
+            list << &s;
+    return list;
+}
+
+} // namespace
+
+const QList<UpgradeStep> &UpgradeSteps()
+{
+    static const QList<UpgradeStep> steps = buildSteps();
+    return steps;
+}
+
+int StoredSchemaVersion(Database &db)
+{
+    return db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+}
+
+QStringList ShapeProblems(Database &db)
+{
+    QStringList problems;
+    const int stored = StoredSchemaVersion(db);
+    if (stored > SchemaVersion)
+        problems << QStringLiteral("baza de date a fost scrisa de o versiune mai noua a programului "
+                                   "(forma %1, programul cunoaste forma %2)")
+                        .arg(stored)
+                        .arg(SchemaVersion);
+    QList<QPair<QString, QString>> added;
+    for (const UpgradeStep *s : pendingSteps(db))
+        added += s->addedColumns;
+    const auto addedByStep = [&added](const QString &table, const QString &column) {
+        for (const auto &[t, c] : added)
+            if (t.compare(table, Qt::CaseInsensitive) == 0 && c.compare(column, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    for (const TableDef &t : SchemaTables()) {
+        if (!db.tableExists(t.name))
+            continue; // created with its shape
+        QHash<QString, QString> types;
+        for (const ColumnInfo &c : columnInfo(db, t.name))
+            types.insert(c.name.toUpper(), c.type);
+        for (const ColumnDef &c : t.columns) {
+            const auto it = types.constFind(c.name.toUpper());
+            if (it == types.constEnd()) {
+                if (!addedByStep(t.name, c.name))
+                    problems << QStringLiteral("tabela %1 nu are coloana %2").arg(t.name, c.name);
+            } else if (!fits(c, it.value())) {
+                problems << QStringLiteral("tabela %1, coloana %2 are tipul %3 in loc de %4")
+                                .arg(t.name, c.name, it.value(),
+                                     c.type == ColumnType::Decimal ? QStringLiteral("numar")
+                                                                   : QStringLiteral("text"));
+            }
+        }
+    }
+    return problems;
+}
+
+bool UpgradeNeeded(Database &db)
+{
+    return !pendingSteps(db).isEmpty();
+}
+
+QStringList UpgradeSchema(Database &db)
+{
+    // Look first: a current database is only read.
+    if (pendingSteps(db).isEmpty() && StoredSchemaVersion(db) == SchemaVersion)
+        return {};
+    QStringList applied;
+    Transaction tx(db);
+    for (const UpgradeStep *s : pendingSteps(db)) { // again under the lock
+        if (!s->needed(db))
+            continue; // an earlier step brought this too
+        s->apply(db);
+        applied << s->name;
+    }
+    if (StoredSchemaVersion(db) < SchemaVersion)
+        db.exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
+    tx.commit();
+    return applied;
+}
+
+void PrepareStorage(Database &db, const std::function<void(const QString &)> &trace)
+{
+    const auto step = [&trace](const QString &text) {
+        if (trace)
+            trace(text);
+    };
+    const QStringList problems = ShapeProblems(db);
+    if (!problems.isEmpty())
+        throw SqlError(QStringLiteral("Baza de date %1\rnu are forma registrului agricol: %2.\r"
+                                      "Fisierul a fost lasat neatins.")
+                           .arg(db.filePath(), problems.join(QStringLiteral("; "))));
+    step(QStringLiteral("Creaza baza."));
+    CreateSchema(db);
+    step(QStringLiteral("Fac Upgrade."));
+    for (const QString &name : UpgradeSchema(db))
+        step(name);
+}
