@@ -67,11 +67,14 @@ QStringList localities(Database &db)
 // Enough pages that replacing the database takes several batches.
 void addHistoryBulk(Database &db, int rows)
 {
-    db.exec(QStringLiteral(
-                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                "INSERT INTO Log (IDLOG, DATAL, ORA, ACTIUNE, UTILIZATOR) SELECT i, '2010-01-01', '10:00', "
-                "'intrare de umplutura ' || i || ' ' || printf('%080d', i), 'test' FROM n"),
-            {rows});
+    // History keys are unique: the filler follows the entries already written.
+    const qint64 base = db.scalar(QStringLiteral("SELECT COALESCE(MAX(IDLOG), 0) FROM Log")).toLongLong();
+    db.exec(
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+            "INSERT INTO Log (IDLOG, DATAL, ORA, ACTIUNE, UTILIZATOR) SELECT ? + i, '2010-01-01', '10:00', "
+            "'intrare de umplutura ' || i || ' ' || printf('%080d', i), 'test' FROM n"),
+        {rows, base});
 }
 
 class ScriptedChooser : public ChooserSink
