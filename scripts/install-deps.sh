@@ -3,7 +3,8 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ qt6-base-dev libqt6sql6-sqlite qt6-base-dev-tools
       zlib1g-dev libzip-dev libpugixml-dev libfreexl-dev libsodium-dev
-      libgl-dev xvfb fonts-dejavu-core)
+      libgl-dev xvfb fonts-dejavu-core
+      libreoffice-calc-nogui)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
