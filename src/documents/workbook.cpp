@@ -491,17 +491,26 @@ bool Workbook::uses1904Dates() const
 void Workbook::save(const QString &path)
 {
     checkIdle();
-    bool changed = false, formulasMoved = false;
-    for (SheetEntry &s : d->sheets) {
-        if (!s.loaded || !s.loaded->modified())
-            continue;
-        changed = true;
-        formulasMoved = formulasMoved || s.loaded->formulasMoved();
-        if (PackageEntry *part = d->part(s.part))
-            part->data = s.loaded->save();
+    bool changed = d->workbookChanged;
+    for (const SheetEntry &s : d->sheets)
+        changed = changed || (s.loaded && s.loaded->modified());
+    if (changed) {
+        // Any formula of the workbook may read a value that changed or moved: every sheet's
+        // formulas are saved without their results, to be computed when the file is opened.
+        for (size_t i = 0; i < d->sheets.size(); ++i) {
+            try {
+                loadedSheet(int(i)).dropFormulaResults();
+            } catch (const WorkbookError &) {
+                // a chart sheet or a damaged sheet: written back as it was read
+            }
+        }
     }
+    for (SheetEntry &s : d->sheets)
+        if (s.loaded && s.loaded->modified())
+            if (PackageEntry *part = d->part(s.part))
+                part->data = s.loaded->save();
     pugi::xml_node root = d->workbook.document_element();
-    if (formulasMoved) {
+    if (changed) {
         // The cached results no longer match: the spreadsheet program recomputes on opening.
         pugi::xml_node calc = ChildElement(root, "calcPr");
         if (!calc) {

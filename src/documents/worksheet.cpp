@@ -352,12 +352,29 @@ std::string Worksheet::save()
     return out;
 }
 
+void Worksheet::writeFormula(std::string &out, const SheetFormula &f) const
+{
+    out += '<';
+    out += m_prefix;
+    out += 'f';
+    if (!f.type.empty()) {
+        out += " t=\"" + f.type + "\"";
+        if (!f.ref.empty())
+            out += " ref=\"" + f.ref + "\"";
+    }
+    out += f.attrs;
+    out += '>';
+    AppendEscaped(out, f.text);
+    out += "</";
+    out += m_prefix;
+    out += "f>";
+}
+
 void Worksheet::writeRows(std::string &out) const
 {
     std::vector<std::string> columnNames;
     const std::string cOpen = "<" + m_prefix + "c r=\"";
     const std::string vOpen = "<" + m_prefix + "v>", vClose = "</" + m_prefix + "v>";
-    const std::string fOpen = "<" + m_prefix + "f", fClose = "</" + m_prefix + "f>";
     const std::string cClose = "</" + m_prefix + "c>";
     const std::string rowOpen = "<" + m_prefix + "row r=\"", rowClose = "</" + m_prefix + "row>";
     const std::string isOpen = "<" + m_prefix + "is><" + m_prefix + "t";
@@ -393,6 +410,12 @@ void Worksheet::writeRows(std::string &out) const
                 out += '"';
             }
             const SheetFormula *f = c.formula >= 0 ? &m_formulas[size_t(c.formula)] : nullptr;
+            if (f && m_dropResults) {
+                out += '>';
+                writeFormula(out, *f);
+                out += cClose;
+                continue;
+            }
             switch (c.kind) {
             case CellKind::Blank:
             case CellKind::Number:
@@ -418,18 +441,8 @@ void Worksheet::writeRows(std::string &out) const
                 continue;
             }
             out += '>';
-            if (f) {
-                out += fOpen;
-                if (!f->type.empty()) {
-                    out += " t=\"" + f->type + "\"";
-                    if (!f->ref.empty())
-                        out += " ref=\"" + f->ref + "\"";
-                }
-                out += f->attrs;
-                out += '>';
-                AppendEscaped(out, f->text);
-                out += fClose;
-            }
+            if (f)
+                writeFormula(out, *f);
             switch (c.kind) {
             case CellKind::Blank:
                 break;
@@ -539,10 +552,7 @@ Cell &Worksheet::cellAt(SheetRow &row, int col)
 
 void Worksheet::clearFormula(Cell &c)
 {
-    if (c.formula >= 0) {
-        c.formula = -1;
-        m_formulasMoved = true; // values computed from this cell are stale
-    }
+    c.formula = -1;
 }
 
 void Worksheet::appendText(Cell &c, std::string_view utf8)
@@ -645,8 +655,6 @@ void Worksheet::shiftReferences(const RowShift &shift)
         if (!f.ref.empty())
             f.ref = ShiftRangeList(f.ref, shift);
     }
-    if (!m_formulas.empty())
-        m_formulasMoved = true;
     shiftXml(shift);
     m_modified = true;
 }
@@ -777,10 +785,6 @@ RowShift Worksheet::deleteRows(int first, int count)
     const RowShift shift{first, -count};
     auto from = std::lower_bound(m_rows.begin(), m_rows.end(), first, rowBefore);
     auto to = std::lower_bound(from, m_rows.end(), first + count, rowBefore);
-    for (auto r = from; r != to; ++r)
-        for (const Cell &c : r->cells)
-            if (c.formula >= 0)
-                m_formulasMoved = true;
     from = m_rows.erase(from, to);
     for (auto r = from; r != m_rows.end(); ++r)
         r->index -= count;
@@ -872,6 +876,14 @@ std::vector<RowShift> Worksheet::finishFill()
     return {inserted, removed};
 }
 
+void Worksheet::dropFormulaResults()
+{
+    if (m_formulas.empty() || m_dropResults)
+        return;
+    m_dropResults = true;
+    m_modified = true;
+}
+
 void Worksheet::followOtherSheet(std::string_view sheet, const RowShift &shift)
 {
     bool changed = false;
@@ -882,8 +894,6 @@ void Worksheet::followOtherSheet(std::string_view sheet, const RowShift &shift)
             changed = true;
         }
     }
-    if (changed) {
-        m_formulasMoved = true;
+    if (changed)
         m_modified = true;
-    }
 }

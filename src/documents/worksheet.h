@@ -71,7 +71,6 @@ public:
 
     const std::string &name() const { return m_name; }
     bool modified() const { return m_modified; }
-    bool formulasMoved() const { return m_formulasMoved; }
 
     int lastRow() const;
     int lastColumn() const;
@@ -101,6 +100,9 @@ public:
 
     // The formulas of this sheet that name `sheet` follow its rows.
     void followOtherSheet(std::string_view sheet, const RowShift &shift);
+    // Formulas are saved without their results, so that the spreadsheet program computes them
+    // when it opens the file (LibreOffice otherwise shows the stale results).
+    void dropFormulaResults();
 
     template <typename Visit> void forEachText(Visit visit) const
     {
@@ -121,6 +123,7 @@ private:
     void shiftXml(const RowShift &shift);
     std::vector<int> formulasOfRows(int first, int last) const;
     void writeRows(std::string &out) const;
+    void writeFormula(std::string &out, const SheetFormula &f) const;
 
     std::string m_name;
     const std::vector<std::string> &m_shared;
@@ -132,7 +135,7 @@ private:
     std::vector<std::string> m_rowAttrs;
     std::string m_texts; // the texts of Text and Error cells
     bool m_modified = false;
-    bool m_formulasMoved = false;
+    bool m_dropResults = false;
 
     // Fill in progress.
     bool m_filling = false;
