@@ -85,7 +85,8 @@ std::string utf8(const QString &s)
 
 double heightFor(const std::string &text, double width)
 {
-    const int lines = std::max(1, int(std::ceil(double(text.size()) * 1.1 / (width - 1))));
+    // Letters of a label are narrower than the digits a column width counts.
+    const int lines = std::max(1, int(std::ceil(double(text.size()) * 0.85 / (width - 1))));
     return lines > 1 ? 12.75 * lines + 1 : 0;
 }
 
@@ -187,7 +188,7 @@ SheetSpec buildingsSheet()
                                "lemn (barne, bile etc.)",
                                "paianta, chirpici (si cladirile fara cod de material)", "alte materiale"};
     for (int m = 1; m <= 5; ++m)
-        line(std::string("- ") + materials[m - 1], "mat. " + std::to_string(m), m);
+        line("material " + std::to_string(m) + ": " + materials[m - 1], "", m);
     group("Anexe gospodaresti:");
     for (int r = 13; r <= 19; ++r)
         line(utf8(chapter->row(r)->label), utf8(chapter->row(r)->code), r - 7);
