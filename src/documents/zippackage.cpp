@@ -133,6 +133,4 @@ void WritePackage(const QString &path, const std::vector<PackageEntry> &entries,
         zip_discard(za);
         throw failed(detail);
     }
-    // libzip's temporary file is private to its owner; a workbook is an ordinary document.
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
