@@ -96,6 +96,7 @@ private Q_SLOTS:
     void rowMovesCarryTheSheetAlong_data();
     void rowMovesCarryTheSheetAlong();
     void fillAppendsCopiesAndMovesTheRestOnce();
+    void sharedFormulasMoveAsTheirOwn();
     void textsSurviveWritingAndReading_data();
     void textsSurviveWritingAndReading();
     void untouchedPartsAreKeptAsTheyWere();
@@ -316,6 +317,32 @@ void TestWorkbook::fillAppendsCopiesAndMovesTheRestOnce()
     QCOMPARE(merges.size(), 1002); // the title, one per copy, the note
     QVERIFY(merges.contains("D1003:E1003"));
     QVERIFY(merges.contains("A1005:C1005"));
+}
+
+// Excel writes a column of like formulas once, the other cells naming the first one.
+void TestWorkbook::sharedFormulasMoveAsTheirOwn()
+{
+    QTemporaryDir dir;
+    FixtureBook b;
+    b.sheets.push_back(
+        {"Foaie1",
+         "<sheetData>"
+         "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f t=\"shared\" ref=\"B1:B3\" "
+         "si=\"0\">A1*2</f><v>2</v></c></row>"
+         "<row r=\"2\"><c r=\"A2\"><v>2</v></c><c r=\"B2\"><f t=\"shared\" si=\"0\"/><v>4</v></c></row>"
+         "<row r=\"3\"><c r=\"A3\"><v>3</v></c><c r=\"B3\"><f t=\"shared\" si=\"0\"/><v>6</v></c></row>"
+         "</sheetData>"});
+    WriteFixture(dir.filePath("a.xlsx"), b);
+    Workbook book;
+    book.open(dir.filePath("a.xlsx"));
+    book.deleteRows(1);
+    book.insertRowCopies(2, 1, 3, 1);
+    book.save(dir.filePath("b.xlsx"));
+    const auto cells = savedCells(dir.filePath("b.xlsx"));
+    QCOMPARE(QString::fromStdString(cells.at("B1").formula), QStringLiteral("A1*2"));
+    QCOMPARE(QString::fromStdString(cells.at("B2").formula), QStringLiteral("A2*2"));
+    QCOMPARE(QString::fromStdString(cells.at("B3").formula), QStringLiteral("A3*2")); // the copy of row 2
+    QVERIFY(PartOf(dir.filePath("b.xlsx"), "xl/worksheets/sheet1.xml").find("shared") == std::string::npos);
 }
 
 void TestWorkbook::textsSurviveWritingAndReading_data()
