@@ -9,7 +9,10 @@
 
 namespace {
 
-constexpr zip_uint64_t MaxEntrySize = zip_uint64_t(1) << 30; // 1 GiB: no workbook part is larger
+// No workbook part is larger, nor all of them together: a file claiming more is refused before
+// it is unpacked.
+constexpr zip_uint64_t MaxEntrySize = zip_uint64_t(512) << 20;
+constexpr zip_uint64_t MaxTotalSize = zip_uint64_t(1) << 30;
 
 QString zipMessage(int code)
 {
@@ -51,6 +54,7 @@ std::vector<PackageEntry> ReadPackage(const QString &path)
     std::vector<PackageEntry> entries;
     try {
         const zip_int64_t count = zip_get_num_entries(za, 0);
+        zip_uint64_t total = 0;
         for (zip_int64_t i = 0; i < count; ++i) {
             zip_stat_t st;
             zip_stat_init(&st);
@@ -60,7 +64,8 @@ std::vector<PackageEntry> ReadPackage(const QString &path)
             const std::string name = st.name;
             if (name.empty() || name.back() == '/')
                 continue;
-            if (st.size > MaxEntrySize)
+            total += st.size;
+            if (st.size > MaxEntrySize || total > MaxTotalSize)
                 throw damaged(path,
                               QStringLiteral("partea %1 este prea mare").arg(QString::fromStdString(name)));
             zip_file_t *file = zip_fopen_index(za, zip_uint64_t(i), 0);
