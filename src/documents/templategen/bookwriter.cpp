@@ -163,7 +163,7 @@ struct SharedStrings
     }
 };
 
-std::string sheetXml(const SheetSpec &s, bool first, SharedStrings &strings)
+std::string sheetXml(const SheetPlan &s, bool first, SharedStrings &strings)
 {
     int maxRow = 1, maxCol = 1;
     for (const auto &[at, cell] : s.cells) {
@@ -208,16 +208,16 @@ std::string sheetXml(const SheetSpec &s, bool first, SharedStrings &strings)
         if (cell.style != Plain)
             x += " s=\"" + std::to_string(int(cell.style)) + "\"";
         switch (cell.kind) {
-        case CellSpec::Blank:
+        case CellPlan::Blank:
             x += "/>";
             break;
-        case CellSpec::Text:
+        case CellPlan::Text:
             x += " t=\"s\"><v>" + std::to_string(strings.add(cell.text)) + "</v></c>";
             break;
-        case CellSpec::Number:
+        case CellPlan::Number:
             x += "><v>" + num(cell.number) + "</v></c>";
             break;
-        case CellSpec::Formula:
+        case CellPlan::Formula:
             x += "><f>" + esc(cell.text) + "</f></c>"; // no cached result: computed on opening
             break;
         }
@@ -245,31 +245,31 @@ std::string sheetXml(const SheetSpec &s, bool first, SharedStrings &strings)
 
 } // namespace
 
-void SheetSpec::text(int row, int col, const std::string &t, Style st)
+void SheetPlan::text(int row, int col, const std::string &t, Style st)
 {
-    cells[{row, col}] = CellSpec{CellSpec::Text, t, 0, st};
+    cells[{row, col}] = CellPlan{CellPlan::Text, t, 0, st};
 }
 
-void SheetSpec::number(int row, int col, double value, Style st)
+void SheetPlan::number(int row, int col, double value, Style st)
 {
-    cells[{row, col}] = CellSpec{CellSpec::Number, {}, value, st};
+    cells[{row, col}] = CellPlan{CellPlan::Number, {}, value, st};
 }
 
-void SheetSpec::formula(int row, int col, const std::string &f, Style st)
+void SheetPlan::formula(int row, int col, const std::string &f, Style st)
 {
-    cells[{row, col}] = CellSpec{CellSpec::Formula, f, 0, st};
+    cells[{row, col}] = CellPlan{CellPlan::Formula, f, 0, st};
 }
 
-void SheetSpec::style(int row, int col, Style st)
+void SheetPlan::style(int row, int col, Style st)
 {
     auto it = cells.find({row, col});
     if (it == cells.end())
-        cells[{row, col}] = CellSpec{CellSpec::Blank, {}, 0, st};
+        cells[{row, col}] = CellPlan{CellPlan::Blank, {}, 0, st};
     else
         it->second.style = st;
 }
 
-void SheetSpec::merge(int row1, int col1, int row2, int col2, const std::string &t, Style st)
+void SheetPlan::merge(int row1, int col1, int row2, int col2, const std::string &t, Style st)
 {
     for (int r = row1; r <= row2; ++r)
         for (int c = col1; c <= col2; ++c)
@@ -280,7 +280,7 @@ void SheetSpec::merge(int row1, int col1, int row2, int col2, const std::string 
         merges.push_back({{row1, col1}, {row2, col2}});
 }
 
-std::vector<PackageEntry> BuildWorkbook(const std::vector<SheetSpec> &sheets, const std::string &title)
+std::vector<PackageEntry> BuildWorkbook(const std::vector<SheetPlan> &sheets, const std::string &title)
 {
     SharedStrings strings;
     std::vector<std::string> sheetParts;
@@ -288,7 +288,7 @@ std::vector<PackageEntry> BuildWorkbook(const std::vector<SheetSpec> &sheets, co
     for (size_t i = 0; i < sheets.size(); ++i) {
         sheetParts.push_back(sheetXml(sheets[i], i == 0, strings));
         for (const auto &[at, cell] : sheets[i].cells)
-            formulas = formulas || cell.kind == CellSpec::Formula;
+            formulas = formulas || cell.kind == CellPlan::Formula;
     }
 
     std::vector<PackageEntry> parts;
@@ -353,7 +353,7 @@ std::vector<PackageEntry> BuildWorkbook(const std::vector<SheetSpec> &sheets, co
     book += "</sheets>";
     std::string names;
     for (size_t i = 0; i < sheets.size(); ++i) {
-        const SheetSpec &s = sheets[i];
+        const SheetPlan &s = sheets[i];
         const std::string q = esc(quotedSheet(s.name));
         if (s.areaRows)
             names += "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"" + std::to_string(i) + "\">" +

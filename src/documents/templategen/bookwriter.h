@@ -37,7 +37,7 @@ enum Style : int {
     StyleCount
 };
 
-struct CellSpec
+struct CellPlan
 {
     enum Kind { Blank, Text, Number, Formula } kind = Blank;
     std::string text; // text, or a formula without "="
@@ -45,11 +45,11 @@ struct CellSpec
     Style style = Plain;
 };
 
-struct SheetSpec
+struct SheetPlan
 {
     std::string name;
     bool landscape = false;
-    std::map<std::pair<int, int>, CellSpec> cells; // (row, column) from 1
+    std::map<std::pair<int, int>, CellPlan> cells; // (row, column) from 1
     std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>> merges;
     std::map<int, double> widths;
     std::vector<int> hiddenColumns;
@@ -69,4 +69,4 @@ struct SheetSpec
 };
 
 // The parts of a workbook holding the sheets, in order.
-std::vector<PackageEntry> BuildWorkbook(const std::vector<SheetSpec> &sheets, const std::string &title);
+std::vector<PackageEntry> BuildWorkbook(const std::vector<SheetPlan> &sheets, const std::string &title);

@@ -110,10 +110,10 @@ std::vector<ListColumn> accountingIdentity(bool full)
     return c;
 }
 
-ListSpec list(const std::string &sheet, const std::string &title, std::vector<HeadingLine> heading,
+ListPlan list(const std::string &sheet, const std::string &title, std::vector<HeadingLine> heading,
               std::vector<ListColumn> columns, bool landscape)
 {
-    ListSpec s;
+    ListPlan s;
     s.sheet = sheet;
     s.title = title;
     s.heading = std::move(heading);
@@ -127,8 +127,8 @@ ListSpec list(const std::string &sheet, const std::string &title, std::vector<He
 std::vector<TemplateBook> ListBooks()
 {
     std::vector<TemplateBook> books;
-    auto add = [&](const std::string &name, const ListSpec &spec) {
-        books.push_back({"model", name, spec.title, {ListSheet(spec)}});
+    auto add = [&](const std::string &name, const ListPlan &plan) {
+        books.push_back({"model", name, plan.title, {ListSheet(plan)}});
     };
 
     add("opis", list("Opis", "OPISUL VOLUMULUI",
@@ -233,7 +233,7 @@ std::vector<TemplateBook> ListBooks()
             c.push_back(col(h, m, 12, Text, "Vecinatati"));
         c[13].style = Text; // the lessee's name; the total under it is the sum of both areas
         c[13].totalStyle = TotalDec4;
-        ListSpec s = list("Parcele", "LISTA PARCELE", {}, c, true);
+        ListPlan s = list("Parcele", "LISTA PARCELE", {}, c, true);
         s.numbering = false;
         add("mparc", s);
     }
@@ -245,7 +245,7 @@ std::vector<TemplateBook> ListBooks()
           << col("Nr.", "#NR", 6, TextCenter) << col("Bloc", "#BLOC", 6, TextCenter)
           << col("Scara", "#SCARA", 6, TextCenter) << col("Etaj", "#ETAJ", 5, TextCenter)
           << col("Ap.", "#APART", 5, TextCenter) << col("[TITLU1]", "#VAL1", 14, Integer);
-        ListSpec s = list("Liste", "LISTA GOSPODARIILOR DUPA BUNURILE AFLATE IN PROPRIETATE", {}, c, true);
+        ListPlan s = list("Liste", "LISTA GOSPODARIILOR DUPA BUNURILE AFLATE IN PROPRIETATE", {}, c, true);
         s.numbering = false;
         s.headerRow = 6; // the report copies column 15 from rows 6 and 7, one per condition
         add("mlist", s);
@@ -319,7 +319,7 @@ std::vector<TemplateBook> ListBooks()
     {
         // The dwelling list is written cell by cell: headers in row 1, the row copied for each
         // dwelling in row 2.
-        SheetSpec s;
+        SheetPlan s;
         s.name = "PAID";
         s.landscape = true;
         const std::pair<const char *, double> headers[] = {{"Nr.\ncrt.", 6},

@@ -70,19 +70,19 @@ Style totalStyle(Style s)
 
 } // namespace
 
-SheetSpec ListSheet(const ListSpec &spec)
+SheetPlan ListSheet(const ListPlan &plan)
 {
-    SheetSpec s;
-    s.name = spec.sheet;
-    s.landscape = spec.landscape;
+    SheetPlan s;
+    s.name = plan.sheet;
+    s.landscape = plan.landscape;
 
     // Printed columns first, hidden helper columns after them.
     std::vector<ListColumn> cols;
-    for (const ListColumn &c : spec.columns)
+    for (const ListColumn &c : plan.columns)
         if (!c.hidden)
             cols.push_back(c);
     const int shown = int(cols.size());
-    for (const ListColumn &c : spec.columns)
+    for (const ListColumn &c : plan.columns)
         if (c.hidden)
             cols.push_back(c);
     std::map<std::string, int> columnOf;
@@ -98,10 +98,10 @@ SheetSpec ListSheet(const ListSpec &spec)
     int row = 1;
     s.text(row, 1, TownHallLine, Bold);
     row = 3;
-    s.merge(row, 1, row, shown, spec.title, Title);
+    s.merge(row, 1, row, shown, plan.title, Title);
     s.heights[row] = 20;
     ++row;
-    for (const HeadingLine &h : spec.heading) {
+    for (const HeadingLine &h : plan.heading) {
         if (h.label.empty()) {
             s.merge(row, 1, row, shown, h.marker, Subtitle);
         } else {
@@ -116,8 +116,8 @@ SheetSpec ListSheet(const ListSpec &spec)
         ++row;
     }
     ++row;
-    if (spec.headerRow)
-        row = std::max(row, spec.headerRow);
+    if (plan.headerRow)
+        row = std::max(row, plan.headerRow);
 
     const bool groups =
         std::any_of(cols.begin(), cols.begin() + shown, [](const ListColumn &c) { return !c.group.empty(); });
@@ -150,7 +150,7 @@ SheetSpec ListSheet(const ListSpec &spec)
         s.heights[h1] = 12.75 * headerLines + 2;
     }
     row = h2 + 1;
-    if (spec.numbering) {
+    if (plan.numbering) {
         // Texts, not numbers, so that the totals below may start on this row.
         for (int i = 0; i < shown; ++i)
             s.text(row, i + 1, std::to_string(i + 1), Numbering);

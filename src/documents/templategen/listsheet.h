@@ -29,7 +29,7 @@ struct HeadingLine
     std::string marker; // "#LOCALIT"
 };
 
-struct ListSpec
+struct ListPlan
 {
     std::string sheet;
     std::string title;
@@ -40,7 +40,7 @@ struct ListSpec
     int headerRow = 0;     // where the column headers start; 0 to follow the heading
 };
 
-SheetSpec ListSheet(const ListSpec &spec);
+SheetPlan ListSheet(const ListPlan &plan);
 
 // The line every list starts with: the town hall, left for the clerk to fill in the model.
 extern const char *const TownHallLine;

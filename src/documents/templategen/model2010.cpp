@@ -18,9 +18,9 @@ struct Group
 
 const std::vector<std::string> Position = {"Localitatea", "Tip registru\n(1 - 4)", "Volumul", "Pozitia"};
 
-SheetSpec sheet(const std::string &name)
+SheetPlan sheet(const std::string &name)
 {
-    SheetSpec s;
+    SheetPlan s;
     s.name = name;
     s.landscape = true;
     s.footer.clear();
@@ -28,7 +28,7 @@ SheetSpec sheet(const std::string &name)
 }
 
 // Headers in one line (row 1), each column 13 wide unless its header needs more.
-void headerLine(SheetSpec &s, int row, const std::vector<std::string> &headers, int firstCol = 1)
+void headerLine(SheetPlan &s, int row, const std::vector<std::string> &headers, int firstCol = 1)
 {
     int c = firstCol;
     for (const std::string &h : headers) {
@@ -61,10 +61,10 @@ std::string familyTitle(const Chapter &c, const ValueFamily &f)
 
 // A chapter sheet the import does not read: the household, the year, one column per row and
 // value of the chapter.
-SheetSpec chapterSheet(const std::string &name, const std::string &chapterId)
+SheetPlan chapterSheet(const std::string &name, const std::string &chapterId)
 {
     const Chapter *c = ChapterCatalogue::instance().chapter(QString::fromStdString(chapterId));
-    SheetSpec s = sheet(name);
+    SheetPlan s = sheet(name);
     std::vector<std::string> headers = Position;
     headers.push_back("Anul");
     for (const ChapterRow &r : c->rows)
@@ -82,18 +82,18 @@ SheetSpec chapterSheet(const std::string &name, const std::string &chapterId)
     return s;
 }
 
-SheetSpec volumes()
+SheetPlan volumes()
 {
-    SheetSpec s = sheet("VOLUME");
+    SheetPlan s = sheet("VOLUME");
     headerLine(s, 1,
                {"Judetul", "Comuna / Orasul", "Localitatea", "Tip registru\n(1 - 4)", "Cod SIRUTA",
                 "Numarul volumului", "Numar de pozitii\nin volum"});
     return s;
 }
 
-SheetSpec identification()
+SheetPlan identification()
 {
-    SheetSpec s = sheet("IDENTIFICARE");
+    SheetPlan s = sheet("IDENTIFICARE");
     const std::vector<Group> groups{
         {"Pozitia in registru",
          {"Localitatea", "Tip registru\n(1 - 4)", "Volumul", "Pozitia", "Rol nominal unic"}},
@@ -122,9 +122,9 @@ SheetSpec identification()
     return s;
 }
 
-SheetSpec members()
+SheetPlan members()
 {
-    SheetSpec s = sheet("CAP1");
+    SheetPlan s = sheet("CAP1");
     std::vector<std::string> h = Position;
     for (const char *x :
          {"Nr. rand", "Nume", "Initiala tatalui", "Prenume", "CNP", "Sex\n(1 = M, 2 = F)", "Cod rudenie",
@@ -134,10 +134,10 @@ SheetSpec members()
     return s;
 }
 
-SheetSpec land()
+SheetPlan land()
 {
     const Chapter *c = ChapterCatalogue::instance().chapter(QStringLiteral("2a"));
-    SheetSpec s = sheet("CAP2A");
+    SheetPlan s = sheet("CAP2A");
     std::vector<std::string> h = Position;
     h.push_back("Anul");
     headerLine(s, 1, h);
@@ -156,10 +156,10 @@ SheetSpec land()
     return s;
 }
 
-SheetSpec buildings()
+SheetPlan buildings()
 {
     const Chapter *c = ChapterCatalogue::instance().chapter(QStringLiteral("11"));
-    SheetSpec s = sheet("CAP11");
+    SheetPlan s = sheet("CAP11");
     std::vector<std::string> h = Position;
     h.push_back("Anul");
     for (const ChapterRow &r : c->rows)
@@ -169,9 +169,9 @@ SheetSpec buildings()
     return s;
 }
 
-SheetSpec parcels()
+SheetPlan parcels()
 {
-    SheetSpec s = sheet("CAP2B");
+    SheetPlan s = sheet("CAP2B");
     std::vector<std::string> h = Position;
     for (const char *x : {"Anul", "Nr. rand", "Denumire tarla", "Nr. tarla", "Nr. parcela", "Nr. cadastral",
                           "Bloc fizic", "Categoria\n(cod 1 - 11)", "Suprafata intravilan (mp)",
@@ -182,9 +182,9 @@ SheetSpec parcels()
     return s;
 }
 
-SheetSpec forests()
+SheetPlan forests()
 {
-    SheetSpec s = sheet("CAP2C");
+    SheetPlan s = sheet("CAP2C");
     std::vector<std::string> h = Position;
     for (const char *x :
          {"Nr. rand", "Proprietar", "Unitatea de productie (u.p.)", "Unitatea amenajistica (u.a.)",
@@ -194,9 +194,9 @@ SheetSpec forests()
     return s;
 }
 
-SheetSpec textLines(const std::string &name)
+SheetPlan textLines(const std::string &name)
 {
-    SheetSpec s = sheet(name);
+    SheetPlan s = sheet(name);
     std::vector<std::string> h = Position;
     h.push_back("Nr. rand");
     h.push_back("Text");

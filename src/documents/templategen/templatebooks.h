@@ -11,7 +11,7 @@ struct TemplateBook
     std::string type;  // "model", "modelt"
     std::string name;  // "opis"
     std::string title; // the document title
-    std::vector<SheetSpec> sheets;
+    std::vector<SheetPlan> sheets;
 };
 
 std::vector<TemplateBook> ListBooks(); // the list templates of the reports

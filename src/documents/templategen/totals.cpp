@@ -91,7 +91,7 @@ double heightFor(const std::string &text, double width)
 }
 
 // The heading of a chapter sheet and its column headers; returns the first row of the table.
-int chapterHeading(SheetSpec &s, const std::string &title, bool year, const std::vector<Family> &families,
+int chapterHeading(SheetPlan &s, const std::string &title, bool year, const std::vector<Family> &families,
                    const std::string &labelTitle)
 {
     const int last = 2 + int(families.size());
@@ -132,23 +132,23 @@ int chapterHeading(SheetSpec &s, const std::string &title, bool year, const std:
     return h2 + 1;
 }
 
-SheetSpec chapterSheet(const ChapterSheet &spec)
+SheetPlan chapterSheet(const ChapterSheet &plan)
 {
     const ChapterCatalogue &catalogue = ChapterCatalogue::instance();
-    const Chapter *chapter = catalogue.chapter(QString::fromStdString(spec.chapter));
-    const ChapterPage *page = catalogue.pageOfChapter(QString::fromStdString(spec.chapter));
-    SheetSpec s;
-    s.name = spec.sheet;
-    s.landscape = spec.families.size() > 4;
-    int row = chapterHeading(s, utf8(page->title.join(QStringLiteral(" "))), spec.year, spec.families,
+    const Chapter *chapter = catalogue.chapter(QString::fromStdString(plan.chapter));
+    const ChapterPage *page = catalogue.pageOfChapter(QString::fromStdString(plan.chapter));
+    SheetPlan s;
+    s.name = plan.sheet;
+    s.landscape = plan.families.size() > 4;
+    int row = chapterHeading(s, utf8(page->title.join(QStringLiteral(" "))), plan.year, plan.families,
                              utf8(chapter->labelTitle()));
     for (const ChapterRow &r : chapter->rows) {
         const std::string label = utf8(r.label);
         s.text(row, 1, label, r.isComputed() ? TextBold : TextWrap);
         s.text(row, 2, utf8(r.code), TextCenter);
-        for (size_t i = 0; i < spec.families.size(); ++i)
-            s.text(row, 3 + int(i), spec.families[i].marker + std::to_string(r.number),
-                   spec.families[i].style);
+        for (size_t i = 0; i < plan.families.size(); ++i)
+            s.text(row, 3 + int(i), plan.families[i].marker + std::to_string(r.number),
+                   plan.families[i].style);
         if (const double h = heightFor(label, 52))
             s.heights[row] = h;
         ++row;
@@ -158,11 +158,11 @@ SheetSpec chapterSheet(const ChapterSheet &spec)
 }
 
 // Chapter 11: buildings counted and measured by material, then the annexes.
-SheetSpec buildingsSheet()
+SheetPlan buildingsSheet()
 {
     const ChapterCatalogue &catalogue = ChapterCatalogue::instance();
     const Chapter *chapter = catalogue.chapter(QStringLiteral("11"));
-    SheetSpec s;
+    SheetPlan s;
     s.name = "Cap.11";
     const std::vector<Family> families{{"#T", "Numar\nconstructii", Integer, ""},
                                        {"#S", "Suprafata\n(mp)", Dec2, ""}};
@@ -196,9 +196,9 @@ SheetSpec buildingsSheet()
     return s;
 }
 
-SheetSpec summarySheet()
+SheetPlan summarySheet()
 {
-    SheetSpec s;
+    SheetPlan s;
     s.name = "Rezumat";
     s.text(1, 1, "[Primaria]", Bold);
     s.text(2, 1, "[Judetul]", Bold);
