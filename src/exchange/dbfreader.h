@@ -47,6 +47,3 @@ private:
     int m_headerSize = 0;
     int m_recordSize = 0;
 };
-
-// Text in code page 1250 (the older program's Windows code page) as Unicode.
-QString FromCp1250(const QByteArray &bytes);

@@ -1,6 +1,6 @@
 #include "settings/inifile.h"
 
-#include "text/codepage1250.h"
+#include "text/cp1250.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -137,7 +137,7 @@ const IniFile::Parsed &IniFile::load(bool fresh) const
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString text = utf8.decode(data);
         if (utf8.hasError()) {
-            text = DecodeCp1250(data);
+            text = Cp1250::decode(data);
             parsed.encoding = Encoding::Cp1250;
         }
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -169,7 +169,9 @@ bool IniFile::save(const Parsed &parsed) const
     QByteArray data;
     // A file of the older program stays in its code page; a character the code page lacks turns
     // the file into UTF-8 rather than into a question mark.
-    if (parsed.encoding != Encoding::Cp1250 || !EncodeCp1250(text, &data))
+    if (parsed.encoding == Encoding::Cp1250 && Cp1250::canEncode(text))
+        data = Cp1250::encode(text);
+    else
         data = (parsed.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
     // A fresh, unique name beside the file, written, flushed to the disk, then renamed over it: a
     // reader sees the old or the new file, never half of one, and two machines sharing the
