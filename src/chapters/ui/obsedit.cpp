@@ -1,5 +1,7 @@
 #include "chapters/ui/obsedit.h"
 
+#include "widgets/ui/dialogbuttons.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -18,19 +20,14 @@ TObsEdit::TObsEdit(QWidget *parent) : QDialog(parent)
     ObsMemo = new QPlainTextEdit(this);
     ObsMemo->setObjectName(QStringLiteral("ObsMemo"));
     ObsMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    MemoreazaB = new QPushButton(QStringLiteral("&Memoreaza"), this);
+    const DialogButtons closing =
+        MakeDialogButtons(this, QStringLiteral("&Memoreaza"), QStringLiteral("&Renunt"));
+    MemoreazaB = closing.save;
+    RenuntB = closing.close;
     MemoreazaB->setToolTip(QStringLiteral("Memoreaza modificarile si inchide."));
-    MemoreazaB->setAutoDefault(false);
-    RenuntB = new QPushButton(QStringLiteral("&Renunt"), this);
     RenuntB->setToolTip(QStringLiteral("Nu modifica si inchide."));
-    RenuntB->setAutoDefault(false);
     connect(MemoreazaB, &QPushButton::clicked, this, &QDialog::accept);
-    connect(RenuntB, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(MemoreazaB);
-    buttons->addWidget(RenuntB);
+    QHBoxLayout *buttons = closing.row;
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(TitluL);
     layout->addWidget(ObsMemo, 1);

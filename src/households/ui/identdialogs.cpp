@@ -13,6 +13,8 @@
 #include "widgets/ui/numericedit.h"
 #include "widgets/ui/uppercase.h"
 
+#include "widgets/ui/dialogbuttons.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -144,20 +146,15 @@ void IdentDialogBase::buildPerson()
     DecedatC->addItems({QStringLiteral("NU"), QStringLiteral("DA")});
     for (QWidget *small : {static_cast<QWidget *>(SexC), static_cast<QWidget *>(DecedatC)})
         small->setMaximumWidth(80);
-    MemoreazaB = new QPushButton(QStringLiteral("&Memoreaza"), this);
-    InchideB = new QPushButton(QStringLiteral("&Inchide"), this);
-    MemoreazaB->setAutoDefault(false);
-    InchideB->setAutoDefault(false);
-    connect(InchideB, &QPushButton::clicked, this, &QDialog::reject);
+    const DialogButtons closing = MakeDialogButtons(this);
+    MemoreazaB = closing.save;
+    InchideB = closing.close;
+    m_buttonRow = closing.row;
 }
 
 QHBoxLayout *IdentDialogBase::buttonRow()
 {
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(MemoreazaB);
-    buttons->addWidget(InchideB);
-    return buttons;
+    return m_buttonRow;
 }
 
 QString IdentDialogBase::boxText(const QString &column) const

@@ -52,6 +52,7 @@ protected:
     TNumeric *code(const QString &column);
     TCNPEdit *cnp(const QString &column);
     void buildPerson();
+    // The closing buttons' row, for the dialog's layout.
     QHBoxLayout *buttonRow();
 
     QString boxText(const QString &column) const;
@@ -68,6 +69,7 @@ protected:
     void setDate(const QDate &date);
 
     AppContext &m_ctx;
+    QHBoxLayout *m_buttonRow = nullptr; // made with the buttons, laid out by each dialog
     QHash<QString, QWidget *> m_boxes;
     TCNPEdit *m_personCode = nullptr;
     // Locality column -> code column, and the known pairs of each locality column.

@@ -6,6 +6,7 @@
 #include "households/ui/cnpedit.h"
 #include "text/textutil.h"
 #include "widgets/ui/combos.h"
+#include "widgets/ui/dialogbuttons.h"
 #include "widgets/ui/enternext.h"
 #include "widgets/ui/numericedit.h"
 #include "widgets/ui/uppercase.h"
@@ -94,14 +95,10 @@ TOmAdd::TOmAdd(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("Decedat"), DecedatC);
     form->addRow(QStringLiteral("Mentiuni"), MentiuniM);
 
-    MemoreazaB = new QPushButton(QStringLiteral("&Memoreaza"), this);
-    InchideB = new QPushButton(QStringLiteral("&Inchide"), this);
-    MemoreazaB->setAutoDefault(false);
-    InchideB->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(MemoreazaB);
-    buttons->addWidget(InchideB);
+    const DialogButtons closing = MakeDialogButtons(this);
+    MemoreazaB = closing.save;
+    InchideB = closing.close;
+    QHBoxLayout *buttons = closing.row;
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(TitluL);
@@ -110,7 +107,6 @@ TOmAdd::TOmAdd(QWidget *parent) : QDialog(parent)
     setMinimumWidth(460);
 
     connect(MemoreazaB, &QPushButton::clicked, this, &TOmAdd::memoreazaClick);
-    connect(InchideB, &QPushButton::clicked, this, &QDialog::reject);
     EnterMovesNext({RandE, NumeE, InitE, PrenumeE, CNPE, SexC, DataNE, RudenieC, DecedatC});
 }
 

@@ -4,6 +4,7 @@
 #include "feedback/messages.h"
 #include "feedback/ui/hints.h"
 #include "widgets/ui/combos.h"
+#include "widgets/ui/dialogbuttons.h"
 #include "widgets/ui/enternext.h"
 #include "widgets/ui/numericedit.h"
 #include "widgets/ui/uppercase.h"
@@ -64,14 +65,10 @@ TModiROL::TModiROL(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ct
     form->addRow(QStringLiteral("Pagina"), PagE);
     form->addRow(QStringLiteral("Pozitie anulata"), Anulat);
 
-    MemoreazaB = new QPushButton(QStringLiteral("&Memoreaza"), this);
-    InchideB = new QPushButton(QStringLiteral("&Inchide"), this);
-    MemoreazaB->setAutoDefault(false);
-    InchideB->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(MemoreazaB);
-    buttons->addWidget(InchideB);
+    const DialogButtons closing = MakeDialogButtons(this);
+    MemoreazaB = closing.save;
+    InchideB = closing.close;
+    QHBoxLayout *buttons = closing.row;
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(TitluL);
@@ -80,7 +77,6 @@ TModiROL::TModiROL(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ct
     setMinimumWidth(380);
 
     connect(MemoreazaB, &QPushButton::clicked, this, &TModiROL::memoreazaClick);
-    connect(InchideB, &QPushButton::clicked, this, &QDialog::reject);
     EnterMovesNext({ROLE, LocalitC, TipRAC, VolumC, PozitiaE, PagE, Anulat});
 }
 

@@ -4,6 +4,7 @@
 #include "feedback/messages.h"
 #include "feedback/ui/hints.h"
 #include "text/textutil.h"
+#include "widgets/ui/dialogbuttons.h"
 #include "widgets/ui/enternext.h"
 #include "widgets/ui/numericedit.h"
 #include "widgets/ui/uppercase.h"
@@ -66,14 +67,10 @@ TVolAdd::TVolAdd(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
     form->addRow(QStringLiteral("Numarul primei pozitii"), PozStartE);
     form->addRow(QString(), RenumC);
 
-    MemoreazaB = new QPushButton(QStringLiteral("&Memoreaza"), this);
-    InchideB = new QPushButton(QStringLiteral("&Inchide"), this);
-    MemoreazaB->setAutoDefault(false);
-    InchideB->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(MemoreazaB);
-    buttons->addWidget(InchideB);
+    const DialogButtons closing = MakeDialogButtons(this);
+    MemoreazaB = closing.save;
+    InchideB = closing.close;
+    QHBoxLayout *buttons = closing.row;
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(TitluL);
@@ -98,7 +95,6 @@ TVolAdd::TVolAdd(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
         }
     });
     connect(MemoreazaB, &QPushButton::clicked, this, &TVolAdd::memoreazaClick);
-    connect(InchideB, &QPushButton::clicked, this, &QDialog::reject);
     EnterMovesNext({LocalitC, TipRAC, SirutaC, VolumE, NrFileE, PozStartE, RenumC});
 }
 

@@ -1,0 +1,20 @@
+#include "widgets/ui/dialogbuttons.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+DialogButtons MakeDialogButtons(QDialog *dialog, const QString &saveCaption, const QString &closeCaption)
+{
+    DialogButtons b;
+    b.save = new QPushButton(saveCaption, dialog);
+    b.close = new QPushButton(closeCaption, dialog);
+    b.save->setAutoDefault(false);
+    b.close->setAutoDefault(false);
+    QObject::connect(b.close, &QPushButton::clicked, dialog, &QDialog::reject);
+    b.row = new QHBoxLayout;
+    b.row->addStretch();
+    b.row->addWidget(b.save);
+    b.row->addWidget(b.close);
+    return b;
+}
