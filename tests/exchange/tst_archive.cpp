@@ -1,3 +1,4 @@
+#include "archivebytes.h"
 #include "exchange/archive.h"
 #include "exchange/autobackup.h"
 #include "support/testfolders.h"
@@ -8,39 +9,7 @@
 #include <QtTest>
 #include <zlib.h>
 
-namespace {
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray le32(qint32 v)
-{
-    const qint32 le = qToLittleEndian(v);
-    return QByteArray(reinterpret_cast<const char *>(&le), 4);
-}
-
-// One entry exactly as the format lays it out, built here independently of the writer.
-QByteArray entry(const QByteArray &name, const QByteArray &data)
-{
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray z(int(size), Qt::Uninitialized);
-    compress2(reinterpret_cast<Bytef *>(z.data()), &size, reinterpret_cast<const Bytef *>(data.constData()),
-              uLong(data.size()), 9);
-    z.resize(int(size));
-    return le32(name.size()) + name + le32(data.size()) + z;
-}
-
-} // namespace
+using namespace archivebytes;
 
 class TestArchive : public QObject
 {
