@@ -2,6 +2,8 @@
 
 #include "app/appcontext.h"
 #include "app/startup.h"
+#include "documents/templates.h"
+#include "files/documents.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,7 +111,7 @@ bool ExtractManual(const QString &programFolder)
     return WriteMarkdownPdf(QStringLiteral(":/manual/manual.md"), path);
 }
 
-void ExtractTemplates(AppContext &ctx)
+bool ExtractTemplates(AppContext &ctx)
 {
     const QDir program(ctx.folders.ProgramFolder);
     const QString icon = program.filePath(QStringLiteral("ico1.ico"));
@@ -119,4 +121,11 @@ void ExtractTemplates(AppContext &ctx)
     }
     ExtractLegislation(ctx.folders.ProgramFolder);
     ExtractManual(ctx.folders.ProgramFolder);
+    // The workbook templates of the reports, kept as the clerk changed them.
+    return ::ExtractTemplates(ctx.folders.DataFolder);
+}
+
+bool EditModelOpis(AppContext &ctx)
+{
+    return ShowDocument(ModelOpisForEditing(ctx.folders.DataFolder));
 }

@@ -19,3 +19,8 @@ const QStringList &LegislationActs();
 QString LegislationFile(int index); // "Pop1.pdf" ... for index 1..7
 bool ExtractLegislation(const QString &programFolder);
 bool ExtractManual(const QString &programFolder);
+
+class AppContext;
+// "Model Opis": writes the report templates that are missing and opens the data folder's
+// "ModelOpis.xlsx" for the clerk to change; a file that cannot be opened is told with its path.
+bool EditModelOpis(AppContext &ctx);

@@ -277,7 +277,9 @@ bool Startup::run(const Options &options)
         return false;
     writeDataVersion();
     m_trace.step(QStringLiteral("Extrage modele."));
-    ExtractTemplates(m_ctx);
+    if (!ExtractTemplates(m_ctx))
+        m_trace.step(QStringLiteral("Modelele de listare nu au putut fi scrise in ") +
+                     m_ctx.folders.DataFolder);
     m_trace.step(QStringLiteral("Fac Pack."));
     try {
         if (m_ctx.folders.onNetwork()) {
@@ -304,7 +306,7 @@ void Startup::finish()
     QFile::remove(program.filePath(QStringLiteral("Manual.pdf")));
     for (int i = 1; i <= 7; ++i)
         QFile::remove(program.filePath(QStringLiteral("Pop%1.pdf").arg(i)));
-    QFile::remove(QDir(f.DataFolder).filePath(QStringLiteral("Model2010.xls")));
+    QFile::remove(QDir(f.DataFolder).filePath(QStringLiteral("Model2010.xlsx")));
     m_trace.step(QStringLiteral("Form21.DelDir(Dir_Win + \\Temp\\TmpRA)"));
     RemoveLeftoverWorkFolders(f);
 }

@@ -39,8 +39,9 @@ qint64 WeekNumber(const QDateTime &moment);
 // existing folder.
 bool SuccessorInstalled(AppContext &ctx);
 
-// The files the program writes from its resources (manual, legislation, icon, templates).
-void ExtractTemplates(AppContext &ctx);
+// The files the program writes from its resources (manual, legislation, icon, templates). False
+// when a workbook template of the reports is missing from the data folder afterwards.
+bool ExtractTemplates(AppContext &ctx);
 
 // The start-up sequence up to the main window, and the clean-up after it.
 class Startup

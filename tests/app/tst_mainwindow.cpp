@@ -169,6 +169,7 @@ void TestMainWindow::readOnlySignIn()
     bool saved = false;
     w.setHandler("Salvare / Incarcare baza de date", [&] { saved = true; });
     w.setHandler("Formular statistic R.AGR.", [] {});
+    w.setHandler("Model Opis", [] {});
     w.AfterSignIn();
     QVERIFY(t.ctx.SignedIn);
     QVERIFY(w.button("MButAdm")->isHidden());

@@ -192,6 +192,8 @@ void TestProgram::documentThatCannotOpenIsReported_data()
     QTest::newRow("manual") << "Manual de utilizare"
                             << "Manual.pdf";
     QTest::newRow("legislation") << LegislationActs().first() << "Pop1.pdf";
+    QTest::newRow("model opis") << "Model Opis"
+                                << "Data/ModelOpis.xlsx";
 }
 
 // No program opens the document: the clerk is told, with the document's path.

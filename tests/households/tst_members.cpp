@@ -434,7 +434,7 @@ void TestMembers::pageAddsThroughTheDialog()
     Page3 p;
     QVERIFY(p.page);
     QCOMPARE(p.page->model()->rowCount(), 1);
-    QVERIFY(!p.page->RapC1->isEnabled());
+    QVERIFY(p.page->RapC1->isEnabled());
     bool leftOpen = true;
     auto guard = ActOnDialog(
         [](QDialog *d) {

@@ -656,8 +656,8 @@ void TestRegisterWindow::laterFeaturesAreDisabled()
     Register r;
     MakeVolume(r.t.ctx, Vol("MORII", 1, 1), {1});
     r.open();
-    for (QPushButton *b : {r.window.listPage()->OpisB, r.window.listPage()->AdeverintaB})
-        QVERIFY2(!b->isEnabled(), qPrintable(b->text()));
+    QVERIFY(!r.window.listPage()->AdeverintaB->isEnabled());
+    QVERIFY(r.window.listPage()->OpisB->isEnabled());
     QVERIFY(r.window.listPage()->CautareB->isEnabled());
     // Identification, members and the chapter pages are there; the parcels come later.
     for (int k = 1; k < 23; ++k)

@@ -80,6 +80,7 @@ void connectDocuments(TForm3 &main, AppContext &ctx)
             ExtractManual(ctx.folders.ProgramFolder);
         ShowDocument(path);
     });
+    main.setHandler(QStringLiteral("Model Opis"), [&ctx] { EditModelOpis(ctx); });
 }
 
 int yearIndex(AppContext &ctx)

@@ -6,7 +6,9 @@
 #include "feedback/ui/hints.h"
 #include "households/householdlist.h"
 #include "households/positionstore.h"
+#include "households/printouts.h"
 #include "households/renumbering.h"
+#include "households/ui/opisorder.h"
 #include "households/ui/personfind.h"
 #include "households/ui/positiondialog.h"
 #include "households/ui/registerwindow.h"
@@ -45,6 +47,7 @@ HouseholdListPage::HouseholdListPage(TEvidente &window, AppContext &ctx)
     setObjectName(QStringLiteral("P1"));
     m_volAdd = new TVolAdd(ctx, this);
     m_modiRol = new TModiROL(ctx, this);
+    m_opisOrd = new TOpisOrd(this);
 
     auto *title = new QLabel(QStringLiteral("Lista Gospodariilor"), this);
     QFont bold = title->font();
@@ -86,9 +89,8 @@ HouseholdListPage::HouseholdListPage(TEvidente &window, AppContext &ctx)
                                        "volumul selectat."));
     CautareB = listButton(QStringLiteral("&Cautare om"), QStringLiteral("Cauta o pozitie."));
     AdeverintaB = listButton(QStringLiteral("Ade&verinta"), QStringLiteral("Listeaza adeverinta."));
-    // The volume listing and the certificates come with their own windows.
-    for (QPushButton *later : {OpisB, AdeverintaB})
-        later->setEnabled(false);
+    // The certificates come with their own windows.
+    AdeverintaB->setEnabled(false);
     auto *find = new TOmFind(ctx, this);
     connect(CautareB, &QPushButton::clicked, this,
             [this, find] { SearchPersonInRegister(m_window, *find, CautareB); });
@@ -100,6 +102,7 @@ HouseholdListPage::HouseholdListPage(TEvidente &window, AppContext &ctx)
     connect(ModPozB, &QPushButton::clicked, this, &HouseholdListPage::ModifyPositionClick);
     connect(DelPozB, &QPushButton::clicked, this, &HouseholdListPage::DeletePositionClick);
     connect(RenumB, &QPushButton::clicked, this, &HouseholdListPage::RenumberClick);
+    connect(OpisB, &QPushButton::clicked, this, &HouseholdListPage::OpisClick);
 
     auto *buttons = new QGridLayout;
     const QList<QPushButton *> top = {AddVolB, ModVolB, DelVolB, RenumB, OpisB};
@@ -583,4 +586,27 @@ void HouseholdListPage::DeletePositionClick()
     RequeryHouseholds();
     if (!m_window.selectHousehold(neighbour))
         selectRow(0);
+}
+
+void HouseholdListPage::OpisClick()
+{
+    const HouseholdList *list = m_window.households();
+    if (list->count() == 0) {
+        WarnAt(SMDBGrid3, QStringLiteral("Nu aveti ce exporta!"));
+        return;
+    }
+    const std::optional<OpisOrder> order = m_opisOrd->choose();
+    if (!order)
+        return;
+    QList<OpisLine> lines;
+    lines.reserve(list->count());
+    for (int row = 0; row < list->count(); ++row)
+        lines.append({list->value(row, QStringLiteral("POZ")).toLongLong(),
+                      list->text(row, QStringLiteral("NUMEAF")), list->text(row, QStringLiteral("ROL")),
+                      list->text(row, QStringLiteral("ADRESAAF"))});
+    const VolumeHeading volume{LocalitC->currentText(), TipRAC->currentText(), VolumC->currentText()};
+    const QString dataFolder = m_ctx.folders.DataFolder;
+    m_window.runReport(QStringLiteral("Opis"), [&](TExportXLSModel &engine) {
+        return WriteVolumeIndex(engine, dataFolder, volume, lines, *order, true);
+    });
 }

@@ -12,6 +12,7 @@ class QTableView;
 class SqlError;
 class TEvidente;
 class TModiROL;
+class TOpisOrd;
 class TVolAdd;
 
 // Page 1 of the register window, "Gospodarii": the households of one volume chosen by locality,
@@ -46,9 +47,12 @@ public:
     void ModifyPositionClick();
     void DeletePositionClick();
     void RenumberClick();
+    // "&Opis": the volume index of the shown volume, in the order the clerk chooses.
+    void OpisClick();
 
     TVolAdd *volumeDialog() const { return m_volAdd; }
     TModiROL *positionDialog() const { return m_modiRol; }
+    TOpisOrd *orderDialog() const { return m_opisOrd; }
 
     // Controls, by the names the register gives them.
     QComboBox *LocalitC = nullptr;
@@ -81,6 +85,7 @@ private:
     AppContext &m_ctx;
     TVolAdd *m_volAdd = nullptr;
     TModiROL *m_modiRol = nullptr;
+    TOpisOrd *m_opisOrd = nullptr;
     bool m_filterBlocked = false;
     CountedEntry m_requery;
 };

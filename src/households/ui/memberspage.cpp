@@ -5,6 +5,7 @@
 #include "feedback/messages.h"
 #include "feedback/ui/hints.h"
 #include "households/members.h"
+#include "households/printouts.h"
 #include "households/ui/householdlistpage.h"
 #include "households/ui/memberdialog.h"
 #include "households/ui/registerwindow.h"
@@ -47,12 +48,11 @@ MembersPage::MembersPage(TEvidente &window, AppContext &ctx) : QWidget(&window),
                   QStringLiteral("Modifica datele persoanei selectate din tabel."));
     DelB = button(QStringLiteral("St&erge persoana"), QStringLiteral("Sterge persoana selectata din tabel."));
     RapC1 = button(QStringLiteral("Tipareste"), QStringLiteral("Adauga o persoana noua in tabel."));
-    // The chapter 1 printout comes with the spreadsheet reports.
-    RapC1->setEnabled(false);
     buttons->addStretch();
     connect(AddB, &QPushButton::clicked, this, &MembersPage::AddClick);
     connect(ModB, &QPushButton::clicked, this, &MembersPage::ModifyClick);
     connect(DelB, &QPushButton::clicked, this, &MembersPage::DeleteClick);
+    connect(RapC1, &QPushButton::clicked, this, &MembersPage::PrintClick);
 
     Grid = new QTableView(this);
     Grid->setObjectName(QStringLiteral("Cap1Grid"));
@@ -261,4 +261,28 @@ void MembersPage::DeleteClick()
         return;
     }
     afterChange(false, rand - 1);
+}
+
+void MembersPage::PrintClick()
+{
+    if (m_idid < 0)
+        return;
+    const QList<Member> members = m_model->members();
+    if (!members.isEmpty())
+        selectRand(members.first().rand);
+    const QString title = QStringLiteral("Componenta gospodariei");
+    HouseholdPlace place;
+    QString head;
+    try {
+        place = PlaceOf(m_ctx.db, m_idid);
+        if (const std::optional<Member> h = HeadOfHousehold(m_ctx.db, m_idid, m_year))
+            head = MemberName(*h);
+    } catch (const SqlError &e) {
+        m_window.failed(title, e);
+        return;
+    }
+    const QString dataFolder = m_ctx.folders.DataFolder;
+    m_window.runReport(title, [&](TExportXLSModel &engine) {
+        return WriteMembersPrintout(engine, dataFolder, place, head, members, true);
+    });
 }

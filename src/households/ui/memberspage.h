@@ -30,6 +30,8 @@ public:
     void AddClick();
     void ModifyClick();
     void DeleteClick();
+    // "Tipareste": the chapter 1 printout of the household's members.
+    void PrintClick();
 
     MemberListModel *model() const { return m_model; }
     TOmAdd *memberDialog() const { return m_dialog; }

@@ -3,6 +3,8 @@
 #include "app/appcontext.h"
 #include "chapters/catalogue.h"
 #include "db/sqlerror.h"
+#include "documents/exportxlsmodel.h"
+#include "documents/workbookerror.h"
 #include "feedback/messages.h"
 #include "feedback/ui/gradientband.h"
 #include "households/householdlist.h"
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -90,6 +93,37 @@ TEvidente::TEvidente(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(
 }
 
 TEvidente::~TEvidente() = default;
+
+TExportXLSModel &TEvidente::reports()
+{
+    if (!m_reports) {
+        m_reports = std::make_unique<TExportXLSModel>(m_ctx.folders.ProgramFolder);
+        // Long lists keep the window painted; the clerk's clicks wait for the end.
+        m_reports->setProgressHook([] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    }
+    m_reports->setProgramFolder(m_ctx.folders.ProgramFolder);
+    return *m_reports;
+}
+
+void TEvidente::runReport(const QString &title,
+                          const std::function<std::optional<ReportFile>(TExportXLSModel &)> &report)
+{
+    std::optional<ReportFile> done;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        done = report(reports());
+    } catch (const WorkbookError &e) {
+        QApplication::restoreOverrideCursor();
+        Mesaj(title, e.message(), BtnOk, MsgError);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    if (done && !done->path.isEmpty() && !done->opened)
+        Mesaj(title,
+              QStringLiteral("Lista a fost salvata in ") + QDir::toNativeSeparators(done->path) +
+                  QStringLiteral(", dar nu s-a gasit un program care sa o deschida."),
+              BtnOk, MsgWarning);
+}
 
 void TEvidente::createPages()
 {

@@ -6,8 +6,10 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class AppContext;
 class HouseholdList;
@@ -23,6 +25,8 @@ class QTimer;
 class QToolButton;
 class RegisterPage;
 class SqlError;
+class TExportXLSModel;
+struct ReportFile;
 
 // The register window ("Evidenta gospodarii"): the households of one volume at a time, the
 // selected household's summary and the 23 pages of its register. Created once for the run and
@@ -57,6 +61,13 @@ public:
     // Shows a chapter page's message in the error strip for 5 seconds, with three beeps; a new
     // message replaces the one shown.
     void ShowChapterError(const QString &text);
+
+    // The spreadsheet report engine of the run, saving into the program folder.
+    TExportXLSModel &reports();
+    // Runs a spreadsheet report with the window busy; a failure, or a result that no program
+    // opened, is told to the clerk under the title.
+    void runReport(const QString &title,
+                   const std::function<std::optional<ReportFile>(TExportXLSModel &)> &report);
 
     // The list and its selection, shared by every page.
     HouseholdList *households() const { return m_list; }
@@ -114,4 +125,5 @@ private:
     bool m_busy = false;
     CountedEntry m_pageSwitch;
     CountedEntry m_scroll;
+    std::unique_ptr<TExportXLSModel> m_reports;
 };
