@@ -413,18 +413,7 @@ std::optional<IdentificationRecord> TModiIdentif::RunIdentDialog(const Identific
 
 void TModiIdentif::memoreazaClick()
 {
-    if (m_checking)
-        return;
-    m_checking = true;
-    try {
-        if (validate())
-            accept();
-    } catch (const SqlError &e) {
-        Mesaj(QStringLiteral("Date de identificare"),
-              QStringLiteral("Verificarea nu s-a putut face, nimic nu a fost memorat.\r\n") + e.message(),
-              BtnOk, MsgError);
-    }
-    m_checking = false;
+    CheckThenAccept(this, m_checking, QStringLiteral("Date de identificare"), [this] { return validate(); });
 }
 
 bool TModiIdentif::validate()

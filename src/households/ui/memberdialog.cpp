@@ -201,18 +201,8 @@ MemberInput TOmAdd::input() const
 
 void TOmAdd::memoreazaClick()
 {
-    if (m_checking)
-        return;
-    m_checking = true;
-    try {
-        if (validate())
-            accept();
-    } catch (const SqlError &e) {
-        Mesaj(QStringLiteral("Componenta gospodariei"),
-              QStringLiteral("Verificarea nu s-a putut face, nimic nu a fost memorat.\r\n") + e.message(),
-              BtnOk, MsgError);
-    }
-    m_checking = false;
+    CheckThenAccept(this, m_checking, QStringLiteral("Componenta gospodariei"),
+                    [this] { return validate(); });
 }
 
 bool TOmAdd::validate()

@@ -1,5 +1,8 @@
 #include "widgets/ui/dialogbuttons.h"
 
+#include "db/sqlerror.h"
+#include "feedback/messages.h"
+
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -17,4 +20,21 @@ DialogButtons MakeDialogButtons(QDialog *dialog, const QString &saveCaption, con
     b.row->addWidget(b.save);
     b.row->addWidget(b.close);
     return b;
+}
+
+void CheckThenAccept(QDialog *dialog, bool &checking, const QString &title,
+                     const std::function<bool()> &check)
+{
+    if (checking)
+        return;
+    checking = true;
+    try {
+        if (check())
+            dialog->accept();
+    } catch (const SqlError &e) {
+        Mesaj(title,
+              QStringLiteral("Verificarea nu s-a putut face, nimic nu a fost memorat.\r\n") + e.message(),
+              BtnOk, MsgError);
+    }
+    checking = false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QDialog;
 class QHBoxLayout;
@@ -17,3 +18,9 @@ struct DialogButtons
 
 DialogButtons MakeDialogButtons(QDialog *dialog, const QString &saveCaption = QStringLiteral("&Memoreaza"),
                                 const QString &closeCaption = QStringLiteral("&Inchide"));
+
+// What "&Memoreaza" does in a dialog whose checks read the database: runs the check once at a
+// time (a second press while it runs is ignored) and accepts the dialog when it passes. A failed
+// read is told under the title, and nothing is stored.
+void CheckThenAccept(QDialog *dialog, bool &checking, const QString &title,
+                     const std::function<bool()> &check);
