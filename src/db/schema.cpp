@@ -88,7 +88,7 @@ TableDef cap2b()
               << chr("TARLA", 32) << chr("NRTARLA", 16) << chr("NRPARC", 32) << dec("CATEG", 6)
               << chr("NRCAD", 30) << chr("BLOCF", 20) << chr("VECN", 60) << chr("VECS", 60) << chr("VECE", 60)
               << chr("VECV", 60) << dec("SUPIN", 12) << dec("SUPEX", 12) << chr("FISIER", 240)
-              << dec("IDCINEL", 10);
+              << ColumnDef{"IDCINEL", ColumnType::Decimal, 10, -1}; // -1: not leased
     return t;
 }
 
@@ -162,7 +162,7 @@ QString columnSql(const ColumnDef &c)
 {
     switch (c.type) {
     case ColumnType::Decimal:
-        return QStringLiteral("\"%1\" INTEGER NOT NULL DEFAULT 0").arg(c.name);
+        return QStringLiteral("\"%1\" INTEGER NOT NULL DEFAULT %2").arg(c.name).arg(c.initial);
     case ColumnType::Char:
         return QStringLiteral("\"%1\" TEXT NOT NULL DEFAULT ''").arg(c.name);
     case ColumnType::Date:

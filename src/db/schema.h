@@ -14,7 +14,8 @@ struct ColumnDef
 {
     QString name;
     ColumnType type;
-    int width; // digits of a Decimal, characters of a Char, 0 for a Date
+    int width;          // digits of a Decimal, characters of a Char, 0 for a Date
+    qint64 initial = 0; // a Decimal's value in a row written without it
 };
 
 enum class TableKind {

@@ -43,7 +43,7 @@ QString defaultValue(const ColumnDef &c)
 {
     switch (c.type) {
     case ColumnType::Decimal:
-        return QStringLiteral("0");
+        return QString::number(c.initial);
     case ColumnType::Char:
         return QStringLiteral("''");
     case ColumnType::Date:
@@ -134,6 +134,23 @@ bool logKeyUnique(Database &db)
             return true;
     }
     return false;
+}
+
+QString lesseeDefault(Database &db)
+{
+    return db
+        .scalar(QStringLiteral("SELECT dflt_value FROM pragma_table_info('Cap2b') WHERE name = 'IDCINEL'"))
+        .toString()
+        .trimmed();
+}
+
+bool leasedToNobody(Database &db)
+{
+    if (!db.tableExists(QStringLiteral("Identificare")))
+        return false;
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Cap2b WHERE IDCINEL = 0 AND NOT EXISTS "
+                                    "(SELECT 1 FROM Identificare WHERE IDID = 0)"))
+               .toInt() > 0;
 }
 
 QList<UpgradeStep> buildSteps()
@@ -236,6 +253,27 @@ QList<UpgradeStep> buildSteps()
             db.exec(QStringLiteral("DROP INDEX IF EXISTS \"ix_Log_key\""));
             db.exec(QStringLiteral("DROP INDEX IF EXISTS \"ux_Log_key\""));
             CreateIndexes(db, *FindTable(QStringLiteral("Log")), QStringLiteral("Log"));
+        }};
+    // A parcel's lessee is -1 when it is not leased; the column's default was 0, so that a row
+    // written without it read as leased to household 0. The default becomes -1, and rows "leased"
+    // to a household 0 that does not exist are not leased.
+    steps << UpgradeStep{
+        QStringLiteral("Upgrade Cap2b IDCINEL."),
+        [](Database &db) {
+            if (!db.tableExists(QStringLiteral("Cap2b")) ||
+                !hasColumn(db, QStringLiteral("Cap2b"), QStringLiteral("IDCINEL")))
+                return false;
+            return lesseeDefault(db) != QLatin1String("-1") || leasedToNobody(db);
+        },
+        {},
+        [](Database &db) {
+            const TableDef &shape = *FindTable(QStringLiteral("Cap2b"));
+            const QString lessee = QStringLiteral(
+                "CASE WHEN IDCINEL = 0 AND NOT EXISTS (SELECT 1 FROM Identificare WHERE IDID = 0) "
+                "THEN -1 ELSE IDCINEL END");
+            rebuild(db, shape.name,
+                    {QStringLiteral("SELECT %1 FROM \"%2\"")
+                         .arg(selectList(db, shape, {{QStringLiteral("IDCINEL"), lessee}}), shape.name)});
         }};
     return steps;
 }

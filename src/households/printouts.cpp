@@ -142,3 +142,28 @@ std::optional<ReportFile> WriteMembersPrintout(TExportXLSModel &engine, const QS
     engine.SetCellsText(QStringLiteral("#NUMEAF"), headName);
     return engine.SaveAndOpen(open);
 }
+
+std::optional<ReportFile> WriteParcelsPrintout(TExportXLSModel &engine, const QString &dataFolder,
+                                               const HouseholdPlace &place, const QList<Parcel> &parcels,
+                                               bool open)
+{
+    ScratchTable table(
+        QStringLiteral("RAND INTEGER, TARLA TEXT, NRTARLA TEXT, NRPARC TEXT, NRCAD TEXT, "
+                       "CATEGTXT TEXT, BLOCF TEXT, ACT TEXT, NRACT TEXT, DATAELIBT TEXT, VECN TEXT, "
+                       "VECS TEXT, VECE TEXT, VECV TEXT, SUPIN INTEGER, SUPEX INTEGER"));
+    const QString columns =
+        QStringLiteral("RAND, TARLA, NRTARLA, NRPARC, NRCAD, CATEGTXT, BLOCF, ACT, NRACT, "
+                       "DATAELIBT, VECN, VECS, VECE, VECV, SUPIN, SUPEX");
+    for (const Parcel &p : parcels)
+        table.append(columns,
+                     {p.rand, p.tarla, p.nrtarla, p.nrparc, p.nrcad, CategoryText(p.categ), p.blocf, p.act,
+                      p.nract, DeedDateText(p.dataelib), p.vecn, p.vecs, p.vece, p.vecv, p.supin, p.supex});
+    if (!openTemplate(engine, dataFolder, Template::RapC2b))
+        return std::nullopt;
+    engine.SetCellsText(QStringLiteral("#LOCALITATEA"), place.locality);
+    engine.SetCellsText(QStringLiteral("#TIPUL"), QString::number(place.type));
+    engine.SetCellsText(QStringLiteral("#VOLUMUL"), QString::number(place.volume));
+    engine.SetCellsText(QStringLiteral("#POZITIA"), QString::number(place.position));
+    table.fill(engine, columns);
+    return engine.SaveAndOpen(open);
+}

@@ -2,13 +2,14 @@
 
 #include "documents/exportxlsmodel.h"
 #include "households/members.h"
+#include "households/parcels.h"
 
 #include <QList>
 #include <QString>
 #include <optional>
 
 // The household reports filled into the data folder's workbook templates: the volume index
-// ("ModelOpis.xlsx") and the chapter 1 printout ("RapC1.xlsx").
+// ("ModelOpis.xlsx"), the chapter 1 printout ("RapC1.xlsx") and the parcels ("RapC2b.xlsx").
 
 // The order of the volume index.
 enum class OpisOrder {
@@ -51,3 +52,10 @@ std::optional<ReportFile> WriteVolumeIndex(TExportXLSModel &engine, const QStrin
 std::optional<ReportFile> WriteMembersPrintout(TExportXLSModel &engine, const QString &dataFolder,
                                                const HouseholdPlace &place, const QString &headName,
                                                const QList<Member> &members, bool open);
+
+// Fills the parcels of a household into RapC2b.xlsx of the data folder: the place heading and
+// one row per parcel in code order, the areas in square metres (the template shows them in
+// hectares and totals them). None when the template is missing; raises WorkbookError as above.
+std::optional<ReportFile> WriteParcelsPrintout(TExportXLSModel &engine, const QString &dataFolder,
+                                               const HouseholdPlace &place, const QList<Parcel> &parcels,
+                                               bool open);

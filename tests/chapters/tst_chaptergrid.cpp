@@ -104,7 +104,7 @@ void TestChapterGrid::everyChapterPageIsThere()
 {
     Register r;
     for (int number = 4; number <= 23; ++number) {
-        QCOMPARE(r.window->But[number - 1]->isEnabled(), number != 5);
+        QVERIFY(r.window->But[number - 1]->isEnabled());
         if (number == 5)
             continue;
         ChapterRegisterPage *p = r.page(number);

@@ -159,6 +159,32 @@ void TestSchemaUpgrade::oldShapesAreBroughtForward_data()
                        "SELECT S1 || '/' || C1 FROM Cap10a",
                        "SELECT TS1 || '/' || TC1 FROM Cap10b"}
         << QStringList{"15", "5", "300", "5", "0", "25/7", "3/40"};
+    // The lessee's column defaulted to 0, which reads as leased to household 0.
+    const QString zeroDefault =
+        OldShape("Cap2b", {})
+            .replace("\"IDCINEL\" INTEGER NOT NULL DEFAULT -1", "\"IDCINEL\" INTEGER NOT NULL DEFAULT 0");
+    const QString lesseeDefault = "SELECT dflt_value FROM pragma_table_info('Cap2b') WHERE name = 'IDCINEL'";
+    QTest::newRow("parcels leased to a household 0 that does not exist")
+        << QStringList{"DROP TABLE Cap2b", zeroDefault,
+                       "INSERT INTO Cap2b (IDID, ANUL, RAND, SUPIN) VALUES (4, 2010, 1, 100)",
+                       "INSERT INTO Cap2b (IDID, ANUL, RAND, SUPIN, IDCINEL) VALUES (4, 2010, 2, 200, 7)"}
+        << QStringList{"Cap2b"}
+        << QStringList{"SELECT IDCINEL FROM Cap2b WHERE RAND = 1",
+                       "SELECT IDCINEL || '/' || SUPIN FROM Cap2b WHERE RAND = 2", lesseeDefault,
+                       "INSERT INTO Cap2b (IDID, ANUL, RAND) VALUES (4, 2010, 3) RETURNING IDCINEL"}
+        << QStringList{"-1", "7/200", "-1", "-1"};
+    QTest::newRow("parcels leased to household 0, which exists")
+        << QStringList{"DROP TABLE Cap2b", zeroDefault,
+                       "INSERT INTO Identificare (IDID, IDVOL, POZ) VALUES (0, 1, 1)",
+                       "INSERT INTO Cap2b (IDID, ANUL, RAND, SUPIN) VALUES (4, 2010, 1, 100)"}
+        << QStringList{"Cap2b"} << QStringList{"SELECT IDCINEL FROM Cap2b WHERE RAND = 1", lesseeDefault}
+        << QStringList{"0", "-1"};
+    QTest::newRow("rows of 0 written under the new default")
+        << QStringList{"INSERT INTO Cap2b (IDID, ANUL, RAND, IDCINEL) VALUES (4, 2010, 1, 0), (4, 2010, 2, "
+                       "9)"}
+        << QStringList{"Cap2b"}
+        << QStringList{"SELECT GROUP_CONCAT(IDCINEL, '/') FROM (SELECT IDCINEL FROM Cap2b ORDER BY RAND)"}
+        << QStringList{"-1/9"};
     QStringList cap5a;
     for (int k = 15; k <= 23; ++k)
         cap5a << QStringLiteral("R%1").arg(k) << QStringLiteral("T%1").arg(k);

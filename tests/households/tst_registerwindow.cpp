@@ -659,9 +659,9 @@ void TestRegisterWindow::laterFeaturesAreDisabled()
     QVERIFY(!r.window.listPage()->AdeverintaB->isEnabled());
     QVERIFY(r.window.listPage()->OpisB->isEnabled());
     QVERIFY(r.window.listPage()->CautareB->isEnabled());
-    // Identification, members and the chapter pages are there; the parcels come later.
+    // Identification, members, the parcels and the chapter pages are there.
     for (int k = 1; k < 23; ++k)
-        QCOMPARE(r.window.But[k]->isEnabled(), k + 1 != 5);
+        QVERIFY(r.window.But[k]->isEnabled());
 }
 
 void TestRegisterWindow::escapeClosesTheWindow()

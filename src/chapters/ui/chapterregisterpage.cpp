@@ -10,6 +10,7 @@
 #include "db/sqlerror.h"
 #include "feedback/messages.h"
 #include "households/householdlist.h"
+#include "households/ui/picturepanel.h"
 #include "households/ui/registerwindow.h"
 
 #include <QApplication>
@@ -69,9 +70,8 @@ ChapterRegisterPage::ChapterRegisterPage(int page, TEvidente &window, AppContext
         layout->addWidget(legend);
     }
     if (chapter.otherColumns.contains(QStringLiteral("FISIER"))) {
-        PictureL = new QLabel(this);
-        PictureL->setObjectName(QStringLiteral("PictureL"));
-        layout->addWidget(PictureL);
+        PicturePanel = new BuildingPicturePanel(window, ctx, this);
+        layout->addWidget(PicturePanel);
     }
     SaveTime = new QTimer(this);
     SaveTime->setSingleShot(true);
@@ -161,8 +161,8 @@ void ChapterRegisterPage::loadShown()
     Model->show(m_target.idid < 0 ? ChapterData(Model->chapter())
                                   : LoadChapter(m_ctx.db, Model->chapter(), m_target.idid, m_target.year));
     Grid->setUpdatesEnabled(true);
-    if (PictureL)
-        PictureL->setText(Model->values().picture);
+    if (PicturePanel)
+        PicturePanel->setHousehold(m_target.idid, m_target.year);
     if (was.isValid())
         Grid->setCurrentIndex(Model->index(was.row(), was.column())); // the clerk stays in his cell
     if (!Grid->currentIndex().isValid()) {
@@ -197,6 +197,8 @@ void ChapterRegisterPage::applyRights(bool readOnly)
         Model->setReadOnly(readOnly);
     if (ModificaB)
         ModificaB->setEnabled(!readOnly);
+    if (PicturePanel)
+        PicturePanel->applyRights(readOnly);
 }
 
 void ChapterRegisterPage::cellAccepted(int column, int row)

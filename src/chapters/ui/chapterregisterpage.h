@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class AppContext;
+class BuildingPicturePanel;
 class ChapterGridModel;
 class ChapterGridView;
 class QLabel;
@@ -45,7 +46,7 @@ public:
     ChapterGridView *Grid = nullptr;
     QPlainTextEdit *Memo = nullptr;
     QPushButton *ModificaB = nullptr;
-    QLabel *PictureL = nullptr; // chapter 11's picture path
+    BuildingPicturePanel *PicturePanel = nullptr; // chapter 11's picture
     QTimer *SaveTime = nullptr;
 
 private:

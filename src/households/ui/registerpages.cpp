@@ -5,6 +5,7 @@
 #include "households/ui/householdlistpage.h"
 #include "households/ui/identificationpage.h"
 #include "households/ui/memberspage.h"
+#include "households/ui/parcelspage.h"
 
 #include <QMap>
 #include <functional>
@@ -26,6 +27,7 @@ const QMap<int, PageFactory> &Factories()
             {1, make<HouseholdListPage>},
             {2, make<IdentificationPage>},
             {3, make<MembersPage>},
+            {5, make<ParcelsPage>},
         };
         // Every chapter page with a grid or a text of mentions, as the catalogue lists them.
         for (const ChapterPage &p : ChapterCatalogue::instance().pages())
