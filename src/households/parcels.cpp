@@ -320,6 +320,9 @@ int ParcelStore::AddParcel(const ParcelInput &raw)
                 QStringLiteral(
                     ", FISIER) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             v);
+        // Titular lines left under the code by an older change do not join the new parcel.
+        m_ctx.db.exec(QStringLiteral("DELETE FROM Cap2bTitulari WHERE IDID = ? AND RAND = ? AND ANUL = ?"),
+                      {m_idid, in.rand, m_yearNumber});
         insertTitulars(in.rand, in.titulari);
         if (lease && in.lessee >= 0) {
             RecomputeGiven(m_ctx.db, m_idid, m_yearNumber);
@@ -415,6 +418,8 @@ int ParcelStore::MoveParcel(int rand, qint64 target)
         WriteLog(m_ctx, QStringLiteral("Mutare Parcela Cap.2 b) ") + ParcelPlaceText(from) +
                             QStringLiteral(" Rand ") + QString::number(rand) + QStringLiteral(" la ") +
                             ParcelPlaceText(to) + QStringLiteral(" Rand ") + QString::number(code));
+        m_ctx.db.exec(QStringLiteral("DELETE FROM Cap2bTitulari WHERE IDID = ? AND RAND = ? AND ANUL = ?"),
+                      {target, code, m_yearNumber});
         for (const QString &table : {QStringLiteral("Cap2b"), QStringLiteral("Cap2bTitulari")})
             m_ctx.db.exec(
                 QStringLiteral("UPDATE %1 SET IDID = ?, RAND = ? WHERE ANUL = ? AND IDID = ? AND RAND = ?")

@@ -4,6 +4,8 @@
 #include "admin/adminsettings.h"
 #include "chapters/chapterstore.h"
 #include "chapters/ui/chapterregisterpage.h"
+#include "documents/templates.h"
+#include "documents/workbook.h"
 #include "feedback/ui/choosers.h"
 #include "files/documents.h"
 #include "households/parcels.h"
@@ -169,6 +171,7 @@ private Q_SLOTS:
     void leaseTotalsWaitWhenTheOptionIsOff();
     void deleteAsksAndKeepsOtherCodesAndPicture();
     void printoutNeedsParcels();
+    void printoutListsTheParcels();
     void recalculationButtonWaitsForItsWork();
     void relinkRule_data();
     void relinkRule();
@@ -650,6 +653,58 @@ void TestParcels::printoutNeedsParcels()
     page->TiparesteB->click();
     QCOMPARE(c.hints.shown.size(), 1);
     QCOMPARE(c.hints.shown.first().text, QStringLiteral("Nu aveti ce Tipari!"));
+}
+
+void TestParcels::printoutListsTheParcels()
+{
+    Commune c;
+    QVERIFY(ExtractTemplates(c.t.ctx.folders.DataFolder));
+    QStringList opened;
+    SetDocumentOpener([&opened](const QString &path) {
+        opened << path;
+        return true;
+    });
+    ParcelInput first = Land(1, 12345);
+    first.nrparc = "37/2";
+    first.dataelib = QDate(2003, 4, 17);
+    c.store(0).AddParcel(first);
+    c.store(0).AddParcel(Land(4, 700, NotLeased, false));
+    ParcelsPage *page = c.openPage();
+    page->selectRand(4);
+    page->TiparesteB->click();
+    SetDocumentOpener({});
+    QCOMPARE(c.messages.shown.size(), 0);
+    const QString result = QDir(c.t.ctx.folders.ProgramFolder).filePath("Rap0.xlsx");
+    QCOMPARE(opened, QStringList{result});
+    QCOMPARE(page->selectedRand(), 1); // the list goes back to its first parcel
+    Workbook book;
+    book.open(result);
+    // Every cell as text, row by row, and the markers left behind.
+    QStringList rows;
+    QStringList markers;
+    for (int r = 1; r <= book.lastRow(); ++r) {
+        QStringList cells;
+        for (int col = 1; col <= book.lastColumn(); ++col) {
+            const QVariant v = book.cell(r, col);
+            const QString text = v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15)
+                                                                 : v.toString().trimmed();
+            cells << text;
+            if (text.startsWith('#'))
+                markers << text;
+        }
+        rows << cells.join('|');
+    }
+    QCOMPARE(markers, QStringList());
+    const QString all = rows.join('\n');
+    QVERIFY2(all.contains("MORII"), qPrintable(all));
+    const int one = rows.indexOf(QRegularExpression("^1\\|LUNCA\\|.*"));
+    QVERIFY2(one > 0, qPrintable(all));
+    QVERIFY(rows.at(one).contains("|37/2|"));
+    QVERIFY(rows.at(one).contains("|17.04.2003|"));
+    QVERIFY(rows.at(one).contains("|Teren arabil|"));
+    QVERIFY(rows.at(one).contains("|12345|")); // square metres, shown in hectares by the template
+    QVERIFY(rows.at(one + 1).startsWith("4|LUNCA|"));
+    QVERIFY(rows.at(one + 1).contains("|700"));
 }
 
 void TestParcels::recalculationButtonWaitsForItsWork()

@@ -11,6 +11,7 @@
 #include "households/volumestore.h"
 #include "support/testfolders.h"
 
+#include <QPushButton>
 #include <QStackedWidget>
 
 namespace {

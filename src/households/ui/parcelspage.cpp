@@ -65,7 +65,7 @@ ParcelsPage::ParcelsPage(TEvidente &window, AppContext &ctx) : QWidget(&window),
     Grid->verticalHeader()->hide();
     Grid->verticalHeader()->setDefaultSectionSize(22);
     Grid->setAlternatingRowColors(true);
-    const int widths[] = {170, 60, 80, 80, 80, 80, 95, 170, 75, 110, 60, 80, 90, 90, 90, 90};
+    const int widths[] = {205, 60, 75, 75, 85, 75, 90, 175, 70, 150, 60, 75, 90, 90, 90, 90};
     for (int c = 0; c < ParcelListModel::ColumnCount; ++c)
         Grid->setColumnWidth(c, widths[c]);
     connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
