@@ -176,6 +176,7 @@ private Q_SLOTS:
     void relinkRule_data();
     void relinkRule();
     void relinkChangesOnlyTheOldFolder();
+    void choosingAndDeletingAPicture();
     void showsOnlyPictureFiles();
     void movedFolderIsShownAndRelinked();
     void otherPictureIsRefused();
@@ -796,6 +797,39 @@ void TestParcels::relinkChangesOnlyTheOldFolder()
                                  "/home/ana/poze/vara/p3.jpg", "/mnt/poze2/p2.jpg"}));
     QCOMPARE(LogTexts(c.t.ctx.db).last(),
              QStringLiteral("Modificare Director Poze /mnt/poze -> /home/ana/poze"));
+}
+
+void TestParcels::choosingAndDeletingAPicture()
+{
+    Commune c;
+    ScriptedChooser files;
+    const QString picture = QDir(c.t.folders.root()).filePath("poze/tarla 3.png");
+    WritePicture(picture);
+    c.store(0).AddParcel(Land(1, 100));
+    ParcelsPage *page = c.openPage();
+    QVERIFY(page->Poza->AlegePozaB->isEnabled());
+    QVERIFY(!page->Poza->StergePozaB->isEnabled() && !page->Poza->ArataPozaB->isEnabled());
+    files.files << picture;
+    page->Poza->AlegePozaB->click();
+    QCOMPARE(c.store(0).parcels().first().fisier, picture);
+    QCOMPARE(page->Poza->PozaL->text(), picture);
+    QVERIFY(page->Poza->StergePozaB->isEnabled() && page->Poza->ArataPozaB->isEnabled());
+    QCOMPARE(LogTexts(c.t.ctx.db).last(),
+             QStringLiteral("Alegere Poza Parcela Cap.2 b) MORII TIP 1 Vol.1 Poz.1 Rand 1"));
+    c.messages.answer(ResNo);
+    page->Poza->StergePozaB->click();
+    QCOMPARE(c.store(0).parcels().first().fisier, picture);
+    page->Poza->StergePozaB->click();
+    QCOMPARE(c.texts().last(), QStringLiteral("Stergere poza | Doriti sa stergeti poza atasata?"));
+    QCOMPARE(c.store(0).parcels().first().fisier, QString());
+    QVERIFY(QFile::exists(picture));
+    QCOMPARE(LogTexts(c.t.ctx.db).last(),
+             QStringLiteral("Stergere Poza Parcela Cap.2 b) MORII TIP 1 Vol.1 Poz.1 Rand 1"));
+    // A path the column cannot hold is refused, not cut.
+    files.files << "/" + QString(PicturePathWidth() + 5, QLatin1Char('x')) + ".png";
+    page->Poza->AlegePozaB->click();
+    QVERIFY(c.texts().last().contains("peste 240 de caractere"));
+    QCOMPARE(c.store(0).parcels().first().fisier, QString());
 }
 
 void TestParcels::showsOnlyPictureFiles()
