@@ -2,6 +2,7 @@
 """Writes the register printout templates src/resources/rtf/RA.rtf (the whole register) and
 RA2Pag.rtf (identification, chapters 1, 2a, 2b, 2c, 3 and 4a rows 01-17) from the row labels of
 the chapter catalogue (src/chapters/*chapters.cpp). A4 landscape, the five years side by side.
+It also writes the statistical form RAgr.rtf (A4 portrait).
 Run from the repository root after a change of the catalogue's labels or of the layout."""
 import re, sys, pathlib
 
@@ -291,3 +292,50 @@ out.mkdir(parents=True, exist_ok=True)
 (out / "RA.rtf").write_text(build(True), encoding="ascii")
 (out / "RA2Pag.rtf").write_text(build(False), encoding="ascii")
 print({k: len(v) for k, v in ROWS.items()})
+
+
+def statistical_form():
+    """The yearly form "R.AGR." (src/resources/rtf/RAgr.rtf), A4 portrait: positions, chapter 9
+    machinery and five kinds of farm buildings, each in three columns by register type."""
+    d = Doc()
+    width = 11906 - 2 * 850
+    # The RTF engine takes the body from the first "\\pard" line on: a plain paragraph first.
+    d.par("Formular R.AGR.", size=14, space=0)
+    d.row([(width // 2, "Unitatea administrativ-teritoriala: [UAT]"), (width // 4, "Cod fiscal: [CF]"),
+           (width - width // 2 - width // 4, "Anul [AN]")], size=16)
+    d.row([(width // 2, "Judetul: [JUDET]"), (width - width // 2, "Cod judet: [CS]")], size=16)
+    d.par("")
+    d.par("RAPORT STATISTIC R.AGR.", size=24, bold=True, center=True, space=60)
+    d.par("privind datele din registrul agricol pentru anul [AN]", size=18, center=True, space=40)
+    cols = ["Gospodarii cu domiciliul in localitate", "Persoane cu domiciliul in alte localitati",
+            "Unitati cu personalitate juridica"]
+    label_w, code_w = width - 500 - 3 * 1700, 500
+    heading(d, "I. Numarul pozitiilor inscrise in registrul agricol")
+    d.row([(label_w, "Tipul registrului", "c"), (code_w, "Cod", "c"), (1700 * 3, "Numar pozitii", "c")],
+          header=True, bold=True, size=14)
+    for i, (name, ph) in enumerate(zip(cols, ["[001]", "[002]", "[003]"]), start=1):
+        d.row([(label_w, name), (code_w, "%03d" % i, "c"), (1700 * 3, ph, "r")], size=14)
+    d.page()
+    heading(d, "II. Utilaje, instalatii pentru agricultura si silvicultura, mijloace de transport (bucati)")
+    d.row([(label_w, "Denumirea", "c"), (code_w, "Cod rand", "c")] + [(1700, c, "c") for c in cols], header=True,
+          bold=True, size=12)
+    d.row([(label_w, "A", "c"), (code_w, "B", "c")] + [(1700, str(i), "c") for i in (1, 2, 3)], header=True, size=12)
+    for n, label in enumerate(ROWS["9"], start=1):
+        d.row([(label_w, esc(label)), (code_w, code(n), "c")] + [(1700, "[C%dL%d]" % (t, n), "r") for t in (1, 2, 3)],
+              size=12)
+    d.page()
+    heading(d, "III. Cladiri si anexe gospodaresti (suprafata construita, mp)")
+    d.row([(label_w, "Denumirea", "c"), (code_w, "Cod rand", "c")] + [(1700, c, "c") for c in cols], header=True,
+          bold=True, size=12)
+    for k in range(1, 6):
+        d.row([(label_w, esc(ROWS["11"][12 + k - 1])), (code_w, code(k), "c")] +
+              [(1700, "[C%dR%d]" % (t, k), "r") for t in (1, 2, 3)], size=12)
+    d.par("")
+    d.par("Primar, ......................................          Secretar, ......................................",
+          size=16, space=200)
+    text = d.text().replace("\\paperw16838\\paperh11906\\landscape\\margl567\\margr567\\margt567\\margb567",
+                            "\\paperw11906\\paperh16838\\margl850\\margr850\\margt850\\margb850")
+    return text.replace("\\sectd\\lndscpsxn\\pgwsxn16838\\pghsxn11906", "\\sectd\\pgwsxn11906\\pghsxn16838")
+
+
+(out / "RAgr.rtf").write_text(statistical_form(), encoding="ascii")

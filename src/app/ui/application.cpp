@@ -13,6 +13,7 @@
 #include "app/ui/qttexts.h"
 #include "app/ui/singleinstance.h"
 #include "app/ui/splashwindow.h"
+#include "chapters/ui/statisticalform.h"
 #include "chapters/ui/totalcap.h"
 #include "documents/ui/selral.h"
 #include "exchange/archivemode.h"
@@ -152,6 +153,7 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
     });
     connectDocuments(main, ctx);
     main.setHandler(QStringLiteral("Totaluri pe capitole"), [&main, &ctx] { ShowTotalsDialog(ctx, &main); });
+    main.setHandler(QStringLiteral("Formular statistic R.AGR."), [&ctx] { ShowStatisticalForm(ctx); });
     TSelRAL registerPrintout(ctx, &main);
     main.setHandler(QStringLiteral("Listeaza Registrul Agricol"),
                     [&ctx, &registerPrintout] { ShowRegisterPrintout(ctx, registerPrintout); });
