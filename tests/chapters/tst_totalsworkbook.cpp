@@ -138,6 +138,9 @@ void TestTotalsWorkbook::initTestCase()
     const auto done = BuildTotals(ctx.db, engine, ctx.folders.DataFolder, {"VALEA MARE", "Prahova"},
                                   {"Deal", 0}, 2011, false);
     QVERIFY(done);
+    // BRAZDA_DOCUMENTS_OUT keeps the filled workbook for a look at it.
+    if (const QString keep = qEnvironmentVariable("BRAZDA_DOCUMENTS_OUT"); !keep.isEmpty())
+        QFile::copy(done->path, QDir(keep).filePath("totaluri.xlsx"));
     m_places = placesOf(QDir(ctx.folders.DataFolder).filePath(TemplateFileName(Template::Total)));
 
     QProcess p;
