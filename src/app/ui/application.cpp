@@ -13,6 +13,9 @@
 #include "app/ui/qttexts.h"
 #include "app/ui/singleinstance.h"
 #include "app/ui/splashwindow.h"
+#include "chapters/ui/statisticalform.h"
+#include "chapters/ui/totalcap.h"
+#include "documents/ui/selral.h"
 #include "exchange/archivemode.h"
 #include "exchange/autobackup.h"
 #include "exchange/ui/backupwindow.h"
@@ -149,6 +152,11 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
             registerWindow.openRegister();
     });
     connectDocuments(main, ctx);
+    main.setHandler(QStringLiteral("Totaluri pe capitole"), [&main, &ctx] { ShowTotalsDialog(ctx, &main); });
+    main.setHandler(QStringLiteral("Formular statistic R.AGR."), [&ctx] { ShowStatisticalForm(ctx); });
+    TSelRAL registerPrintout(ctx, &main);
+    main.setHandler(QStringLiteral("Listeaza Registrul Agricol"),
+                    [&ctx, &registerPrintout] { ShowRegisterPrintout(ctx, registerPrintout); });
     TForm21 backupWindow(ctx, &main);
     main.setHandler(QStringLiteral("Salvare / Incarcare baza de date"), [&main, &backupWindow] {
         // Replaced data: the program ends at once, without an automatic backup of them.
