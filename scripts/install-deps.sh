@@ -5,7 +5,8 @@ pkgs=(cmake ninja-build g++ qt6-base-dev libqt6sql6-sqlite qt6-base-dev-tools
       zlib1g-dev libsqlite3-dev libzip-dev libpugixml-dev libfreexl-dev libsodium-dev
       libgl-dev xvfb fonts-dejavu-core clang-format qt6-translations-l10n
       qt6-gtk-platformtheme   # the desktop's own file and folder choosers on GTK desktops
-      libreoffice-calc-nogui) # the tests read every workbook back through LibreOffice
+      libreoffice-calc-nogui  # the tests read every workbook back through LibreOffice
+      libreoffice-writer-nogui) # and every RTF document
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
