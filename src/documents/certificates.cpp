@@ -233,7 +233,7 @@ CertificateType CertificateStore::AddType(const NewCertificateType &def)
         if (i >= 0 && i < boxes.size())
             lines << RtfEscape(boxes[i].description + QStringLiteral(": ") + boxes[i].placeholder);
     rtf.AddRtfPair(QStringLiteral("[CONTINUT]"),
-                   lines.isEmpty() ? RtfEscape(QStringLiteral(" ")) : lines.join("\par "));
+                   lines.isEmpty() ? RtfEscape(QStringLiteral(" ")) : lines.join("\\par "));
     try {
         rtf.AppendBody(1);
         rtf.WriteClosing();

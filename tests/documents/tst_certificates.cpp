@@ -255,7 +255,8 @@ void TestCertificates::modelHoldsTownHallAndChapterLines()
     QVERIFY(model.contains("COMUNA Brazda lui Novac"));
     QVERIFY(
         model.contains("Componenta gospodariei/exploatatiei agricole fara pesonalitate juridica: [Cap1]"));
-    QVERIFY(model.contains("Venit anual: [Venit]"));
+    // One paragraph per chosen chapter.
+    QVERIFY(model.contains("juridica: [Cap1]\\par Venit anual: [Venit]"));
     QVERIFY(!model.contains("[Continut]", Qt::CaseInsensitive));
     QVERIFY(!model.contains("[TaxaT]", Qt::CaseInsensitive)); // below 0.5 lei: no stamp duty line
     QVERIFY(!model.contains("chitanta nr."));
@@ -459,7 +460,7 @@ void TestCertificates::certificatesReadByLibreOffice()
             QStringLiteral("Nr. %1 din").arg(i + 1),
             "POPESCU I. Ion CNP 1800101221144",
             QString::fromUtf8("ȘTEFĂNESCU Maria CNP 2820202221157 in calitate de sot/sotie"),
-            "POPESCU Andrei CNP 5050610221134 in calitate de fiu/fiica;",
+            "POPESCU Andrei CNP 5050610221134 in calitate de fiu/fiica; Terenuri aflate in proprietate:",
             QString::fromUtf8("volumul 3, poziţia 7, tipul 1"),
             "satul MORII",
             "Teren arabil: 1 ha 23.45 ari",
