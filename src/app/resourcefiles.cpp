@@ -2,6 +2,7 @@
 
 #include "app/appcontext.h"
 #include "app/startup.h"
+#include "documents/certificates.h"
 #include "documents/templates.h"
 #include "files/documents.h"
 
@@ -121,8 +122,10 @@ bool ExtractTemplates(AppContext &ctx)
     }
     ExtractLegislation(ctx.folders.ProgramFolder);
     ExtractManual(ctx.folders.ProgramFolder);
+    // The base certificate template, kept as the clerk changed it.
+    const bool certificate = ExtractCertificateTemplate(ctx.folders.DataFolder);
     // The workbook templates of the reports, kept as the clerk changed them.
-    return ::ExtractTemplates(ctx.folders.DataFolder);
+    return ::ExtractTemplates(ctx.folders.DataFolder) && certificate;
 }
 
 bool EditModelOpis(AppContext &ctx)

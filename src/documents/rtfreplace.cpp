@@ -4,6 +4,7 @@
 #include "files/documents.h"
 #include "text/cp1250.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -50,6 +51,11 @@ bool TRTFReplace::ChooseOutputName(const QString &base)
 {
     for (int n = 0; n < 100; ++n) {
         const QString candidate = base + QString::number(n) + QStringLiteral(".rtf");
+        // A document open in LibreOffice can be deleted here; its lock file says it is open.
+        const QFileInfo info(candidate);
+        if (QFileInfo::exists(
+                info.dir().filePath(QStringLiteral(".~lock.") + info.fileName() + QLatin1Char('#'))))
+            continue;
         if (!QFileInfo::exists(candidate) || QFile::remove(candidate)) {
             RTFDest = candidate;
             return true;

@@ -26,8 +26,8 @@ public:
     QString RTFSursa; // the template
     QString RTFDest;  // the document being written
 
-    // RTFDest := base + n + ".rtf" for the first n in 0..99 that is free or can be deleted;
-    // false (and RTFDest empty) when none can.
+    // RTFDest := base + n + ".rtf" for the first n in 0..99 that is free or can be deleted and
+    // is not open in LibreOffice (its ".~lock.<name>#" file); false (and RTFDest empty) when none.
     bool ChooseOutputName(const QString &base);
     // Creates RTFDest afresh with the template's header; false when the template is missing or
     // empty or the document cannot be created.

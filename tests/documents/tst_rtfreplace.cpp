@@ -174,6 +174,14 @@ void TestRtfReplace::choosesFreeOutputName()
     QVERIFY(QDir(m_dir->path()).mkdir("Adev0.rtf"));
     QVERIFY(rtf.ChooseOutputName(base));
     QCOMPARE(rtf.RTFDest, base + "1.rtf");
+    // A document open in LibreOffice is kept although it could be deleted.
+    write("Adev1.rtf", "open");
+    write(".~lock.Adev1.rtf#", "lock");
+    QVERIFY(rtf.ChooseOutputName(base));
+    QCOMPARE(rtf.RTFDest, base + "2.rtf");
+    QVERIFY(QFile::exists(base + "1.rtf"));
+    QFile::remove(base + "1.rtf");
+    QFile::remove(QDir(m_dir->path()).filePath(".~lock.Adev1.rtf#"));
     for (int n = 1; n < 100; ++n)
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Adev%1.rtf").arg(n)));
     QVERIFY(!rtf.ChooseOutputName(base));

@@ -656,7 +656,7 @@ void TestRegisterWindow::laterFeaturesAreDisabled()
     Register r;
     MakeVolume(r.t.ctx, Vol("MORII", 1, 1), {1});
     r.open();
-    QVERIFY(!r.window.listPage()->AdeverintaB->isEnabled());
+    QVERIFY(r.window.listPage()->AdeverintaB->isEnabled());
     QVERIFY(r.window.listPage()->OpisB->isEnabled());
     QVERIFY(r.window.listPage()->CautareB->isEnabled());
     // Identification, members, the parcels and the chapter pages are there.

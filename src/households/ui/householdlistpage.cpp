@@ -2,6 +2,7 @@
 
 #include "app/appcontext.h"
 #include "db/sqlerror.h"
+#include "documents/ui/adeverintaf.h"
 #include "feedback/messages.h"
 #include "feedback/ui/hints.h"
 #include "households/householdlist.h"
@@ -89,8 +90,14 @@ HouseholdListPage::HouseholdListPage(TEvidente &window, AppContext &ctx)
                                        "volumul selectat."));
     CautareB = listButton(QStringLiteral("&Cautare om"), QStringLiteral("Cauta o pozitie."));
     AdeverintaB = listButton(QStringLiteral("Ade&verinta"), QStringLiteral("Listeaza adeverinta."));
-    // The certificates come with their own windows.
-    AdeverintaB->setEnabled(false);
+    connect(AdeverintaB, &QPushButton::clicked, this, [this, &ctx] {
+        if (currentRow() < 0)
+            return;
+        auto *certificates = findChild<TAdeverintaF *>();
+        if (!certificates)
+            certificates = new TAdeverintaF(ctx, this);
+        certificates->ShowFor(m_window.households()->idid(currentRow()), m_window.year());
+    });
     auto *find = new TOmFind(ctx, this);
     connect(CautareB, &QPushButton::clicked, this,
             [this, find] { SearchPersonInRegister(m_window, *find, CautareB); });
