@@ -3,6 +3,7 @@
 #include "admin/ui/adminwindow.h"
 #include "admin/ui/signinwindow.h"
 #include "history/ui/logview.h"
+#include "households/ui/parcellistwindow.h"
 #include "households/ui/registerwindow.h"
 
 #include "app/appcontext.h"
@@ -149,6 +150,9 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
             registerWindow.openRegister();
     });
     connectDocuments(main, ctx);
+    // "Parcele": the parcel and title lists; read-only clerks are refused by the main window.
+    TParcele parcelLists(ctx, &main);
+    main.setHandler(QStringLiteral("Parcele"), [&parcelLists] { parcelLists.ShowParcelLists(); });
     TForm21 backupWindow(ctx, &main);
     main.setHandler(QStringLiteral("Salvare / Incarcare baza de date"), [&main, &backupWindow] {
         // Replaced data: the program ends at once, without an automatic backup of them.
