@@ -6,7 +6,9 @@
 #include "households/busysteps.h"
 #include "settings/settings.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
+#include <optional>
 
 const QString RecalcAny = QStringLiteral("* indiferent *");
 
@@ -61,12 +63,29 @@ void holdWithinParents(ChapterData &d)
         setRow(d, 8, tot(7), tot(7), 0, tot(7));
 }
 
+// The household's chapter 2a record of the year; all 0, and *exists false, without one.
 ChapterData loadCap2a(Database &db, qint64 idid, int year, bool *exists)
 {
-    *exists =
-        db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"Cap2a\" WHERE IDID = ? AND ANUL = ?"), {idid, year})
-            .toInt() > 0;
-    return LoadChapter(db, cap2a(), idid, year);
+    const Chapter &c = cap2a();
+    static const QStringList columns = [&c] {
+        QStringList list;
+        for (const ValueFamily &f : c.families)
+            for (int row = 1; row <= c.rowCount(); ++row)
+                list << c.columnName(f.name, row);
+        return list;
+    }();
+    ChapterData d(c);
+    QSqlQuery q = db.query(QStringLiteral("SELECT %1 FROM \"Cap2a\" WHERE IDID = ? AND ANUL = ?")
+                               .arg(columns.join(QStringLiteral(", "))),
+                           {idid, year});
+    *exists = q.next();
+    if (!*exists)
+        return d;
+    int i = 0;
+    for (int f = 0; f < c.families.size(); ++f)
+        for (int row = 1; row <= c.rowCount(); ++row)
+            d.setValueAt(f, row, q.value(i++).toLongLong());
+    return d;
 }
 
 void storeCap2a(Database &db, const ChapterData &d, qint64 idid, int year)
@@ -250,14 +269,33 @@ void RecalculateHouseholds(Database &db, const QList<RecalcHousehold> &household
                            const RecalcChapters &chapters, BusySteps &busy)
 {
     busy.setMaximum(int(households.size()));
-    int done = 0;
-    for (const RecalcHousehold &h : households) {
-        try {
-            RecalculateHousehold(db, h.idid, year, chapters);
-        } catch (const SqlError &e) {
-            throw RecalcFailure(h, done, e.message());
+    // Households are committed together for about half a second at a time, so that the run does
+    // not wait for the disk after each of them nor hold other workstations off for long; each
+    // one is still its own step inside, taken back alone when it fails.
+    constexpr qint64 BatchMs = 500;
+    int next = 0;
+    while (next < households.size()) {
+        const int first = next;
+        std::optional<RecalcFailure> failure;
+        Transaction batch(db);
+        QElapsedTimer clock;
+        clock.start();
+        for (; next < households.size() && (next == first || clock.elapsed() < BatchMs); ++next) {
+            try {
+                RecalculateHousehold(db, households.at(next).idid, year, chapters);
+            } catch (const SqlError &e) {
+                failure.emplace(households.at(next), next, e.message());
+                break;
+            }
+            busy.step();
         }
-        ++done;
-        busy.step();
+        try {
+            batch.commit();
+        } catch (const SqlError &e) {
+            // Nothing of this batch was kept: the run stopped at its first household.
+            throw RecalcFailure(households.at(first), first, e.message());
+        }
+        if (failure)
+            throw *failure;
     }
 }

@@ -84,7 +84,8 @@ struct ParcelGroup
 };
 ChapterData Cap2aFromParcels(const ChapterData &stored, const QList<ParcelGroup> &groups);
 
-// Rewrites the chosen chapters of one household for the year, in one transaction: chapter 2a
+// Rewrites the chosen chapters of one household for the year, in one transaction (a savepoint
+// inside the caller's): chapter 2a
 // (TOT, LOC, INTRA, EXTRA of every row; ALTE stays) when it has a record, and chapter 3 row 01
 // (chapter 2a row 10 LOC as the parcels give it), row 10 (its own parcels leased to any
 // household), row 03 (other owners' parcels leased to it) and the totals, when it has a record.
@@ -104,7 +105,8 @@ struct RecalcFailure : std::runtime_error
     QString text() const;
 };
 
-// Every household in turn, each in its own transaction, stepping `busy` once per household.
-// Raises RecalcFailure at the first household that fails.
+// Every household in turn, each as one step that is kept or taken back whole, stepping `busy`
+// once per household. Raises RecalcFailure at the first household that fails: those before it
+// keep their new values, it and those after it stay as they were.
 void RecalculateHouseholds(Database &db, const QList<RecalcHousehold> &households, int year,
                            const RecalcChapters &chapters, BusySteps &busy);

@@ -259,7 +259,8 @@ void ParcelTable::build(int year)
         for (const QString &text : LandCategories)
             values << text;
         values << year;
-        const int before = m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"Parcele\"")).toInt();
+        const int before =
+            m_db.scalar(QStringLiteral("SELECT COALESCE(MAX(NRCRT), 0) FROM \"Parcele\"")).toInt();
         m_db.exec(fillStatement(g, before), values);
         StepProgress();
     }

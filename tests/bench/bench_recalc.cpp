@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -92,16 +93,22 @@ int main(int argc, char **argv)
     const QList<RecalcHousehold> all = SelectRecalcHouseholds(t.ctx.db, {});
     QElapsedTimer clock;
     clock.start();
+    const std::clock_t cpuStart = std::clock();
     window.BeginBusy(int(all.size()));
     RecalculateHouseholds(t.ctx.db, all, Year, {true, true}, window.busySteps());
     window.EndBusy();
     const double recalc = ms(clock);
+    const double recalcCpu = 1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     window.hide();
-
-    // The floor: per household one transaction with the bare reads and the two updates.
     clock.restart();
+    RecalculateHouseholds(t.ctx.db, all, Year, {true, true}, none);
+    const double recalcQuiet = ms(clock);
+
+    // The floor: the bare reads and the two updates of every household, in one transaction.
+    clock.restart();
+    const std::clock_t floorCpuStart = std::clock();
+    Transaction floorRun(t.ctx.db);
     for (const RecalcHousehold &h : all) {
-        Transaction tr(t.ctx.db);
         QSqlQuery g =
             t.ctx.db.query(QStringLiteral("SELECT CATEG, SUM(SUPIN), SUM(SUPEX) FROM Cap2b WHERE IDID = ? "
                                           "AND ANUL = ? GROUP BY CATEG"),
@@ -113,9 +120,10 @@ int main(int argc, char **argv)
                       {sum, h.idid, Year});
         t.ctx.db.exec(QStringLiteral("UPDATE Cap3 SET S1 = ? WHERE IDID = ? AND ANUL = ?"),
                       {sum, h.idid, Year});
-        tr.commit();
     }
+    floorRun.commit();
     const double floorRecalc = ms(clock);
+    const double floorCpu = 1000.0 * double(std::clock() - floorCpuStart) / CLOCKS_PER_SEC;
 
     // The parcel list window: building, first query, shown and painted.
     TParcele lists(t.ctx);
@@ -160,6 +168,10 @@ int main(int argc, char **argv)
     std::printf("commune: %d households, %d parcels of %d\n", int(all.size()), parcels, Year);
     std::printf("recalculation of every household: %.0f ms (aim < 10000 ms); floor %.0f ms, ratio %.2f\n",
                 recalc, floorRecalc, recalc / floorRecalc);
+    std::printf(
+        "  processor time: %.0f ms, floor %.0f ms (the machine's other work shows in the wall time)\n",
+        recalcCpu, floorCpu);
+    std::printf("the same without a progress bar: %.0f ms\n", recalcQuiet);
     std::printf("parcel list window opened with %d rows: %.0f ms (aim < 1000 ms)\n", shown, open);
     std::printf("filter change (locality, %d rows): %.1f ms (aim < 100 ms); floor %.1f ms, ratio %.2f\n",
                 filtered, filter, floorFilter, filter / floorFilter);
