@@ -128,16 +128,20 @@ int main(int argc, char **argv)
     // The parcel list window: building, first query, shown and painted.
     TParcele lists(t.ctx);
     clock.restart();
+    std::clock_t cpu = std::clock();
     lists.prepare();
     lists.show();
     QApplication::processEvents();
     const double open = ms(clock);
+    const double openCpu = 1000.0 * double(std::clock() - cpu) / CLOCKS_PER_SEC;
     const int shown = lists.LiniiAfis->text().toInt();
 
     clock.restart();
+    cpu = std::clock();
     lists.filter(ParcelFilter::Localit)->setCurrentText(QStringLiteral("DEALU"));
     QApplication::processEvents();
     const double filter = ms(clock);
+    const double filterCpu = 1000.0 * double(std::clock() - cpu) / CLOCKS_PER_SEC;
     const int filtered = lists.LiniiAfis->text().toInt();
 
     clock.restart();
@@ -172,9 +176,12 @@ int main(int argc, char **argv)
         "  processor time: %.0f ms, floor %.0f ms (the machine's other work shows in the wall time)\n",
         recalcCpu, floorCpu);
     std::printf("the same without a progress bar: %.0f ms\n", recalcQuiet);
-    std::printf("parcel list window opened with %d rows: %.0f ms (aim < 1000 ms)\n", shown, open);
-    std::printf("filter change (locality, %d rows): %.1f ms (aim < 100 ms); floor %.1f ms, ratio %.2f\n",
-                filtered, filter, floorFilter, filter / floorFilter);
+    std::printf("parcel list window opened with %d rows: %.0f ms (aim < 1000 ms); processor time %.0f ms\n",
+                shown, open, openCpu);
+    std::printf(
+        "filter change (locality, %d rows): %.1f ms (aim < 100 ms), processor time %.1f ms; floor %.1f ms, "
+        "ratio %.2f\n",
+        filtered, filter, filterCpu, floorFilter, filter / floorFilter);
     std::printf("second filter change (leased): %.1f ms; sort by holder: %.1f ms\n", filter2, sort);
     return 0;
 }

@@ -9,6 +9,8 @@
 #include "support/testfolders.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QTableView>
 
 namespace {
@@ -74,4 +76,14 @@ BRAZDA_SCREEN(parcelLists, "households-parcel-lists")
     window.SMDBGrid3TitleClick(10);
     SaveWidget(&window, outDir, QStringLiteral("households-parcel-lists-filtered"));
     window.afterClose();
+    // The list as "&Listeaza" writes it, beside the pictures, for LibreOffice to show.
+    TExportXLSModel engine(outDir);
+    ParcelTable table(t.ctx.db);
+    table.build(2010);
+    const auto book =
+        WriteParcelList(engine, t.ctx.folders.tempFolder(), table, {}, ParcelListModel::DefaultOrder, false);
+    const QString target = QDir(outDir).filePath(QStringLiteral("households-parcel-lists.xlsx"));
+    QFile::remove(target);
+    if (book && !book->path.isEmpty())
+        QFile::rename(book->path, target);
 }
