@@ -3,6 +3,7 @@
 #include "admin/ui/adminwindow.h"
 #include "admin/ui/signinwindow.h"
 #include "history/ui/logview.h"
+#include "households/ui/parcellistwindow.h"
 #include "households/ui/registerwindow.h"
 
 #include "app/appcontext.h"
@@ -157,6 +158,9 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
     TSelRAL registerPrintout(ctx, &main);
     main.setHandler(QStringLiteral("Listeaza Registrul Agricol"),
                     [&ctx, &registerPrintout] { ShowRegisterPrintout(ctx, registerPrintout); });
+    // "Parcele": the parcel and title lists; read-only clerks are refused by the main window.
+    TParcele parcelLists(ctx, &main);
+    main.setHandler(QStringLiteral("Parcele"), [&parcelLists] { parcelLists.ShowParcelLists(); });
     TForm21 backupWindow(ctx, &main);
     main.setHandler(QStringLiteral("Salvare / Incarcare baza de date"), [&main, &backupWindow] {
         // Replaced data: the program ends at once, without an automatic backup of them.
