@@ -458,16 +458,16 @@ void ParcelStore::ClearPicture(int rand)
     });
 }
 
-// ---- ParcelListModel ---------------------------------------------------------------------------
+// ---- HouseholdParcelsModel ---------------------------------------------------------------------------
 
-void ParcelListModel::setParcels(const QList<Parcel> &parcels)
+void HouseholdParcelsModel::setParcels(const QList<Parcel> &parcels)
 {
     beginResetModel();
     m_parcels = parcels;
     endResetModel();
 }
 
-int ParcelListModel::rowOfRand(int rand) const
+int HouseholdParcelsModel::rowOfRand(int rand) const
 {
     for (int r = 0; r < m_parcels.size(); ++r)
         if (m_parcels.at(r).rand == rand)
@@ -475,17 +475,17 @@ int ParcelListModel::rowOfRand(int rand) const
     return -1;
 }
 
-int ParcelListModel::rowCount(const QModelIndex &parent) const
+int HouseholdParcelsModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_parcels.size());
 }
 
-int ParcelListModel::columnCount(const QModelIndex &parent) const
+int HouseholdParcelsModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QVariant ParcelListModel::data(const QModelIndex &index, int role) const
+QVariant HouseholdParcelsModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_parcels.size())
         return {};
@@ -537,7 +537,7 @@ QVariant ParcelListModel::data(const QModelIndex &index, int role) const
     }
 }
 
-QVariant ParcelListModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant HouseholdParcelsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);

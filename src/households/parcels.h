@@ -171,7 +171,7 @@ private:
 };
 
 // The parcel grid of page 5.
-class ParcelListModel : public QAbstractTableModel
+class HouseholdParcelsModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:

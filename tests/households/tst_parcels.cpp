@@ -4,6 +4,7 @@
 #include "admin/adminsettings.h"
 #include "chapters/chapterstore.h"
 #include "chapters/ui/chapterregisterpage.h"
+#include "chapters/ui/recalcselect.h"
 #include "documents/templates.h"
 #include "documents/workbook.h"
 #include "feedback/ui/choosers.h"
@@ -353,14 +354,15 @@ void TestParcels::addStoresAreaOnItsSideAndTitulars()
 
     ParcelsPage *page = c.openPage();
     QVERIFY(page);
-    ParcelListModel *model = page->model();
+    HouseholdParcelsModel *model = page->model();
     QCOMPARE(model->rowCount(), 2);
-    QCOMPARE(model->index(0, ParcelListModel::SupIn).data().toString(), QStringLiteral("1.2345"));
-    QCOMPARE(model->index(0, ParcelListModel::SupEx).data().toString(), QStringLiteral("0.0000"));
-    QCOMPARE(model->index(1, ParcelListModel::SupEx).data().toString(), QStringLiteral("0.0700"));
-    QCOMPARE(model->index(0, ParcelListModel::DataElib).data().toString(), QStringLiteral("12.05.2004"));
-    QCOMPARE(model->index(1, ParcelListModel::DataElib).data().toString(), QStringLiteral("-"));
-    QCOMPARE(model->index(0, ParcelListModel::Categ).data().toString(), QStringLiteral("Teren arabil"));
+    QCOMPARE(model->index(0, HouseholdParcelsModel::SupIn).data().toString(), QStringLiteral("1.2345"));
+    QCOMPARE(model->index(0, HouseholdParcelsModel::SupEx).data().toString(), QStringLiteral("0.0000"));
+    QCOMPARE(model->index(1, HouseholdParcelsModel::SupEx).data().toString(), QStringLiteral("0.0700"));
+    QCOMPARE(model->index(0, HouseholdParcelsModel::DataElib).data().toString(),
+             QStringLiteral("12.05.2004"));
+    QCOMPARE(model->index(1, HouseholdParcelsModel::DataElib).data().toString(), QStringLiteral("-"));
+    QCOMPARE(model->index(0, HouseholdParcelsModel::Categ).data().toString(), QStringLiteral("Teren arabil"));
     QCOMPARE(page->TitulariM->toPlainText(), QStringLiteral("POPESCU Ion\nPOPESCU 'Maria'"));
 }
 
@@ -713,7 +715,17 @@ void TestParcels::recalculationButtonWaitsForItsWork()
     Commune c;
     ParcelsPage *page = c.openPage();
     QCOMPARE(page->RecalcB->text(), QStringLiteral("&Recalculeaza Cap.2 a) si Cap.3"));
-    QVERIFY(!page->RecalcB->isEnabled());
+    // The register window's page comes with the recalculation: the button opens its dialog.
+    QVERIFY(page->RecalcB->isEnabled());
+    bool selectionShown = false;
+    {
+        auto guard = ActOnDialog([&selectionShown](QDialog *d) {
+            selectionShown = qobject_cast<TRecalcSelect *>(d) != nullptr;
+            d->reject();
+        });
+        page->RecalcB->click();
+    }
+    QVERIFY(selectionShown);
     int runs = 0;
     page->setRecalculation([&runs] { ++runs; });
     QVERIFY(page->RecalcB->isEnabled());

@@ -42,7 +42,7 @@ QLabel *valueLabel(QWidget *parent)
 ParcelsPage::ParcelsPage(TEvidente &window, AppContext &ctx) : QWidget(&window), m_window(window), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("P5"));
-    m_model = new ParcelListModel(this);
+    m_model = new HouseholdParcelsModel(this);
     m_dialog = new TParcelaAdd(ctx, this);
     m_dialog->setPersonChooser([this] { return choosePerson(); });
     m_viewer = new PictureViewer(this);
@@ -66,7 +66,7 @@ ParcelsPage::ParcelsPage(TEvidente &window, AppContext &ctx) : QWidget(&window),
     Grid->verticalHeader()->setDefaultSectionSize(22);
     Grid->setAlternatingRowColors(true);
     const int widths[] = {205, 60, 75, 75, 85, 75, 90, 175, 70, 150, 60, 75, 90, 90, 90, 90};
-    for (int c = 0; c < ParcelListModel::ColumnCount; ++c)
+    for (int c = 0; c < HouseholdParcelsModel::ColumnCount; ++c)
         Grid->setColumnWidth(c, widths[c]);
     connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { PxAfterScroll(); });

@@ -8,7 +8,7 @@
 #include <functional>
 
 class AppContext;
-class ParcelListModel;
+class HouseholdParcelsModel;
 class PictureButtons;
 class PictureViewer;
 class QLabel;
@@ -48,7 +48,7 @@ public:
     void StergePozaClick();
     void ArataPozaClick();
 
-    ParcelListModel *model() const { return m_model; }
+    HouseholdParcelsModel *model() const { return m_model; }
     TParcelaAdd *parcelDialog() const { return m_dialog; }
     PictureViewer *viewer() const { return m_viewer; }
     // The selected parcel's code, 0 when none.
@@ -88,7 +88,7 @@ private:
 
     TEvidente &m_window;
     AppContext &m_ctx;
-    ParcelListModel *m_model = nullptr;
+    HouseholdParcelsModel *m_model = nullptr;
     TParcelaAdd *m_dialog = nullptr;
     PictureViewer *m_viewer = nullptr;
     TOmFind *m_find = nullptr;

@@ -2,6 +2,7 @@
 
 #include "chapters/catalogue.h"
 #include "chapters/ui/chapterregisterpage.h"
+#include "chapters/ui/recalcselect.h"
 #include "households/ui/householdlistpage.h"
 #include "households/ui/identificationpage.h"
 #include "households/ui/memberspage.h"
@@ -19,6 +20,14 @@ template <typename Page> std::unique_ptr<RegisterPage> make(TEvidente &window, A
     return std::make_unique<Page>(window, ctx);
 }
 
+// The parcels page recalculates chapters 2a and 3 of the households the clerk chooses.
+std::unique_ptr<RegisterPage> makeParcelsPage(TEvidente &window, AppContext &ctx)
+{
+    auto page = std::make_unique<ParcelsPage>(window, ctx);
+    page->setRecalculation([&ctx, &window] { RunRecalculation(ctx, window); });
+    return page;
+}
+
 // Every page the register fills, by its number. A new page is one line here.
 const QMap<int, PageFactory> &Factories()
 {
@@ -27,7 +36,7 @@ const QMap<int, PageFactory> &Factories()
             {1, make<HouseholdListPage>},
             {2, make<IdentificationPage>},
             {3, make<MembersPage>},
-            {5, make<ParcelsPage>},
+            {5, makeParcelsPage},
         };
         // Every chapter page with a grid or a text of mentions, as the catalogue lists them.
         for (const ChapterPage &p : ChapterCatalogue::instance().pages())
