@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QUrl>
 
 namespace {
 QAtomicInt connectionCounter;
@@ -35,7 +36,7 @@ void Database::open(const QString &folder)
     m_connectionName = QStringLiteral("brazda-%1").arg(connectionCounter.fetchAndAddOrdered(1));
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(filePath());
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000"));
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000;QSQLITE_OPEN_URI"));
     if (!m_db.open()) {
         const QString msg = engineMessage(m_db.lastError());
         close();
@@ -192,6 +193,21 @@ void Database::pack()
 {
     exec(QStringLiteral("VACUUM"));
     exec(QStringLiteral("ANALYZE"));
+}
+
+void Database::attachReadOnly(const QString &file, const QString &schema)
+{
+    if (m_depth > 0)
+        throw SqlError(QStringLiteral("O baza de date nu poate fi atasata in timpul unei modificari."));
+    // A URI with mode=ro: the engine refuses every write into the attached file.
+    QUrl uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+    uri.setQuery(QStringLiteral("mode=ro"));
+    exec(QStringLiteral("ATTACH DATABASE ? AS \"%1\"").arg(schema), {uri.toString(QUrl::FullyEncoded)});
+}
+
+void Database::detach(const QString &schema)
+{
+    exec(QStringLiteral("DETACH DATABASE \"%1\"").arg(schema));
 }
 
 Transaction::Transaction(Database &db) : m_db(db)

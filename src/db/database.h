@@ -53,6 +53,11 @@ public:
     // Weekly packing.
     void pack();
 
+    // Makes another database file readable under a schema name (schema.Table), opened read-only:
+    // nothing done through this connection can change that file. Not inside a transaction.
+    void attachReadOnly(const QString &file, const QString &schema);
+    void detach(const QString &schema);
+
     QSqlDatabase &connection() { return m_db; }
 
 private:
