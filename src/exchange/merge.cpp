@@ -4,6 +4,7 @@
 #include "db/schema.h"
 #include "db/schemaupgrade.h"
 #include "exchange/archive.h"
+#include "exchange/legacyconversion.h"
 #include "feedback/messages.h"
 #include "feedback/progress.h"
 #include "files/tempfiles.h"
@@ -38,16 +39,36 @@ bool holdsDbaseTables(const QString &folder)
     return false;
 }
 
+// The older program's tables: every household table must be there; they become the database of
+// the folder (a private copy), with every old shape brought forward.
+void convertLegacy(const QString &folder, const QString &userLabel)
+{
+    QSet<QString> files;
+    for (const QFileInfo &fi : QDir(folder).entryInfoList(QDir::Files))
+        files << fi.fileName().toUpper();
+    for (int i = 0; i < MergedTables; ++i)
+        if (!files.contains(TableNames[i] + QStringLiteral(".DBF")))
+            throw MergeRefused(QStringLiteral("Lipseste fisierul ") + TableNames[i] +
+                               QStringLiteral(".dbf din salvarea indicata!"));
+    LegacyConversionOptions options;
+    options.userLabel = userLabel;
+    const LegacyConversionResult result = ConvertLegacyFolder(folder, options);
+    SetProgressText(QStringLiteral("Verific datele de importat..."));
+    if (result.failed())
+        throw MergeRefused(QStringLiteral("Datele programului vechi din salvare nu au putut fi preluate: ") +
+                           result.error + QLatin1Char('.'));
+    if (!result.converted())
+        throw MergeRefused(QStringLiteral("Salvarea indicata nu contine baza de date!"));
+}
+
 // Checks the folder's database and brings it to the current shape (the folder is a private copy).
-void prepareSource(const QString &folder)
+void prepareSource(const QString &folder, const QString &userLabel)
 {
     const QString file = QDir(folder).filePath(QString::fromLatin1(Database::FileName));
     if (!QFileInfo(file).isFile()) {
-        if (holdsDbaseTables(folder))
-            throw MergeRefused(
-                QStringLiteral("Salvarea indicata contine tabele ale programului vechi (dBase), "
-                               "a caror adaugare nu este inca posibila."));
-        throw MergeRefused(QStringLiteral("Salvarea indicata nu contine baza de date!"));
+        if (!holdsDbaseTables(folder))
+            throw MergeRefused(QStringLiteral("Salvarea indicata nu contine baza de date!"));
+        convertLegacy(folder, userLabel);
     }
     Database source;
     try {
@@ -197,7 +218,7 @@ struct ProgressShown
 
 BackupMerge::BackupMerge(AppContext &ctx, const QString &folder) : m_ctx(ctx)
 {
-    prepareSource(folder);
+    prepareSource(folder, ctx.UserLabel);
     m_ctx.db.attachReadOnly(QDir(folder).filePath(QString::fromLatin1(Database::FileName)), Source);
     m_attached = true;
 }

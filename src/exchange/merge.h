@@ -51,7 +51,8 @@ class BackupMerge
 public:
     // The folder is a private copy: its database is checked (a sound file of the register's
     // shape, holding every household table) and brought to the current shape there. A folder
-    // with the older program's tables and no database is refused for now. Raises MergeRefused.
+    // with the older program's tables and no database (every household table there) is first
+    // converted into its database. Raises MergeRefused.
     BackupMerge(AppContext &ctx, const QString &folder);
     ~BackupMerge();
     BackupMerge(const BackupMerge &) = delete;

@@ -5,6 +5,7 @@
 #include "exchange/ui/mergebackup.h"
 #include "feedback/ui/choosers.h"
 #include "settings/counters.h"
+#include "support/dbfwriter.h"
 #include "support/testfolders.h"
 
 #include <QCryptographicHash>
@@ -186,6 +187,41 @@ struct Communes
     }
 };
 
+// The older program's household tables in their current shapes (dBase level 4), all but the
+// skipped one: "SAT C" volume 1 with positions 1 and 2, a member of the first.
+void WriteLegacyTables(const QString &folder, const QString &skipped = QString())
+{
+    const QHash<QString, QList<QHash<QByteArray, QByteArray>>> rows{
+        {"Volume",
+         {{{"IDVOL", "7"}, {"LOCALIT", "SAT C"}, {"TIPRA", "1"}, {"VOLUM", "1"}, {"NRFILE", "10"}}}},
+        {"Identificare",
+         {{{"IDID", "3"}, {"IDVOL", "7"}, {"POZ", "1"}, {"NUME1", "L-1"}},
+          {{"IDID", "4"}, {"IDVOL", "7"}, {"POZ", "2"}, {"NUME1", "L-2"}}}},
+        {"Cap1", {{{"IDID", "3"}, {"ANUL", "2010"}, {"RAND", "1"}, {"NUME", "POPESCU"}}}}};
+    const QList<TableDef> &tables = SchemaTables();
+    for (int i = 0; i < 24; ++i) {
+        if (tables[i].name == skipped)
+            continue;
+        QList<DbfWriter::Field> fields;
+        for (const ColumnDef &col : tables[i].columns)
+            fields << DbfWriter::Field{col.name.toLatin1(),
+                                       col.type == ColumnType::Decimal ? 'N'
+                                       : col.type == ColumnType::Char  ? 'C'
+                                                                       : 'D',
+                                       col.type == ColumnType::Date ? 8 : col.width, 0};
+        QList<QByteArray> records;
+        for (const auto &row : rows.value(tables[i].name)) {
+            QByteArray r(1, ' ');
+            for (const DbfWriter::Field &f : fields)
+                r += DbfWriter::pad(row.value(f.name), f.length, f.type == 'N');
+            records << r;
+        }
+        if (!DbfWriter::writeFile(QDir(folder).filePath(TableNames[i] + ".DBF"),
+                                  DbfWriter::table(4, fields, records)))
+            qFatal("cannot write %s", qPrintable(TableNames[i]));
+    }
+}
+
 const QStringList CommonPlaces{"SAT A/1/1/2", "SAT A/1/1/3"};
 
 } // namespace
@@ -208,6 +244,7 @@ private Q_SLOTS:
     void refusedChoices_data();
     void refusedChoices();
     void mergeFromArchiveThroughMenuEntry();
+    void olderProgramsTablesAreConvertedAndAdded();
     void answeringNoAddsNothing();
 
 private:
@@ -431,7 +468,8 @@ void TestMerge::refusedChoices_data()
     QTest::newRow("a damaged archive")
         << "broken.bz1" << QByteArray("\x02\x00\x00\x00\xff", 5) << "Salvarea indicata este defecta!";
     // Packed from a folder holding only a dBase table: the older program's data.
-    QTest::newRow("the older program's tables") << "old.bz1" << QByteArray() << "programului vechi";
+    QTest::newRow("the older program's tables, some missing")
+        << "old.bz1" << QByteArray() << "Lipseste fisierul VOLUME.dbf din salvarea indicata!";
 }
 
 void TestMerge::refusedChoices()
@@ -503,6 +541,30 @@ void TestMerge::mergeFromArchiveThroughMenuEntry()
     QVERIFY(chooser.titles.isEmpty());
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown[0].title, QString("Adaugare Date"));
+}
+
+void TestMerge::olderProgramsTablesAreConvertedAndAdded()
+{
+    Communes c(*m_made);
+    const QString folder = QDir(c.t.folders.root()).filePath("legacy");
+    QDir().mkpath(folder);
+    WriteLegacyTables(folder, "Cap13");
+    const QString before = Snapshot(c.t.ctx.db);
+    ScriptedMessages messages;
+    QVERIFY(!MergeBackupFolder(c.t.ctx, folder));
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown[0].text, QString("Lipseste fisierul CAP13.dbf din salvarea indicata!"));
+    QCOMPARE(Snapshot(c.t.ctx.db), before);
+
+    WriteLegacyTables(folder);
+    messages.clear();
+    QVERIFY(MergeBackupFolder(c.t.ctx, folder));
+    QCOMPARE(messages.shown.size(), 1); // no common position: one question
+    QCOMPARE(Count(c.t.ctx.db, "Identificare"), 4 + 2);
+    QCOMPARE(Count(c.t.ctx.db, "Volume", "LOCALIT = 'SAT C'"), 1);
+    const qint64 first = c.t.ctx.db.scalar("SELECT IDID FROM Identificare WHERE NUME1 = 'L-1'").toLongLong();
+    QVERIFY(first > c.currentIds.last());
+    QCOMPARE(Count(c.t.ctx.db, "Cap1", "IDID = ? AND NUME = 'POPESCU'", {first}), 1);
 }
 
 void TestMerge::answeringNoAddsNothing()
