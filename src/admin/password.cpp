@@ -1,5 +1,7 @@
 #include "admin/password.h"
 
+#include "settings/settings.h"
+
 #include <QByteArray>
 #include <sodium.h>
 
@@ -46,8 +48,15 @@ bool PasswordRequired(const QString &stored)
     return IsPasswordHash(stored);
 }
 
+bool IsOldPassword(const QString &stored)
+{
+    return !stored.trimmed().isEmpty() && !IsPasswordHash(stored);
+}
+
 SignInOutcome DecideSignIn(const QString &stored, const std::function<std::optional<QString>()> &ask)
 {
+    if (IsOldPassword(stored))
+        return SignInOutcome::OldPassword;
     if (!PasswordRequired(stored))
         return SignInOutcome::NoPassword;
     const std::optional<QString> answer = ask();
@@ -56,6 +65,22 @@ SignInOutcome DecideSignIn(const QString &stored, const std::function<std::optio
     if (answer->isEmpty())
         return SignInOutcome::ReadOnly;
     return VerifyPassword(stored, *answer) ? SignInOutcome::FullRights : SignInOutcome::WrongPassword;
+}
+
+bool StorePassword(Settings &settings, const QString &password, QString *error)
+{
+    const QString hash = HashPassword(password);
+    if (hash.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Parola nu a putut fi codificata.");
+        return false;
+    }
+    if (!settings.WriteDataText(QStringLiteral("INIT"), QStringLiteral("WIN"), hash)) {
+        if (error)
+            *error = settings.lastDataError();
+        return false;
+    }
+    return true;
 }
 
 PasswordChange ClassifyPasswordChange(const QString &first, const QString &second)

@@ -17,13 +17,16 @@ bool IsPasswordHash(const QString &stored);
 // True when the password matches the stored hash; false for any value that is not a hash.
 bool VerifyPassword(const QString &stored, const QString &password);
 
-// True when sign-in must ask for a password. A value in another form (a data folder of the older
-// program keeps its own scramble there) cannot be checked: it counts as no password, so that the
-// town hall can set a new one.
+// True when sign-in must ask for a password.
 bool PasswordRequired(const QString &stored);
+
+// True for a value in another form: the data of the older program keep its own scramble there,
+// which cannot be checked. A new password must be set before full rights are granted.
+bool IsOldPassword(const QString &stored);
 
 enum class SignInOutcome {
     NoPassword,    // nothing to check: full rights, after the warning that no password is set
+    OldPassword,   // the older program's password cannot be checked: a new one must be set first
     FullRights,    // the right password
     ReadOnly,      // an empty answer: read-only rights for the rest of the run
     WrongPassword, // the clerk may try again
@@ -33,6 +36,12 @@ enum class SignInOutcome {
 // The sign-in decision for the stored value. ask() is called only when a password is set; it
 // returns the answer, or nothing when the clerk closed the question.
 SignInOutcome DecideSignIn(const QString &stored, const std::function<std::optional<QString>()> &ask);
+
+class Settings;
+
+// Stores the password's hash in "INIT"/"WIN" of the data settings. False, with the reason in
+// error (the stored value then stays as it was), when the hash cannot be made or written.
+bool StorePassword(Settings &settings, const QString &password, QString *error = nullptr);
 
 // What "&Schimba parola" does with the two password boxes.
 enum class PasswordChange {

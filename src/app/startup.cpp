@@ -7,6 +7,7 @@
 #include "db/schema.h"
 #include "db/schemaupgrade.h"
 #include "exchange/archivemode.h"
+#include "exchange/legacyconversion.h"
 #include "feedback/messages.h"
 #include "files/tempfiles.h"
 #include "history/changelog.h"
@@ -178,6 +179,28 @@ void Startup::connectNetworkFolder()
           BtnOk, MsgError);
 }
 
+bool Startup::convertLegacyData()
+{
+    const QString folder = m_ctx.folders.DataFolder;
+    if (!m_ctx.dataWritable || !IsLegacyFolder(folder))
+        return true; // a folder that cannot be written is told by openDatabase
+    m_view.setStatus(QStringLiteral("Preiau datele programului vechi ..."));
+    LegacyConversionOptions options;
+    options.trace = [this](const QString &line) { m_trace.step(line); };
+    options.userLabel = m_ctx.UserLabel;
+    const LegacyConversionResult result = ConvertLegacyFolder(folder, options);
+    m_view.setStatus(QStringLiteral("Verific baza de date ..."));
+    if (result.failed()) {
+        // Without a database the next start converts again; none is made in its place.
+        Mesaj(QStringLiteral("Preluare date"), LegacyConversionFailure(folder, result), BtnOk, MsgError);
+        return false;
+    }
+    if (result.converted())
+        Mesaj(QStringLiteral("Preluare date"), LegacyConversionSummary(folder, result), BtnOk,
+              MsgInformation);
+    return true;
+}
+
 bool Startup::openDatabase()
 {
     const QString file = QDir(m_ctx.folders.DataFolder).filePath(QString::fromLatin1(Database::FileName));
@@ -242,9 +265,13 @@ void Startup::maintainLocalData(const QDateTime &now)
     const qint64 last =
         static_cast<qint64>(m_ctx.settings.ReadDataNumber(ConstSection, QStringLiteral("LASTPACK")));
     if (week != last) {
-        m_ctx.settings.WriteDataNumber(ConstSection, QStringLiteral("LASTPACK"), double(week));
-        m_ctx.db.pack(); // one pass packs every table of the database
-        m_packed = true;
+        // One pass packs every table of the database; never while another workstation has it
+        // open (this folder may be the others' network folder): the next start tries again.
+        m_packed = m_ctx.db.packAlone([this, week] {
+            m_ctx.settings.WriteDataNumber(ConstSection, QStringLiteral("LASTPACK"), double(week));
+        });
+        m_trace.step(m_packed ? QStringLiteral("Pack: VACUUM, ANALYZE.")
+                              : QStringLiteral("Pack amanat: baza de date este deschisa si pe alte statii."));
     }
     for (int i = 0; i < TableCount; ++i)
         m_view.stepProgress();
@@ -273,6 +300,8 @@ bool Startup::run(const Options &options)
     m_view.setStatus(QStringLiteral("Verific baza de date ..."));
     m_view.setProgress(0);
     checkDataFolderWritable();
+    if (!convertLegacyData())
+        return false;
     if (!openDatabase())
         return false;
     writeDataVersion();

@@ -81,6 +81,9 @@ private:
     QString readOnlyText() const;
     void takeArchiveArgument(const Options &options);
     void connectNetworkFolder();
+    // The older program's dBase tables, when the data folder holds them and no database, become
+    // the database. False when that failed (the clerk told, nothing written).
+    bool convertLegacyData();
     bool openDatabase();
     void maintainLocalData(const QDateTime &now);
 

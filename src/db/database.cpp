@@ -2,12 +2,26 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QUrl>
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 QAtomicInt connectionCounter;
+
+// Every program that has the database open holds a shared lock on this empty file beside it
+// (locks of the open file, so that two openings in one process count as two); packing takes the
+// lock whole, which it gets only when nobody else holds it.
+const char *const UseMarkSuffix = "-use";
 
 QString engineMessage(const QSqlError &error)
 {
@@ -35,7 +49,7 @@ void Database::open(const QString &folder)
     m_connectionName = QStringLiteral("brazda-%1").arg(connectionCounter.fetchAndAddOrdered(1));
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(filePath());
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000"));
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000;QSQLITE_OPEN_URI"));
     if (!m_db.open()) {
         const QString msg = engineMessage(m_db.lastError());
         close();
@@ -56,10 +70,52 @@ void Database::open(const QString &folder)
         close();
         throw;
     }
+    markInUse();
+}
+
+void Database::markInUse()
+{
+#ifdef F_OFD_SETLK
+    const QByteArray path = QFile::encodeName(filePath() + QLatin1String(UseMarkSuffix));
+    m_useMark = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (m_useMark < 0)
+        return; // a folder that cannot be written: it is never packed either
+    // Waits while another program packs, a bounded while: past it the database is used unmarked
+    // (its engine locks still guard every statement).
+    QDeadlineTimer deadline(30000);
+    bool held = holdUseMark(false);
+    while (!held && (errno == EAGAIN || errno == EACCES) && !deadline.hasExpired()) {
+        QThread::msleep(50);
+        held = holdUseMark(false);
+    }
+    if (!held) {
+        ::close(m_useMark);
+        m_useMark = -1;
+    }
+#endif
+}
+
+bool Database::holdUseMark(bool alone)
+{
+#ifdef F_OFD_SETLK
+    struct flock lock = {};
+    lock.l_type = alone ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 1;
+    return ::fcntl(m_useMark, F_OFD_SETLK, &lock) == 0;
+#else
+    Q_UNUSED(alone);
+    return true;
+#endif
 }
 
 void Database::close()
 {
+    if (m_useMark >= 0) {
+        ::close(m_useMark); // gives the lock back
+        m_useMark = -1;
+    }
     if (m_connectionName.isEmpty())
         return;
     m_depth = 0;
@@ -192,6 +248,40 @@ void Database::pack()
 {
     exec(QStringLiteral("VACUUM"));
     exec(QStringLiteral("ANALYZE"));
+}
+
+bool Database::packAlone(const std::function<void()> &beforePacking)
+{
+    if (m_useMark >= 0 && !holdUseMark(true))
+        return false;
+    struct Shared
+    {
+        Database &db;
+        ~Shared()
+        {
+            if (db.m_useMark >= 0)
+                db.holdUseMark(false);
+        }
+    } shared{*this};
+    if (beforePacking)
+        beforePacking();
+    pack();
+    return true;
+}
+
+void Database::attachReadOnly(const QString &file, const QString &schema)
+{
+    if (m_depth > 0)
+        throw SqlError(QStringLiteral("O baza de date nu poate fi atasata in timpul unei modificari."));
+    // A URI with mode=ro: the engine refuses every write into the attached file.
+    QUrl uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+    uri.setQuery(QStringLiteral("mode=ro"));
+    exec(QStringLiteral("ATTACH DATABASE ? AS \"%1\"").arg(schema), {uri.toString(QUrl::FullyEncoded)});
+}
+
+void Database::detach(const QString &schema)
+{
+    exec(QStringLiteral("DETACH DATABASE \"%1\"").arg(schema));
 }
 
 Transaction::Transaction(Database &db) : m_db(db)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 
 // One SQLite database of a data folder ("BZ2010.db"). Owns its Qt SQL connection; every
 // statement goes through exec()/query() with bound values, and a failure raises SqlError.
@@ -52,6 +53,15 @@ public:
 
     // Weekly packing.
     void pack();
+    // The weekly packing, done only while no other program (another workstation) has the
+    // database open: false, and nothing done, when one has. The others are kept from opening it
+    // until the packing ends; beforePacking runs then, just before it.
+    bool packAlone(const std::function<void()> &beforePacking = {});
+
+    // Makes another database file readable under a schema name (schema.Table), opened read-only:
+    // nothing done through this connection can change that file. Not inside a transaction.
+    void attachReadOnly(const QString &file, const QString &schema);
+    void detach(const QString &schema);
 
     QSqlDatabase &connection() { return m_db; }
 
@@ -59,8 +69,12 @@ private:
     QSqlQuery prepare(const QString &sql, const QVariantList &values);
     void abandonTransaction();
 
+    void markInUse();
+    bool holdUseMark(bool alone);
+
     QSqlDatabase m_db;
     QString m_connectionName;
+    int m_useMark = -1; // the open use mark beside the database, shared while this one is open
     QString m_folder;
     int m_depth = 0;
 };

@@ -88,11 +88,15 @@ void rebuild(Database &db, const QString &table, const QStringList &selects)
     CreateIndexes(db, shape, shape.name);
 }
 
-void rebuildKeepingRows(Database &db, const QString &table)
+} // namespace
+
+void RebuildInShape(Database &db, const QString &table)
 {
     const TableDef &shape = *FindTable(table);
     rebuild(db, table, {QStringLiteral("SELECT %1 FROM \"%2\"").arg(selectList(db, shape), shape.name)});
 }
+
+namespace {
 
 // A table of the time before years: its rows once for every year of the register.
 void rebuildForEveryYear(Database &db, const QString &table)
@@ -186,20 +190,30 @@ QList<UpgradeStep> buildSteps()
         QStringLiteral("Upgrade MustUp3."),
         [](Database &db) { return lacks(db, QStringLiteral("Cap2b"), QStringLiteral("FISIER")); },
         pairs(QStringLiteral("Cap2b"), {QStringLiteral("FISIER")}),
-        [](Database &db) { rebuildKeepingRows(db, QStringLiteral("Cap2b")); }};
-    // The pictures of the older program's separate table move into the parcels.
+        [](Database &db) { RebuildInShape(db, QStringLiteral("Cap2b")); }};
+    // The pictures of the older program's separate table move into the parcels. A picture
+    // belongs to the parcel in every year: a row of the table that names a year goes to that
+    // year's copy first, and every other copy of the parcel takes the picture too. A parcel
+    // that already has a picture keeps it.
     steps << UpgradeStep{
         QStringLiteral("Actualizare Poze..."),
         [](Database &db) { return db.tableExists(QStringLiteral("Cap2BPoze")); },
         {},
         [](Database &db) {
             const bool byYear = hasColumn(db, QStringLiteral("Cap2BPoze"), QStringLiteral("ANUL"));
-            const QString match = QStringLiteral("p.IDID = Cap2b.IDID AND p.RAND = Cap2b.RAND") +
-                                  (byYear ? QStringLiteral(" AND p.ANUL = Cap2b.ANUL") : QString());
-            db.exec(
-                QStringLiteral("UPDATE Cap2b SET FISIER = COALESCE((SELECT MAX(p.FISIER) FROM Cap2BPoze p "
-                               "WHERE %1), FISIER)")
-                    .arg(match));
+            const QString parcel = QStringLiteral("p.IDID = Cap2b.IDID AND COALESCE(p.RAND, 0) = Cap2b.RAND "
+                                                  "AND COALESCE(p.FISIER, '') <> ''");
+            const QString sameYear =
+                byYear ? QStringLiteral("(SELECT p.FISIER FROM Cap2BPoze p WHERE %1 AND p.ANUL = Cap2b.ANUL "
+                                        "ORDER BY p.rowid DESC LIMIT 1), ")
+                             .arg(parcel)
+                       : QString();
+            const QString anyYear =
+                QStringLiteral("(SELECT p.FISIER FROM Cap2BPoze p WHERE %1 ORDER BY %2p.rowid DESC LIMIT 1)")
+                    .arg(parcel, byYear ? QStringLiteral("COALESCE(p.ANUL, 0) DESC, ") : QString());
+            db.exec(QStringLiteral("UPDATE Cap2b SET FISIER = COALESCE(%1%2, FISIER) "
+                                   "WHERE COALESCE(FISIER, '') = ''")
+                        .arg(sameYear, anyYear));
             db.exec(QStringLiteral("DROP TABLE Cap2BPoze"));
         }};
     // Members without a year.
@@ -212,24 +226,24 @@ QList<UpgradeStep> buildSteps()
         QStringLiteral("Upgrade Identificare PAG."),
         [](Database &db) { return lacks(db, QStringLiteral("Identificare"), QStringLiteral("PAG")); },
         pairs(QStringLiteral("Identificare"), {QStringLiteral("PAG")}),
-        [](Database &db) { rebuildKeepingRows(db, QStringLiteral("Identificare")); }};
+        [](Database &db) { RebuildInShape(db, QStringLiteral("Identificare")); }};
     steps << UpgradeStep{
         QStringLiteral("Upgrade Cap11 FISIER."),
         [](Database &db) { return lacks(db, QStringLiteral("Cap11"), QStringLiteral("FISIER")); },
         pairs(QStringLiteral("Cap11"), {QStringLiteral("FISIER")}),
-        [](Database &db) { rebuildKeepingRows(db, QStringLiteral("Cap11")); }};
+        [](Database &db) { RebuildInShape(db, QStringLiteral("Cap11")); }};
     steps << UpgradeStep{QStringLiteral("Upgrade Cap2c ANUL."),
                          [](Database &db) {
                              return db.tableExists(QStringLiteral("Cap2c")) &&
                                     hasColumn(db, QStringLiteral("Cap2c"), QStringLiteral("ANUL"));
                          },
                          {},
-                         [](Database &db) { rebuildKeepingRows(db, QStringLiteral("Cap2c")); }};
+                         [](Database &db) { RebuildInShape(db, QStringLiteral("Cap2c")); }};
     steps << UpgradeStep{
         QStringLiteral("Upgrade Cap5a."),
         [](Database &db) { return lacks(db, QStringLiteral("Cap5a"), QStringLiteral("T15")); },
         pairs(QStringLiteral("Cap5a"), cap5aAdded()),
-        [](Database &db) { rebuildKeepingRows(db, QStringLiteral("Cap5a")); }};
+        [](Database &db) { RebuildInShape(db, QStringLiteral("Cap5a")); }};
     // The history's key became unique: entries that share a key (written by workstations that
     // drew keys without a lock) get fresh keys after the largest, in the order they were written.
     steps << UpgradeStep{

@@ -38,6 +38,11 @@ int StoredSchemaVersion(Database &db);
 // database can be used. Only reads.
 QStringList ShapeProblems(Database &db);
 
+// Rewrites a table of the list in its current shape, with its keys and indexes: the columns it
+// has keep their values, missing ones get their default, columns the shape does not know go.
+// Runs inside the caller's transaction.
+void RebuildInShape(Database &db, const QString &table);
+
 // True when some upgrade step's sign is present.
 bool UpgradeNeeded(Database &db);
 

@@ -3,6 +3,7 @@
 #include "app/appcontext.h"
 #include "exchange/archive.h"
 #include "exchange/dbcopy.h"
+#include "exchange/legacyconversion.h"
 #include "feedback/messages.h"
 #include "feedback/progress.h"
 #include "files/tempfiles.h"
@@ -65,12 +66,23 @@ bool EnterArchive(AppContext &ctx, const QString &archive)
     ShowProgress();
     QString error;
     bool ok = DecompressFiles(archive, data, &error);
+    HideProgress();
+    // An archive of the older program holds its dBase tables: they become the database here.
+    LegacyConversionResult legacy;
+    if (ok && IsLegacyFolder(data)) {
+        LegacyConversionOptions options;
+        options.userLabel = ctx.UserLabel;
+        legacy = ConvertLegacyFolder(data, options);
+        if (legacy.failed()) {
+            error = LegacyConversionFailure(archive, legacy);
+            ok = false;
+        }
+    }
     if (ok && !QFileInfo::exists(QDir(data).filePath(QString::fromLatin1(Database::FileName)))) {
         error = QStringLiteral("Salvarea nu contine baza de date.");
         ok = false;
     }
     ok = ok && VerifyDatabaseFile(QDir(data).filePath(QString::fromLatin1(Database::FileName)), &error);
-    HideProgress();
     if (!ok) {
         DelDir(folder);
         refuse(archive, error);
@@ -83,6 +95,9 @@ bool EnterArchive(AppContext &ctx, const QString &archive)
     f.ArchivePath = archive;
     ctx.settings.setDataFolder(data);
     QDir::setCurrent(folder);
+    if (legacy.converted())
+        Mesaj(QStringLiteral("Preluare date"), LegacyConversionSummary(archive, legacy), BtnOk,
+              MsgInformation);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/appcontext.h"
 #include "exchange/archive.h"
+#include "exchange/legacyconversion.h"
 #include "feedback/messages.h"
 #include "feedback/progress.h"
 #include "files/tempfiles.h"
@@ -43,24 +44,28 @@ void proceedOrStop(const RestoreHooks &hooks, RestoreStage stage)
         throw RestoreFailed(QStringLiteral("Operatiunea a fost intrerupta."));
 }
 
-// The unpacked archive must hold a sound database of the register.
-void verifyUnpacked(const QString &work)
+// The unpacked archive must hold a sound database of the register; the dBase tables of an
+// archive of the older program become that database first.
+LegacyConversionResult verifyUnpacked(const AppContext &ctx, const QString &archive, const QString &work)
 {
     const QFileInfoList files = nonEmptyFiles(work);
     if (files.isEmpty())
         throw RestoreFailed(QStringLiteral("Salvarea nu contine niciun fisier."));
-    const QString db = QDir(work).filePath(DbName);
-    if (!QFileInfo::exists(db)) {
-        for (const QFileInfo &fi : files)
-            if (fi.suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) == 0)
-                throw RestoreFailed(
-                    QStringLiteral("Salvarea contine tabele ale programului vechi (dBase), a caror "
-                                   "preluare nu este inca posibila."));
-        throw RestoreFailed(QStringLiteral("Salvarea nu contine baza de date."));
+    LegacyConversionResult legacy;
+    if (IsLegacyFolder(work)) {
+        LegacyConversionOptions options;
+        options.userLabel = ctx.UserLabel;
+        legacy = ConvertLegacyFolder(work, options);
+        if (legacy.failed())
+            throw RestoreFailed(LegacyConversionFailure(archive, legacy));
     }
+    const QString db = QDir(work).filePath(DbName);
+    if (!QFileInfo::exists(db))
+        throw RestoreFailed(QStringLiteral("Salvarea nu contine baza de date."));
     QString error;
     if (!VerifyDatabaseFile(db, &error))
         throw RestoreFailed(error);
+    return legacy;
 }
 
 // Keeps a consistent copy of the current data in DataBAK, replacing what a former restore left.
@@ -153,12 +158,17 @@ bool RestoreArchive(AppContext &ctx, const QString &archive, const RestoreHooks 
     SetProgressText(QStringLiteral("Desfac baza de date..."));
     ShowProgress();
     bool replaced = false;
+    LegacyConversionResult legacy;
     try {
         QString error;
         if (!DecompressFiles(archive, work, &error))
             throw RestoreFailed(error);
         proceedOrStop(hooks, RestoreStage::Unpacked);
-        verifyUnpacked(work);
+        legacy = verifyUnpacked(ctx, archive, work);
+        if (legacy.converted()) { // the conversion showed its own progress
+            SetProgressText(QStringLiteral("Desfac baza de date..."));
+            ShowProgress();
+        }
         proceedOrStop(hooks, RestoreStage::Verified);
         keepPrevious(ctx);
         proceedOrStop(hooks, RestoreStage::PreviousKept);
@@ -193,7 +203,9 @@ bool RestoreArchive(AppContext &ctx, const QString &archive, const RestoreHooks 
     HideProgress();
     Mesaj(QStringLiteral("Informatie"),
           QStringLiteral("Restaurare incheiata cu succes !") + QStringLiteral("\r\n") +
-              QStringLiteral("Va rog sa porniti programul din nou !"),
+              QStringLiteral("Va rog sa porniti programul din nou !") +
+              (legacy.converted() ? QStringLiteral("\r") + LegacyConversionSummary(archive, legacy)
+                                  : QString()),
           BtnOk, MsgInformation);
     DelDir(work);
     return true;

@@ -7,6 +7,19 @@
 #include <QDateTime>
 #include <QLocale>
 
+namespace {
+
+void insertEntry(Database &db, qint64 id, const QDateTime &now, const QString &text, const QString &userLabel)
+{
+    db.exec(QStringLiteral("INSERT INTO Log (IDLOG, DATAL, ORA, ACTIUNE, UTILIZATOR) "
+                           "VALUES (?, ?, ?, ?, ?)"),
+            {id, now.date().toString(Qt::ISODate), now.time().toString(QStringLiteral("HH:mm:ss")),
+             FitText(QStringLiteral("Log"), QStringLiteral("ACTIUNE"), text),
+             FitText(QStringLiteral("Log"), QStringLiteral("UTILIZATOR"), userLabel)});
+}
+
+} // namespace
+
 void WriteLog(AppContext &ctx, const QString &text)
 {
     if (!ctx.dataWritable)
@@ -23,11 +36,7 @@ void WriteLog(AppContext &ctx, const QString &text)
         id = largest + 1;
         ctx.counters.SetId(QStringLiteral("IDLOG"), id + 1);
     }
-    ctx.db.exec(QStringLiteral("INSERT INTO Log (IDLOG, DATAL, ORA, ACTIUNE, UTILIZATOR) "
-                               "VALUES (?, ?, ?, ?, ?)"),
-                {id, now.date().toString(Qt::ISODate), now.time().toString(QStringLiteral("HH:mm:ss")),
-                 FitText(QStringLiteral("Log"), QStringLiteral("ACTIUNE"), text),
-                 FitText(QStringLiteral("Log"), QStringLiteral("UTILIZATOR"), ctx.UserLabel)});
+    insertEntry(ctx.db, id, now, text, ctx.UserLabel);
     tx.commit();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
@@ -35,6 +44,14 @@ void WriteLog(AppContext &ctx, const QString &text)
 void WriteLog(const QString &text)
 {
     WriteLog(AppContext::current(), text);
+}
+
+void WriteLogTo(Database &db, const QString &text, const QString &userLabel)
+{
+    Transaction tx(db);
+    const qint64 id = db.scalar(QStringLiteral("SELECT COALESCE(MAX(IDLOG), 0) FROM Log")).toLongLong() + 1;
+    insertEntry(db, id, QDateTime::currentDateTime(), text, userLabel);
+    tx.commit();
 }
 
 void TrimLog(AppContext &ctx)

@@ -3,6 +3,7 @@
 #include <QString>
 
 class AppContext;
+class Database;
 
 // The change history: every change of register data appends one entry to the Log table of the
 // data folder in use, so that on a network folder all workstations share one history.
@@ -14,6 +15,9 @@ constexpr int LogTextWidth = 120;
 // the data folder read-only (it has told the clerk so).
 void WriteLog(AppContext &ctx, const QString &text);
 void WriteLog(const QString &text);
+// Appends one entry to a database no other workstation uses yet (one being built), inside the
+// caller's transaction: its key follows the largest one present.
+void WriteLogTo(Database &db, const QString &text, const QString &userLabel);
 
 // Keeps about the last LogKeep entries.
 void TrimLog(AppContext &ctx);

@@ -1,5 +1,6 @@
 #include "admin/password.h"
 #include "admin/ui/adminwindow.h"
+#include "admin/ui/newpassworddialog.h"
 #include "admin/ui/signinwindow.h"
 #include "app/ui/mainwindow.h"
 #include "history/changehistory.h"
@@ -110,7 +111,7 @@ private Q_SLOTS:
         QTest::newRow("no password") << QString() << true << Password << int(SignInOutcome::NoPassword)
                                      << false;
         QTest::newRow("older scramble")
-            << QStringLiteral(" r#aPk1 miaP") << true << Password << int(SignInOutcome::NoPassword) << false;
+            << QStringLiteral(" r#aPk1 miaP") << true << Password << int(SignInOutcome::OldPassword) << false;
         QTest::newRow("right") << hash << true << Password << int(SignInOutcome::FullRights) << true;
         QTest::newRow("wrong") << hash << true << QStringLiteral("Primaria#201")
                                << int(SignInOutcome::WrongPassword) << true;
@@ -172,19 +173,72 @@ private Q_SLOTS:
         QCOMPARE(f.messages.shown.size(), 1);
     }
 
-    // A value in "WIN" that is not a hash (an older program's scramble) cannot be checked: the
-    // clerk is told that no password is set and may set one.
-    void unreadableStoredValueCountsAsNoPassword()
+    // A value in "WIN" that is not a hash (the older program's scramble) cannot be checked: the
+    // clerk is told so and must set a new password, stored as a hash, before full rights come.
+    // Two different boxes, then two empty ones, are refused; giving up grants nothing.
+    void oldPasswordAsksForANewOne_data()
     {
+        QTest::addColumn<bool>("gaveUp");
+        QTest::newRow("new password set") << false;
+        QTest::newRow("clerk gave up") << true;
+    }
+
+    void oldPasswordAsksForANewOne()
+    {
+        QFETCH(bool, gaveUp);
         Fixture f;
-        f.ctx().settings.WriteDataText(QStringLiteral("INIT"), QStringLiteral("WIN"),
-                                       QStringLiteral("k1 #aPrmia"));
+        const QString old = QStringLiteral("k1 #aPrmia");
+        f.storeHash(old);
         QSignalSpy signInShown(&f.signIn, &QDialog::finished);
+        int beeps = 0;
+        QStringList seen;
+        auto guard = WhenModal([&](QWidget *w) {
+            auto *question = qobject_cast<NewPasswordDialog *>(w);
+            if (!question) {
+                w->close();
+                return;
+            }
+            question->beep = [&beeps] { ++beeps; };
+            seen << question->windowTitle() + QLatin1Char('|') + question->Edit1->text();
+            if (gaveUp) {
+                QTest::keyClick(question, Qt::Key_Escape);
+                return;
+            }
+            QTest::keyClicks(question->Edit1, Password);
+            QTest::keyClicks(question->Edit2, QStringLiteral("altceva"));
+            question->SaveBut->click();
+            question->Edit1->clear();
+            question->Edit2->clear();
+            question->SaveBut->click();
+            QTest::keyClicks(question->Edit1, Password);
+            QTest::keyClick(question->Edit1, Qt::Key_Return); // on to the second box
+            QTest::keyClicks(question->Edit2, Password);
+            QTest::keyClick(question->Edit2, Qt::Key_Return);
+        });
         f.clickAdministrare();
         QCOMPARE(signInShown.count(), 0);
-        QCOMPARE(f.messages.shown.size(), 1);
-        QVERIFY(f.messages.shown[0].text.endsWith(QStringLiteral("Nu aveti nicio parola!")));
+        QCOMPARE(seen, QStringList{QStringLiteral("Parola noua|")});
+        QVERIFY(f.messages.shown.size() >= 1);
+        QCOMPARE(f.messages.shown[0].title, QStringLiteral("Administrare"));
+        QVERIFY(f.messages.shown[0].text.contains(
+            QStringLiteral("Parola programului vechi nu poate fi folosita!")));
+        const QString stored = f.ctx().settings.ReadDataText(QStringLiteral("INIT"), QStringLiteral("WIN"));
+        if (gaveUp) {
+            QCOMPARE(f.messages.shown.size(), 1);
+            QVERIFY(!f.ctx().SignedIn);
+            QCOMPARE(stored, old);
+            return;
+        }
+        QCOMPARE(beeps, 1);
+        QCOMPARE(f.messages.shown.size(), 4);
+        QCOMPARE(f.messages.shown[1].text,
+                 QStringLiteral("Nu ati scris parola noua la fel in cele doua casute !"));
+        QCOMPARE(f.messages.shown[2].text, QStringLiteral("Scrieti parola noua in ambele casute !"));
+        QCOMPARE(f.messages.shown[3].text, QStringLiteral("Parola a fost schimbata cu succes!"));
         QVERIFY(f.ctx().SignedIn && !f.ctx().ReadOnly);
+        QVERIFY(IsPasswordHash(stored));
+        QVERIFY(!stored.contains(Password));
+        QVERIFY(VerifyPassword(stored, Password));
     }
 
     void rightPasswordThroughTheWindow()

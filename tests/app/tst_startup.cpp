@@ -95,6 +95,7 @@ private Q_SLOTS:
     void weekNumber();
     void firstStartOnEmptyFolder();
     void secondStartSameWeekDoesNotPack();
+    void packingWaitsWhileAnotherWorkstationHasTheDatabase();
     void populatedFolderKeepsItsData();
     void incompleteNetworkFolderFallsBackToLocal();
     void completeNetworkFolderIsUsed();
@@ -162,7 +163,7 @@ void TestStartup::firstStartOnEmptyFolder()
     QCOMPARE(
         readAll(f.programFolder() + "/Log.txt"),
         QStringLiteral("Creaza baza.\r\nFac Upgrade.\r\nExtrage modele.\r\nFac Pack.\r\nPack Log.\r\nRead "
-                       "LASTPACK.\r\n"));
+                       "LASTPACK.\r\nPack: VACUUM, ANALYZE.\r\n"));
     QVERIFY(QFileInfo::exists(f.programFolder() + "/ico1.ico"));
     QVERIFY(QFileInfo(f.programFolder() + "/Manual.pdf").size() > 1000);
     for (int i = 1; i <= 7; ++i)
@@ -193,6 +194,38 @@ void TestStartup::secondStartSameWeekDoesNotPack()
     Run nextWeek(QDateTime(QDate(2026, 12, 19), QTime(0, 1)));
     QVERIFY(nextWeek.startup.packed());
     QCOMPARE(qint64(nextWeek.ctx.settings.ReadDataNumber("CONST", "LASTPACK")), qint64(6625));
+}
+
+// Another workstation (here another opening of the database) keeps the weekly packing off:
+// the trace says so and "LASTPACK" stays, so that the next start, alone, packs.
+void TestStartup::packingWaitsWhileAnotherWorkstationHasTheDatabase()
+{
+    TestFolders f;
+    ScriptedMessages messages;
+    const QDateTime friday(QDate(2026, 12, 18), QTime(10, 0));
+    {
+        Run first(friday);
+        QVERIFY(first.startup.packed());
+    }
+    const QDateTime saturday(QDate(2026, 12, 19), QTime(9, 0));
+    {
+        Database other;
+        other.open(f.dataFolder());
+        Run busy(saturday);
+        QVERIFY(busy.ok);
+        QVERIFY(!busy.startup.packed());
+        QCOMPARE(qint64(busy.ctx.settings.ReadDataNumber("CONST", "LASTPACK")), qint64(6624));
+        QVERIFY(readAll(f.programFolder() + "/Log.txt")
+                    .endsWith(
+                        "Read LASTPACK.\r\nPack amanat: baza de date este deschisa si pe alte statii.\r\n"));
+        QVERIFY(messages.shown.isEmpty());
+        // and while this one runs, the other cannot pack either
+        QVERIFY(!other.packAlone());
+    }
+    Run alone(saturday);
+    QVERIFY(alone.startup.packed());
+    QCOMPARE(qint64(alone.ctx.settings.ReadDataNumber("CONST", "LASTPACK")), qint64(6625));
+    QVERIFY(readAll(f.programFolder() + "/Log.txt").endsWith("Read LASTPACK.\r\nPack: VACUUM, ANALYZE.\r\n"));
 }
 
 void TestStartup::populatedFolderKeepsItsData()

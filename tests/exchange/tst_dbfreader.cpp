@@ -1,4 +1,5 @@
 #include "exchange/dbfreader.h"
+#include "support/dbfwriter.h"
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -8,68 +9,9 @@
 
 namespace {
 
-struct Field
-{
-    QByteArray name;
-    char type;
-    int length;
-    int decimals;
-};
-
-QByteArray le(quint32 v, int bytes)
-{
-    QByteArray b(bytes, '\0');
-    for (int i = 0; i < bytes; ++i)
-        b[i] = char((v >> (8 * i)) & 0xff);
-    return b;
-}
-
-// A dBase table laid out by hand: the header of the level asked for, the field descriptors, the
-// records (each with its deletion flag) and the end-of-file mark.
-QByteArray table(int level, const QList<Field> &fields, const QList<QByteArray> &records, quint8 version = 0)
-{
-    const int headerLength = level == 7 ? 68 : 32;
-    const int fieldLength = level == 7 ? 48 : 32;
-    int recordSize = 1;
-    for (const Field &f : fields)
-        recordSize += f.length;
-    const int headerSize = headerLength + fieldLength * int(fields.size()) + 1;
-    QByteArray h(headerLength, '\0');
-    h[0] = char(version ? version : (level == 7 ? 0x04 : 0x03));
-    h[1] = char(110);
-    h[2] = 5;
-    h[3] = 17;
-    h.replace(4, 4, le(quint32(records.size()), 4));
-    h.replace(8, 2, le(quint32(headerSize), 2));
-    h.replace(10, 2, le(quint32(recordSize), 2));
-    if (level == 7)
-        h.replace(32, 7, "DB866WI"); // a language driver name, as level 7 headers carry one
-    else
-        h[29] = char(0xC8); // code page 1250
-    for (const Field &f : fields) {
-        QByteArray d(fieldLength, '\0');
-        d.replace(0, f.name.size(), f.name);
-        const int typeAt = level == 7 ? 32 : 11;
-        const int lengthAt = level == 7 ? 33 : 16;
-        d[typeAt] = f.type;
-        d[lengthAt] = char(f.length);
-        d[lengthAt + 1] = char(f.decimals);
-        h += d;
-    }
-    h += char(0x0D);
-    for (const QByteArray &r : records) {
-        Q_ASSERT(r.size() == recordSize);
-        h += r;
-    }
-    h += char(0x1A);
-    return h;
-}
-
-QByteArray pad(const QByteArray &text, int length, bool right = false)
-{
-    QByteArray spaces(length - text.size(), ' ');
-    return right ? spaces + text : text + spaces;
-}
+using DbfWriter::Field;
+using DbfWriter::pad;
+using DbfWriter::table;
 
 const QList<Field> Household = {
     {"IDID", 'N', 10, 0}, {"NUME1", 'C', 20, 0}, {"SUPRAF", 'N', 9, 2},

@@ -1,4 +1,5 @@
 #include "admin/ui/adminwindow.h"
+#include "admin/ui/newpassworddialog.h"
 #include "admin/ui/signinwindow.h"
 #include "history/changelog.h"
 #include "history/ui/logview.h"
@@ -14,6 +15,13 @@ BRAZDA_SCREEN(signInScreen, "shell-signin")
     TForm5 w{AppContext::current()};
     w.Edit1->setText(QStringLiteral("parola"));
     SaveWidget(&w, outDir, QStringLiteral("shell-signin"));
+}
+
+BRAZDA_SCREEN(newPasswordScreen, "shell-newpassword")
+{
+    NewPasswordDialog w;
+    w.Edit1->setText(QStringLiteral("noua"));
+    SaveWidget(&w, outDir, QStringLiteral("shell-newpassword"));
 }
 
 BRAZDA_SCREEN(adminScreen, "shell-admin")

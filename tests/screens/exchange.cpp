@@ -1,11 +1,15 @@
+#include "../households/householdfixture.h"
 #include "app/startup.h"
 #include "app/ui/mainwindow.h"
 #include "exchange/archivemode.h"
+#include "exchange/merge.h"
 #include "exchange/ui/backupwindow.h"
+#include "feedback/ui/messagedialog.h"
 #include "screenregistry.h"
 #include "support/testfolders.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPainter>
 #include <QPixmap>
 
@@ -56,4 +60,45 @@ BRAZDA_SCREEN(archiveTitleScreen, "title in archive mode")
     w.setDataStatus("Lucru in salvarea: 16122026_0.BZ1.");
     w.resize(1100, w.sizeHint().height());
     saveWithCaption(&w, outDir, "exchange_archive_title");
+}
+
+namespace {
+
+// Shows each question of the merge in the message dialog as the clerk sees it, answering Yes.
+class QuestionShots : public MessageSink
+{
+public:
+    explicit QuestionShots(const QString &outDir) : m_outDir(outDir), m_previous(CurrentMessageSink())
+    {
+        SetMessageSink(this);
+    }
+    ~QuestionShots() override { SetMessageSink(m_previous); }
+    int show(const QString &title, const QString &text, int buttons, int kind) override
+    {
+        TErori dialog;
+        dialog.prepare(title, text, buttons, kind);
+        saveWithCaption(&dialog, m_outDir, QStringLiteral("exchange_merge_question%1").arg(++m_count));
+        return (buttons & BtnYes) ? ResYes : ResOk;
+    }
+
+private:
+    QString m_outDir;
+    MessageSink *m_previous;
+    int m_count = 0;
+};
+
+} // namespace
+
+BRAZDA_SCREEN(mergeQuestionScreen, "merge question")
+{
+    TestContext t;
+    const QString backup = QDir(t.folders.root()).filePath(QStringLiteral("backup"));
+    QDir().mkpath(backup);
+    t.ctx.openDataFolder(backup);
+    CreateSchema(t.ctx.db);
+    MakeVolume(t.ctx, Vol(QStringLiteral("SAT A"), 1, 1), {1, 2, 3, 4, 5});
+    t.ctx.openDataFolder(t.folders.dataFolder());
+    MakeVolume(t.ctx, Vol(QStringLiteral("SAT A"), 1, 1), {2, 3});
+    QuestionShots shots(outDir);
+    MergeBackupFolder(t.ctx, backup);
 }

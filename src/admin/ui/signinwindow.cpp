@@ -2,6 +2,7 @@
 
 #include "admin/password.h"
 #include "admin/ui/adminwindow.h"
+#include "admin/ui/newpassworddialog.h"
 #include "app/appcontext.h"
 #include "app/ui/mainwindow.h"
 #include "feedback/messages.h"
@@ -84,6 +85,31 @@ void MButAdmClick(TForm3 &main, TForm5 &signIn, TForm4 &admin)
         ctx.ReadOnly = false;
         main.AfterSignIn();
         break;
+    case SignInOutcome::OldPassword: {
+        // The older program's scramble cannot be checked: full rights come only with a new
+        // password, stored as this program stores passwords.
+        Mesaj(QStringLiteral("Administrare"),
+              QStringLiteral("        ATENTIE!\r\nParola programului vechi nu poate fi folosita!\r\n"
+                             "Alegeti o parola noua de administrator."),
+              BtnOk, MsgWarning);
+        NewPasswordDialog question(&main);
+        const std::optional<QString> password = question.AskNewPassword();
+        if (!password)
+            break;
+        QString error;
+        if (!StorePassword(ctx.settings, *password, &error)) {
+            Mesaj(QStringLiteral("Eroare la completare"),
+                  QStringLiteral("Parola NU a fost schimbata!\r") + error +
+                      QStringLiteral("\rDrepturile depline se dau doar dupa ce parola noua este memorata."),
+                  BtnOk, MsgError);
+            break;
+        }
+        ctx.ReadOnly = false;
+        main.AfterSignIn();
+        Mesaj(QStringLiteral("Confirmare"), QStringLiteral("Parola a fost schimbata cu succes!"), BtnOk,
+              MsgInformation);
+        break;
+    }
     case SignInOutcome::ReadOnly:
         ctx.ReadOnly = true;
         main.AfterSignIn();

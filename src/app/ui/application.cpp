@@ -20,6 +20,7 @@
 #include "exchange/archivemode.h"
 #include "exchange/autobackup.h"
 #include "exchange/ui/backupwindow.h"
+#include "exchange/ui/mergebackup.h"
 #include "feedback/messages.h"
 #include "feedback/ui/messagedialog.h"
 #include "feedback/ui/progresswindow.h"
@@ -169,6 +170,8 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
             main.endProgram();
         }
     });
+    TSaveAdd mergeWindow(ctx);
+    main.setHandler(QStringLiteral("Adaugare date dintr-o salvare"), [&mergeWindow] { mergeWindow.Run(); });
     main.yearBox()->setCurrentIndex(yearIndex(ctx));
     ctx.selectedYear = main.selectedYear();
     QObject::connect(main.yearBox(), &QComboBox::currentTextChanged, &main,
