@@ -304,7 +304,8 @@ void TestLegacyConversion::oldShapesBecomeTheRegister()
     QVERIFY(!progress.visible);
     QVERIFY(progress.shows > 0);
 
-    QStringList steps;
+    // Old tables have no "not leased" default of -1: their parcels always go through that step.
+    QStringList steps{"Upgrade Cap2b IDCINEL."};
     if (has('A'))
         steps << "Upgrade Cap5a.";
     if (has('B'))
