@@ -5,6 +5,7 @@
 #include "chapters/totals.h"
 #include "documents/templates.h"
 #include "households/householdfixture.h"
+#include "support/csv.h"
 #include "support/testfolders.h"
 
 #include <QProcess>
@@ -13,44 +14,6 @@
 #include <cmath>
 
 namespace {
-
-using Csv = QList<QStringList>;
-
-Csv parseCsv(const QString &text)
-{
-    Csv rows;
-    QStringList row;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            row << field;
-            field.clear();
-        } else if (c == '\n') {
-            row << field;
-            rows << row;
-            row.clear();
-            field.clear();
-        } else if (c != '\r') {
-            field += c;
-        }
-    }
-    if (!field.isEmpty() || !row.isEmpty())
-        rows << (row << field);
-    return rows;
-}
 
 // Where the carried model holds each placeholder: sheet -> marker -> (row, column), 1-based.
 using Places = QHash<int, QHash<QString, QPair<int, int>>>;

@@ -4,6 +4,7 @@
 // the templates, once to convert every result.
 #include "documents/exportxlsmodel.h"
 #include "documents/templates.h"
+#include "support/csv.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,44 +16,6 @@
 #include <QtTest>
 
 namespace {
-
-using Csv = QList<QStringList>;
-
-Csv parseCsv(const QString &text)
-{
-    Csv rows;
-    QStringList row;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            row << field;
-            field.clear();
-        } else if (c == '\n') {
-            row << field;
-            rows << row;
-            row.clear();
-            field.clear();
-        } else if (c != '\r') {
-            field += c;
-        }
-    }
-    if (!field.isEmpty() || !row.isEmpty())
-        rows << (row << field);
-    return rows;
-}
 
 // The index of the first row whose first field is `text`, or -1.
 int rowStarting(const Csv &csv, const QString &text)
