@@ -120,8 +120,9 @@ TParcele::TParcele(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ct
     SMDBGrid3->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     const QList<int> widths = {110, 40,  55,  60, 60, 180, 110, 60,  70,  140, 80,
                                80,  160, 180, 80, 90, 80,  110, 110, 110, 110};
+    // A column is never narrower than its two-line heading, whatever the font.
     for (int c = 0; c < widths.size(); ++c)
-        SMDBGrid3->setColumnWidth(c, widths.at(c));
+        SMDBGrid3->setColumnWidth(c, qMax(widths.at(c), SMDBGrid3->horizontalHeader()->sectionSizeHint(c)));
     connect(SMDBGrid3->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TParcele::SMDBGrid3TitleClick);
     layout->addWidget(SMDBGrid3, 1);
