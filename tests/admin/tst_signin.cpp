@@ -164,7 +164,7 @@ private Q_SLOTS:
             auto *admin = qobject_cast<TForm4 *>(w);
             seen = admin ? admin->windowTitle() + QLatin1Char('|') + admin->Edit1->text() +
                                admin->Edit2->text() + QLatin1Char('|') +
-                               (admin->TipLocC->hasFocus() ? "focus" : "no focus")
+                               (admin->focusWidget() == admin->TipLocC ? "focus" : "no focus")
                          : QStringLiteral("other");
             QTest::keyClick(w, Qt::Key_Escape);
         });
