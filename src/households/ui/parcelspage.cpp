@@ -318,6 +318,23 @@ void ParcelsPage::PxAfterScroll()
     }
 }
 
+bool ParcelsPage::runChange(const QString &title, int steps, int unchanged,
+                            const std::function<int()> &change)
+{
+    m_window.BeginBusy(steps);
+    int shown = unchanged;
+    try {
+        shown = change();
+    } catch (const SqlError &e) {
+        m_window.failed(title, e);
+        reload(unchanged);
+        return false;
+    }
+    reload(shown);
+    m_window.EndBusy();
+    return true;
+}
+
 void ParcelsPage::AddClick()
 {
     if (m_idid < 0 || m_readOnly)
@@ -345,17 +362,7 @@ void ParcelsPage::AddClick()
         m_dialog->ParcelDialog(true, m_idid, ProposedCode(codes), QString(), codes, NotLeased);
     if (!in)
         return;
-    m_window.BeginBusy(5);
-    int rand = 0;
-    try {
-        rand = store.AddParcel(*in);
-    } catch (const SqlError &e) {
-        m_window.failed(title, e);
-        reload(selectedRand());
-        return;
-    }
-    reload(rand);
-    m_window.EndBusy();
+    runChange(title, 5, selectedRand(), [&] { return store.AddParcel(*in); });
 }
 
 void ParcelsPage::ModifyClick()
@@ -384,17 +391,7 @@ void ParcelsPage::ModifyClick()
         selectRand(rand);
         return;
     }
-    m_window.BeginBusy(4);
-    int newRand = rand;
-    try {
-        newRand = store.ChangeParcel(rand, *in);
-    } catch (const SqlError &e) {
-        m_window.failed(title, e);
-        reload(rand);
-        return;
-    }
-    reload(newRand);
-    m_window.EndBusy();
+    runChange(title, 4, rand, [&] { return store.ChangeParcel(rand, *in); });
 }
 
 void ParcelsPage::DeleteClick()
@@ -406,18 +403,12 @@ void ParcelsPage::DeleteClick()
     if (Mesaj(title, QStringLiteral("Doriti sa stergeti parcela de la randul %1?").arg(rand), BtnYesNo,
               MsgConfirmation) != ResYes)
         return;
-    m_window.BeginBusy(9);
-    const int neighbour = neighbourOf(rand);
-    try {
+    const bool deleted = runChange(title, 9, rand, [&] {
         ParcelStore(m_ctx, m_idid, m_year).DeleteParcel(rand);
-    } catch (const SqlError &e) {
-        m_window.failed(title, e);
-        reload(rand);
-        return;
-    }
-    reload(neighbour);
-    m_window.EndBusy();
-    Mesaj(title, QStringLiteral("Parcela a fost stearsa!"), BtnOk, MsgInformation);
+        return neighbourOf(rand);
+    });
+    if (deleted)
+        Mesaj(title, QStringLiteral("Parcela a fost stearsa!"), BtnOk, MsgInformation);
 }
 
 void ParcelsPage::MoveClick()
@@ -441,17 +432,10 @@ void ParcelsPage::MoveClick()
         m_window.failed(title, e);
         return;
     }
-    m_window.BeginBusy(5);
-    const int neighbour = neighbourOf(rand);
-    try {
+    runChange(title, 5, rand, [&] {
         store.MoveParcel(rand, target->idid);
-    } catch (const SqlError &e) {
-        m_window.failed(title, e);
-        reload(rand);
-        return;
-    }
-    reload(neighbour);
-    m_window.EndBusy();
+        return neighbourOf(rand);
+    });
 }
 
 void ParcelsPage::PrintClick()
@@ -487,15 +471,10 @@ void ParcelsPage::AlegePozaClick()
     QString file;
     if (!ChooseOpenFile(QStringLiteral("Alegeti o poza"), p.fisier.trimmed(), QString(), file))
         return;
-    m_window.BeginBusy(3);
-    try {
+    runChange(QStringLiteral("Alegere poza"), 3, rand, [&] {
         ParcelStore(m_ctx, m_idid, m_year).SetPicture(rand, file);
-    } catch (const SqlError &e) {
-        m_window.failed(QStringLiteral("Alegere poza"), e);
-        return;
-    }
-    reload(rand);
-    m_window.EndBusy();
+        return rand;
+    });
 }
 
 void ParcelsPage::StergePozaClick()
@@ -506,15 +485,10 @@ void ParcelsPage::StergePozaClick()
     if (Mesaj(QStringLiteral("Stergere poza"), QStringLiteral("Doriti sa stergeti poza atasata?"), BtnYesNo,
               MsgConfirmation) != ResYes)
         return;
-    m_window.BeginBusy(2);
-    try {
+    runChange(QStringLiteral("Stergere poza"), 2, rand, [&] {
         ParcelStore(m_ctx, m_idid, m_year).ClearPicture(rand);
-    } catch (const SqlError &e) {
-        m_window.failed(QStringLiteral("Stergere poza"), e);
-        return;
-    }
-    reload(rand);
-    m_window.EndBusy();
+        return rand;
+    });
 }
 
 void ParcelsPage::ArataPozaClick()
@@ -561,27 +535,19 @@ void ParcelsPage::ArataPozaClick()
     if (Mesaj(QStringLiteral("Modificare Director Poza"),
               QStringLiteral("Doriti sa schimbam Directorul ") + folder + QStringLiteral(" peste tot?"),
               BtnYesNo, MsgConfirmation) != ResYes) {
-        m_window.BeginBusy(1);
-        try {
+        runChange(QStringLiteral("Modificare Director Poza"), 1, rand, [&] {
             ParcelStore(m_ctx, m_idid, m_year).SetPicture(rand, chosen);
-        } catch (const SqlError &e) {
-            m_window.failed(QStringLiteral("Modificare Director Poza"), e);
-            return;
-        }
-        reload(rand);
-        m_window.EndBusy();
+            return rand;
+        });
         return;
     }
-    m_window.BeginBusy(2);
     RelinkResult result;
-    try {
+    const bool relinked = runChange(QStringLiteral("Schimbare Director"), 2, rand, [&] {
         result = RelinkPictures(m_ctx, folder, PictureFolder(chosen));
-    } catch (const SqlError &e) {
-        m_window.failed(QStringLiteral("Schimbare Director"), e);
+        return rand;
+    });
+    if (!relinked)
         return;
-    }
-    reload(rand);
-    m_window.EndBusy();
     QString text = QStringLiteral("Pozele cu pricina au fost redirectionate.");
     if (result.tooLong > 0)
         text += LineBreak +

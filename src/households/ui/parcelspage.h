@@ -79,6 +79,10 @@ public:
 private:
     QWidget *buildDetails();
     void reload(int selectRand);
+    // Runs one change of the parcels with the register window busy for `steps` steps and shows
+    // the list again on the parcel `change` returns; when the engine refuses, the clerk is told
+    // and the list shows `unchanged`. True when the change was made.
+    bool runChange(const QString &title, int steps, int unchanged, const std::function<int()> &change);
     // The details of the selected parcel (PxAfterScroll).
     void PxAfterScroll();
     void updateButtons();
