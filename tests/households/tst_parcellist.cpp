@@ -37,7 +37,7 @@ void insert(Database &db, const Parcel &p)
 }
 
 // "Filter=text;Filter=text" into filter states; the names are the window's list names.
-QList<FilterState> states(const QString &spec)
+QList<FilterState> states(const QString &filters)
 {
     static const QHash<QString, ParcelFilter> names = {
         {"Localit", ParcelFilter::Localit},     {"TipRA", ParcelFilter::TipRA},
@@ -48,7 +48,7 @@ QList<FilterState> states(const QString &spec)
         {"NrCad", ParcelFilter::NrCad},         {"BlocF", ParcelFilter::BlocF},
         {"Arendas", ParcelFilter::Arendas},     {"CineL", ParcelFilter::CineL}};
     QList<FilterState> list;
-    for (const QString &part : spec.split(';', Qt::SkipEmptyParts)) {
+    for (const QString &part : filters.split(';', Qt::SkipEmptyParts)) {
         const int eq = int(part.indexOf('='));
         list << FilterState{names.value(part.left(eq)), part.mid(eq + 1)};
     }
