@@ -205,9 +205,15 @@ void CertificateTexts::BuildChapters(const std::function<void()> &step)
         BuildSquareMetreChapter(id);
         stepped();
     }
-    BuildCap5a();
+    BuildTwoAmountChapter(
+        QStringLiteral("5a"), QStringLiteral("R"),
+        [](qint64 n) { return QStringLiteral("pomi pe rod: %1 buc.").arg(n); }, QStringLiteral("T"),
+        [](qint64 n) { return QStringLiteral("pomi tineri: %1 buc.").arg(n); });
     stepped();
-    BuildCap5b();
+    BuildTwoAmountChapter(
+        QStringLiteral("5b"), QStringLiteral("S"),
+        [](qint64 s) { return QStringLiteral("suprafata: ") + AreaText(s, QString()); }, QStringLiteral("N"),
+        [](qint64 n) { return QStringLiteral("nr.pomi: %1 buc.").arg(n); });
     stepped();
     for (const QString &id : {QStringLiteral("5c"), QStringLiteral("5d"), QStringLiteral("6")}) {
         BuildAreaChapter(id);
@@ -410,46 +416,28 @@ void CertificateTexts::BuildSquareMetreChapter(const QString &id)
         text.isEmpty() ? QStringLiteral("- nu detine.") : text);
 }
 
-void CertificateTexts::BuildCap5a()
+void CertificateTexts::BuildTwoAmountChapter(const QString &id, const QString &firstColumn,
+                                             const std::function<QString(qint64)> &first,
+                                             const QString &secondColumn,
+                                             const std::function<QString(qint64)> &second)
 {
-    const std::optional<QSqlRecord> rec = yearRow(m_db, QStringLiteral("Cap5a"), m_idid, m_year);
+    const std::optional<QSqlRecord> rec = yearRow(m_db, tableOf(id), m_idid, m_year);
     QString text;
-    for (int r = 1; rec && r <= rowCount("5a"); ++r) {
-        const qint64 bearing = num(*rec, QStringLiteral("R%1").arg(r));
-        const qint64 young = num(*rec, QStringLiteral("T%1").arg(r));
-        if (bearing + young <= 0)
+    for (int r = 1; rec && r <= rowCount(id); ++r) {
+        const qint64 a = num(*rec, firstColumn + QString::number(r));
+        const qint64 b = num(*rec, secondColumn + QString::number(r));
+        if (a + b <= 0)
             continue;
-        text += cutAt(rowLabel("5a", r), {" COD", " CAP."}).trimmed() + QStringLiteral(": ");
-        if (bearing > 0)
-            text += QStringLiteral("pomi pe rod: %1 buc.").arg(bearing);
-        if (bearing > 0 && young > 0)
+        text += cutAt(rowLabel(id, r), {" COD", " CAP."}).trimmed() + QStringLiteral(": ");
+        if (a > 0)
+            text += first(a);
+        if (a > 0 && b > 0)
             text += QStringLiteral(", ");
-        if (young > 0)
-            text += QStringLiteral("pomi tineri: %1 buc.").arg(young);
+        if (b > 0)
+            text += second(b);
         text += QStringLiteral("; ");
     }
-    add(QStringLiteral("[CAP5A]"), text.isEmpty() ? NuDetineShort : text);
-}
-
-void CertificateTexts::BuildCap5b()
-{
-    const std::optional<QSqlRecord> rec = yearRow(m_db, QStringLiteral("Cap5b"), m_idid, m_year);
-    QString text;
-    for (int r = 1; rec && r <= rowCount("5b"); ++r) {
-        const qint64 s = num(*rec, QStringLiteral("S%1").arg(r));
-        const qint64 n = num(*rec, QStringLiteral("N%1").arg(r));
-        if (s + n <= 0)
-            continue;
-        text += cutAt(rowLabel("5b", r), {" COD", " CAP."}).trimmed() + QStringLiteral(": ");
-        if (s > 0)
-            text += QStringLiteral("suprafata: ") + AreaText(s, QString());
-        if (s > 0 && n > 0)
-            text += QStringLiteral(", ");
-        if (n > 0)
-            text += QStringLiteral("nr.pomi: %1 buc.").arg(n);
-        text += QStringLiteral("; ");
-    }
-    add(QStringLiteral("[CAP5B]"), text.isEmpty() ? NuDetineShort : text);
+    add(QLatin1Char('[') + tableOf(id).toUpper() + QLatin1Char(']'), text.isEmpty() ? NuDetineShort : text);
 }
 
 void CertificateTexts::BuildAnimalChapter(const QString &id)

@@ -49,8 +49,10 @@ public:
     void BuildCap2c();
     void BuildAreaChapter(const QString &id);        // 3, 4a, 5c, 5d, 6
     void BuildSquareMetreChapter(const QString &id); // 4b, 4c
-    void BuildCap5a();
-    void BuildCap5b();
+    // 5a (trees bearing and young), 5b (area and trees): each row holding either amount.
+    void BuildTwoAmountChapter(const QString &id, const QString &firstColumn,
+                               const std::function<QString(qint64)> &first, const QString &secondColumn,
+                               const std::function<QString(qint64)> &second);
     void BuildAnimalChapter(const QString &id); // 7, 8
     void BuildCap9();
     void BuildCap10a();
