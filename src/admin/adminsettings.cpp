@@ -1,6 +1,6 @@
 #include "admin/adminsettings.h"
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "db/database.h"
 #include "db/schema.h"
 #include "settings/settings.h"

@@ -1,10 +1,10 @@
 #include "app/resourcefiles.h"
 
-#include "app/appcontext.h"
 #include "app/startup.h"
-#include "documents/certificates.h"
+#include "context/appcontext.h"
 #include "documents/templates.h"
 #include "files/documents.h"
+#include "reports/certificates.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "app/startup.h"
 
 #include "admin/adminsettings.h"
-#include "app/appcontext.h"
 #include "app/filetype.h"
 #include "app/resourcefiles.h"
+#include "context/appcontext.h"
 #include "db/schema.h"
 #include "db/schemaupgrade.h"
 #include "exchange/archivemode.h"

@@ -1,7 +1,7 @@
 #include "chapters/chaptersave.h"
 
-#include "app/appcontext.h"
 #include "chapters/chapterstore.h"
+#include "context/appcontext.h"
 #include "history/changelog.h"
 
 namespace {

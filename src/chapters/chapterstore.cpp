@@ -3,7 +3,6 @@
 #include "chapters/mentions.h"
 #include "db/database.h"
 #include "db/schema.h"
-#include "households/householdrows.h"
 
 #include <QHash>
 #include <QSqlQuery>

@@ -3,7 +3,7 @@
 #include "chapters/catalogue.h"
 #include "chapters/chapterstore.h"
 #include "db/database.h"
-#include "households/busysteps.h"
+#include "feedback/busysteps.h"
 #include "settings/settings.h"
 
 #include <QElapsedTimer>

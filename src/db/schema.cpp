@@ -390,3 +390,38 @@ QString FitText(const QString &table, const QString &column, const QString &text
         out.chop(1);
     return out;
 }
+
+namespace {
+
+QString schemaName(const QString &listName)
+{
+    const TableDef *t = FindTable(listName);
+    return t ? t->name : listName;
+}
+
+} // namespace
+
+QString StoredText(const QString &table, const QString &column, const QString &text)
+{
+    const QString fitted = FitText(table, column, text);
+    return fitted.isNull() ? QStringLiteral("") : fitted;
+}
+
+const QList<int> &RegisterYears()
+{
+    static const QList<int> years = {2010, 2011, 2012, 2013, 2014};
+    return years;
+}
+
+QStringList HouseholdTables()
+{
+    QStringList tables;
+    for (int i = 1; i <= 23; ++i) // entries 2 to 24, counted from 1
+        tables << schemaName(TableNames.at(i));
+    return tables;
+}
+
+QStringList ChapterTables()
+{
+    return HouseholdTables().mid(1);
+}

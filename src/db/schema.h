@@ -79,3 +79,17 @@ bool HasAllTables(Database &db);
 
 // A text as stored in a Char column: cut to the column's width, without trailing blanks.
 QString FitText(const QString &table, const QString &column, const QString &text);
+
+// A text as a Char column stores it: cut to the width, no trailing blanks, and never NULL (an
+// empty text is stored empty).
+QString StoredText(const QString &table, const QString &column, const QString &text);
+
+// The years of the register, in the order of the main window's year box: a new household gets
+// its chapter rows for each of them.
+const QList<int> &RegisterYears();
+
+// The household tables a position is removed from: entries 2 to 24 of TableNames (Identificare
+// and Cap1 ... Cap13), spelled as the schema declares them.
+QStringList HouseholdTables();
+// The chapter tables only: entries 3 to 24 (Cap1 ... Cap13).
+QStringList ChapterTables();

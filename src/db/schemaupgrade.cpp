@@ -8,8 +8,6 @@
 
 namespace {
 
-const QList<int> RegisterYears = {2010, 2011, 2012, 2013, 2014};
-
 struct ColumnInfo
 {
     QString name;
@@ -103,7 +101,7 @@ void rebuildForEveryYear(Database &db, const QString &table)
 {
     const TableDef &shape = *FindTable(table);
     QStringList selects;
-    for (int year : RegisterYears)
+    for (int year : RegisterYears())
         selects << QStringLiteral("SELECT %1 FROM \"%2\"")
                        .arg(selectList(db, shape, {{QStringLiteral("ANUL"), QString::number(year)}}),
                             shape.name);

@@ -1,6 +1,6 @@
 #include "exchange/archive.h"
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "db/database.h"
 #include "exchange/archivecheck.h"
 #include "exchange/dbcopy.h"

@@ -1,6 +1,6 @@
 #include "exchange/archivemode.h"
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "exchange/archive.h"
 #include "exchange/dbcopy.h"
 #include "exchange/legacyconversion.h"

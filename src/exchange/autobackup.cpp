@@ -1,6 +1,6 @@
 #include "exchange/autobackup.h"
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "exchange/archive.h"
 #include "feedback/messages.h"
 #include "files/tempfiles.h"
@@ -44,7 +44,7 @@ bool MakeAutoBackup(AppContext &ctx)
         target = AutoBackupTarget(folder, QDate::currentDate());
     }
     // Creating and deleting the file proves the temporary folder writable before any work.
-    const QString tmp = TempFileName(QStringLiteral("TmpSv"), QStringLiteral(".sav"));
+    const QString tmp = TempFileName(f, QStringLiteral("TmpSv"), QStringLiteral(".sav"));
     QFile probe(tmp);
     if (tmp.isEmpty() || !probe.open(QIODevice::WriteOnly) || !probe.remove()) {
         Mesaj(QStringLiteral("Salvare"),

@@ -1,6 +1,6 @@
 #include "exchange/backup.h"
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "exchange/archive.h"
 #include "feedback/messages.h"
 #include "feedback/progress.h"

@@ -1,7 +1,7 @@
 #include "exchange/legacyconversion.h"
 
 #include "admin/password.h"
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "db/database.h"
 #include "db/schema.h"
 #include "db/schemaupgrade.h"

@@ -1,6 +1,6 @@
 #include "exchange/merge.h"
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "db/schema.h"
 #include "db/schemaupgrade.h"
 #include "exchange/archive.h"
@@ -337,7 +337,7 @@ MergeOutcome BackupMerge::merge(bool replace, const MergeHooks &hooks)
     return out;
 }
 
-QString UnpackBackupForMerge(const QString &archive)
+QString UnpackBackupForMerge(const Folders &folders, const QString &archive)
 {
     const QString extension = QStringLiteral("bz1");
     if (!archive.endsWith(QLatin1Char('.') + extension)) {
@@ -348,7 +348,7 @@ QString UnpackBackupForMerge(const QString &archive)
               BtnOk, MsgError);
         return {};
     }
-    const QString folder = NewWorkFolder();
+    const QString folder = NewWorkFolder(folders);
     if (folder.isEmpty()) {
         Mesaj(Title, QStringLiteral("Nu am permisiunea sa scriu in Windows\\Temp!"), BtnOk, MsgError);
         return {};

@@ -5,6 +5,7 @@
 #include <functional>
 
 class AppContext;
+struct Folders;
 
 // Adding the households of a backup to the current data. The source is a folder holding a
 // register database (an unpacked backup, or the older program's tables converted into one); its
@@ -73,7 +74,7 @@ private:
 
 // Unpacks a chosen backup into a fresh working folder; returns the folder, or empty after
 // telling the clerk why not (a wrong extension, no working folder, a damaged archive).
-QString UnpackBackupForMerge(const QString &archive);
+QString UnpackBackupForMerge(const Folders &folders, const QString &archive);
 
 // Writes a statement the engine refused into ProgramFolder/RaError.txt (replacing it), for support.
 void KeepFailedStatement(AppContext &ctx, const QString &statement);

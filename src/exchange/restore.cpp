@@ -1,6 +1,6 @@
 #include "exchange/restore.h"
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "exchange/archive.h"
 #include "exchange/legacyconversion.h"
 #include "feedback/messages.h"
@@ -150,7 +150,7 @@ bool ConfirmRestore()
 
 bool RestoreArchive(AppContext &ctx, const QString &archive, const RestoreHooks &hooks)
 {
-    const QString work = NewWorkFolder();
+    const QString work = NewWorkFolder(ctx.folders);
     if (work.isEmpty()) {
         Mesaj(QStringLiteral("Incarcare date"), QStringLiteral("Nu pot scrie pe harddisk!"), BtnOk, MsgError);
         return false;

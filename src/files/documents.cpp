@@ -1,6 +1,5 @@
 #include "files/documents.h"
 
-#include "app/appcontext.h"
 #include "feedback/messages.h"
 
 #include <QDesktopServices>
@@ -45,6 +44,12 @@ bool OpenWithDesktop(const QString &absolutePath)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(absolutePath));
 }
 
+QString &DocumentFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 DocumentOpener &Opener()
 {
     static DocumentOpener opener = OpenWithDesktop;
@@ -55,14 +60,18 @@ QString AbsoluteDocumentPath(const QString &path)
 {
     QString absolute = path;
     if (QDir::isRelativePath(path)) {
-        const QString base =
-            AppContext::hasCurrent() ? AppContext::current().folders.ProgramFolder : QDir::currentPath();
+        const QString base = DocumentFolder().isEmpty() ? QDir::currentPath() : DocumentFolder();
         absolute = QDir(base).absoluteFilePath(path);
     }
     return QDir::cleanPath(absolute);
 }
 
 } // namespace
+
+void SetDocumentFolder(const QString &folder)
+{
+    DocumentFolder() = folder;
+}
 
 void SetDocumentOpener(DocumentOpener opener)
 {

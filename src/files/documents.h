@@ -8,6 +8,10 @@
 // What opens a document: the desktop by default; tests install a recorder.
 using DocumentOpener = std::function<bool(const QString &absolutePath)>;
 
+// The folder a relative document path is taken from: the program folder of the run, set at
+// start-up; the working folder of the process while none is set.
+void SetDocumentFolder(const QString &folder);
+
 // Installs the opener; an empty one restores the desktop's.
 void SetDocumentOpener(DocumentOpener opener);
 

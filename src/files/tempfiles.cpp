@@ -1,6 +1,6 @@
 #include "files/tempfiles.h"
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,9 +79,9 @@ void RemoveLeftoverWorkFolders(const Folders &folders)
         RemoveWorkFoldersIn(QDir(folders.ProgramFolder).filePath(QStringLiteral("Temp")));
 }
 
-QString TempFileName(const QString &prefix, const QString &extension)
+QString TempFileName(const Folders &folders, const QString &prefix, const QString &extension)
 {
-    const QString folder = AppContext::current().folders.tempFolder() + QStringLiteral("/TmpRA");
+    const QString folder = folders.tempFolder() + QStringLiteral("/TmpRA");
     if (!QDir().mkpath(folder))
         return {};
     for (int n = 0; n < TempNameCount; ++n) {
@@ -92,9 +92,9 @@ QString TempFileName(const QString &prefix, const QString &extension)
     return {};
 }
 
-QString NewWorkFolder()
+QString NewWorkFolder(const Folders &folders)
 {
-    const QString base = AppContext::current().folders.ProgramFolder + QStringLiteral("/Temp");
+    const QString base = folders.ProgramFolder + QStringLiteral("/Temp");
     QDir().mkpath(base);
     for (int n = 0; n < WorkFolderCount; ++n) {
         const QString folder = base + QStringLiteral("/GMT") + QString::number(n);

@@ -5,18 +5,18 @@
 struct Folders;
 
 // Temporary files and working folders of a run, embedded files, folder removal.
-// All of them use the folders of AppContext::current().
+// Those that make names or folders take the run's folders.
 
 // A free file name WindowsFolder/Temp/TmpRA/<prefix><n><extension> for the smallest n from 0
 // to 999 whose file does not exist or could be deleted (an old leftover is deleted here). The
 // folder is created when missing. Empty when the folder cannot be made or no name is free.
 // The extension includes its dot: TempFileName("Opis", ".dbf").
-QString TempFileName(const QString &prefix, const QString &extension);
+QString TempFileName(const Folders &folders, const QString &prefix, const QString &extension);
 
 // A fresh empty folder ProgramFolder/Temp/GMT<n> for the smallest n from 0 to 49 that is
 // missing and can be created, or exists and can be deleted and created again. Empty when none.
 // The caller deletes it when done (DelDir).
-QString NewWorkFolder();
+QString NewWorkFolder(const Folders &folders);
 
 // Removes the working folders that runs leave under the machine folder's Temp (TmpRA, GMT...)
 // and under the program folder's Temp (GMT...): a run that crashed left them, with

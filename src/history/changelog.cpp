@@ -1,6 +1,6 @@
 #include "history/changelog.h"
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "db/schema.h"
 
 #include <QCoreApplication>
@@ -39,11 +39,6 @@ void WriteLog(AppContext &ctx, const QString &text)
     insertEntry(ctx.db, id, now, text, ctx.UserLabel);
     tx.commit();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-void WriteLog(const QString &text)
-{
-    WriteLog(AppContext::current(), text);
 }
 
 void WriteLogTo(Database &db, const QString &text, const QString &userLabel)

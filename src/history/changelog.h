@@ -14,7 +14,6 @@ constexpr int LogTextWidth = 120;
 // never refused. A database error reaches the caller. Nothing is written when the start-up found
 // the data folder read-only (it has told the clerk so).
 void WriteLog(AppContext &ctx, const QString &text);
-void WriteLog(const QString &text);
 // Appends one entry to a database no other workstation uses yet (one being built), inside the
 // caller's transaction: its key follows the largest one present.
 void WriteLogTo(Database &db, const QString &text, const QString &userLabel);

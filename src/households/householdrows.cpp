@@ -1,20 +1,14 @@
 #include "households/householdrows.h"
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "db/database.h"
 #include "db/schema.h"
-#include "households/busysteps.h"
+#include "feedback/busysteps.h"
 
 namespace {
 
 constexpr int Cap2cRows = 20;
 constexpr int RowsPerInsert = 200;
-
-QString schemaName(const QString &listName)
-{
-    const TableDef *t = FindTable(listName);
-    return t ? t->name : listName;
-}
 
 // "(?, ?), (?, ?), ..." for n rows of k values each.
 QString valueRows(int rows, int valuesPerRow)
@@ -91,31 +85,6 @@ void insertYearRows(Database &db, const QString &table, qint64 first, qint64 las
 }
 
 } // namespace
-
-QString StoredText(const QString &table, const QString &column, const QString &text)
-{
-    const QString fitted = FitText(table, column, text);
-    return fitted.isNull() ? QStringLiteral("") : fitted;
-}
-
-const QList<int> &RegisterYears()
-{
-    static const QList<int> years = {2010, 2011, 2012, 2013, 2014};
-    return years;
-}
-
-QStringList HouseholdTables()
-{
-    QStringList tables;
-    for (int i = 1; i <= 23; ++i) // entries 2 to 24, counted from 1
-        tables << schemaName(TableNames.at(i));
-    return tables;
-}
-
-QStringList ChapterTables()
-{
-    return HouseholdTables().mid(1);
-}
 
 qint64 ReserveKeys(AppContext &ctx, const QString &counter, int count)
 {

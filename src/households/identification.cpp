@@ -1,6 +1,6 @@
 #include "households/identification.h"
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "db/database.h"
 #include "history/changelog.h"
 #include "households/checks.h"

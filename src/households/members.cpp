@@ -1,6 +1,6 @@
 #include "households/members.h"
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "db/database.h"
 #include "history/changelog.h"
 #include "households/cnp.h"

@@ -1,8 +1,8 @@
 #include "households/parcels.h"
 
 #include "admin/adminsettings.h"
-#include "app/appcontext.h"
 #include "chapters/chapterstore.h"
+#include "context/appcontext.h"
 #include "db/database.h"
 #include "db/schema.h"
 #include "history/changelog.h"

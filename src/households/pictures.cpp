@@ -1,6 +1,6 @@
 #include "households/pictures.h"
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "db/database.h"
 #include "db/schema.h"
 #include "history/changelog.h"

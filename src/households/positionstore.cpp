@@ -1,10 +1,10 @@
 #include "households/positionstore.h"
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "db/database.h"
 #include "db/schema.h"
+#include "feedback/busysteps.h"
 #include "history/changelog.h"
-#include "households/busysteps.h"
 #include "households/householdrows.h"
 #include "households/volumestore.h"
 #include "text/textutil.h"

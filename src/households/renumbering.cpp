@@ -1,9 +1,9 @@
 #include "households/renumbering.h"
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "db/database.h"
+#include "feedback/busysteps.h"
 #include "history/changelog.h"
-#include "households/busysteps.h"
 
 #include <QList>
 

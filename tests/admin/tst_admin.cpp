@@ -2,6 +2,7 @@
 #include "admin/password.h"
 #include "admin/ui/adminwindow.h"
 #include "admin/ui/signinwindow.h"
+#include "app/ui/adminentries.h"
 #include "app/ui/mainwindow.h"
 #include "db/database.h"
 #include "db/schema.h"
@@ -92,7 +93,7 @@ class TestAdmin : public QObject
         TestContext test;
         ScriptedMessages messages;
         QTemporaryDir home;
-        TForm4 admin{AppContext::current()};
+        TForm4 admin{CurrentTestContext()};
         int beeps = 0;
         Fixture()
         {
@@ -509,8 +510,8 @@ private Q_SLOTS:
     void changeOfFolderClosesTheMainWindow()
     {
         Fixture f;
-        TForm3 main{AppContext::current()};
-        TForm5 signIn{AppContext::current()};
+        TForm3 main{CurrentTestContext()};
+        TForm5 signIn{CurrentTestContext()};
         ConnectAdministration(main, signIn, f.admin);
         main.show();
         f.test.ctx.SignedIn = true;
@@ -612,7 +613,7 @@ private Q_SLOTS:
         QFETCH(bool, save);
         QFETCH(bool, result);
         Fixture f;
-        TForm3 main{AppContext::current()};
+        TForm3 main{CurrentTestContext()};
         bool opened = false;
         auto guard = WhenModal([&opened, save](QWidget *w) {
             auto *admin = qobject_cast<TForm4 *>(w);

@@ -2,6 +2,7 @@
 #include "admin/ui/adminwindow.h"
 #include "admin/ui/newpassworddialog.h"
 #include "admin/ui/signinwindow.h"
+#include "app/ui/adminentries.h"
 #include "app/ui/mainwindow.h"
 #include "history/changehistory.h"
 #include "history/changelog.h"
@@ -59,9 +60,9 @@ class TestSignIn : public QObject
     {
         TestContext test;
         ScriptedMessages messages;
-        TForm3 main{AppContext::current()};
-        TForm5 signIn{AppContext::current()};
-        TForm4 admin{AppContext::current()};
+        TForm3 main{CurrentTestContext()};
+        TForm5 signIn{CurrentTestContext()};
+        TForm4 admin{CurrentTestContext()};
         Fixture()
         {
             ConnectAdministration(main, signIn, admin);
@@ -373,7 +374,7 @@ private Q_SLOTS:
         TestContext test;
         ScriptedMessages messages;
         {
-            TForm4 admin{AppContext::current()};
+            TForm4 admin{CurrentTestContext()};
             admin.LoadAdminSettings();
             admin.Edit1->setText(Password);
             admin.Edit2->setText(Password);
@@ -405,9 +406,9 @@ private Q_SLOTS:
 
         // The next start.
         test.ctx.SignedIn = false;
-        TForm3 main{AppContext::current()};
-        TForm5 signIn{AppContext::current()};
-        TForm4 admin{AppContext::current()};
+        TForm3 main{CurrentTestContext()};
+        TForm5 signIn{CurrentTestContext()};
+        TForm4 admin{CurrentTestContext()};
         ConnectAdministration(main, signIn, admin);
         {
             auto guard = AnswerSignIn(QStringLiteral("alta"));
@@ -421,7 +422,7 @@ private Q_SLOTS:
 
     void signInWindowLooksAsDescribed()
     {
-        TForm5 w{AppContext::current()};
+        TForm5 w{CurrentTestContext()};
         QCOMPARE(w.windowTitle(), QStringLiteral("Autentificare"));
         QCOMPARE(w.Label1->text(), QStringLiteral("Introduceti parola"));
         QCOMPARE(w.CheckBut->text(), QStringLiteral("&Verifica"));

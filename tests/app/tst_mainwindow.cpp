@@ -34,7 +34,7 @@ private Q_SLOTS:
 void TestMainWindow::beforeSignInOnlyAdministrationAndExit()
 {
     TestContext t;
-    TForm3 w{AppContext::current()};
+    TForm3 w{CurrentTestContext()};
     for (const char *name : {"MBut1", "MButP", "MBut2", "MBut3"})
         QVERIFY2(w.button(name)->isHidden(), name);
     QVERIFY(!w.button("MButAdm")->isHidden());
@@ -50,7 +50,7 @@ void TestMainWindow::beforeSignInOnlyAdministrationAndExit()
 void TestMainWindow::everyMenuEntryIsThere()
 {
     TestContext t;
-    TForm3 w{AppContext::current()};
+    TForm3 w{CurrentTestContext()};
     const QStringList entries = {"Evidenta populatiei",
                                  "Lista persoane dupa varsta",
                                  "Centralizator Familii - Numar membri",
@@ -96,7 +96,7 @@ void TestMainWindow::everyMenuEntryIsThere()
 void TestMainWindow::unbuiltEntriesAreDisabled()
 {
     TestContext t;
-    TForm3 w{AppContext::current()};
+    TForm3 w{CurrentTestContext()};
     QVERIFY(!w.entryAction("Totaluri pe capitole")->isEnabled());
     bool ran = false;
     w.setHandler("Manual de utilizare", [&] { ran = true; });
@@ -147,7 +147,7 @@ void TestMainWindow::readOnlyRefusals()
     TestContext t;
     ScriptedMessages messages;
     t.ctx.ReadOnly = true;
-    TForm3 w{AppContext::current()};
+    TForm3 w{CurrentTestContext()};
     w.AfterSignIn();
     bool ran = false;
     w.setHandler(entry, [&] { ran = true; });
@@ -165,7 +165,7 @@ void TestMainWindow::readOnlySignIn()
     TestContext t;
     ScriptedMessages messages;
     t.ctx.ReadOnly = true;
-    TForm3 w{AppContext::current()};
+    TForm3 w{CurrentTestContext()};
     bool saved = false;
     w.setHandler("Salvare / Incarcare baza de date", [&] { saved = true; });
     w.setHandler("Formular statistic R.AGR.", [] {});
@@ -186,7 +186,7 @@ void TestMainWindow::signedInOnlyEntries()
 {
     TestContext t;
     ScriptedMessages messages;
-    TForm3 w{AppContext::current()};
+    TForm3 w{CurrentTestContext()};
     bool ran = false;
     w.setHandler("Copie datele de pe un An pe altul", [&] { ran = true; });
     w.activateEntry("Copie datele de pe un An pe altul");
@@ -204,7 +204,7 @@ void TestMainWindow::functionKeys()
 {
     TestContext t;
     ScriptedMessages messages;
-    TForm3 w{AppContext::current()};
+    TForm3 w{CurrentTestContext()};
     int opened = 0;
     w.setHandler("Evidenta", [&] { ++opened; });
     QTest::keyClick(&w, Qt::Key_F1);
@@ -240,7 +240,7 @@ void TestMainWindow::escapeClosesAndAsksAboutTheBackup()
     TestContext t;
     ScriptedMessages messages;
     messages.answer(answer);
-    TForm3 w{AppContext::current()};
+    TForm3 w{CurrentTestContext()};
     w.onNetwork = network;
     t.ctx.settings.WriteMachineSetting("CALESALVARI", folderExists ? t.folders.root() : QStringLiteral("-"));
     if (signedIn)
@@ -263,7 +263,7 @@ void TestMainWindow::archiveModeAsksToSaveChanges()
     TestContext t;
     ScriptedMessages messages;
     messages.answer(ResNo);
-    TForm3 w{AppContext::current()};
+    TForm3 w{CurrentTestContext()};
     w.archiveMode = true;
     t.ctx.settings.WriteMachineSetting("CALESALVARI", t.folders.root());
     w.AfterSignIn();

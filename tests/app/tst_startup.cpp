@@ -1,6 +1,6 @@
 #include "admin/adminsettings.h"
-#include "app/appcontext.h"
 #include "app/startup.h"
+#include "context/appcontext.h"
 #include "db/schema.h"
 #include "history/changelog.h"
 #include "settings/inifile.h"
@@ -46,12 +46,12 @@ struct Run
         o.arguments = args;
         o.programFile = QStringLiteral("/usr/bin/brazda");
         ok = startup.run(o);
-        AppContext::setCurrent(&ctx);
+        SetCurrentTestContext(&ctx);
     }
     ~Run()
     {
         startup.finish();
-        AppContext::setCurrent(nullptr);
+        SetCurrentTestContext(nullptr);
     }
     AppContext ctx;
     RecordedView view;
@@ -564,9 +564,9 @@ void TestStartup::startRemovesWorkFoldersOfACrashedRun()
     for (const QString &folder : kept)
         QVERIFY2(QFileInfo(folder).isDir(), qPrintable(folder));
     QVERIFY(QFileInfo::exists(temp + "/GMT.txt"));
-    AppContext::setCurrent(&ctx);
+    SetCurrentTestContext(&ctx);
     startup.finish();
-    AppContext::setCurrent(nullptr);
+    SetCurrentTestContext(nullptr);
 }
 
 void TestStartup::userNameWithoutTheUserVariable()

@@ -4,7 +4,7 @@
 #include "exchange/archive.h"
 #include "exchange/dbcopy.h"
 #include "exchange/restore.h"
-#include "households/busysteps.h"
+#include "feedback/busysteps.h"
 #include "households/householdrows.h"
 #include "households/volumestore.h"
 #include "support/testfolders.h"

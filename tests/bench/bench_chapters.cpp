@@ -6,13 +6,13 @@
 #include "chapters/chaptersave.h"
 #include "chapters/chapterstore.h"
 #include "chapters/ui/chapterregisterpage.h"
+#include "feedback/busysteps.h"
 #include "history/changelog.h"
-#include "households/busysteps.h"
 #include "households/householdlist.h"
 #include "households/householdrows.h"
 #include "households/ui/householdlistpage.h"
-#include "households/ui/registerwindow.h"
 #include "households/volumestore.h"
+#include "register/ui/registerwindow.h"
 #include "support/testfolders.h"
 
 #include <QApplication>

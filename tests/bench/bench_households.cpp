@@ -1,7 +1,7 @@
 // Creates a commune of 5,000 households in volumes of 500 and prints how fast the register
 // creates households, lists one volume and deletes one volume. Built only on request:
 //   cmake --build <dir> --target bench_households && <dir>/tests/bench_households
-#include "households/busysteps.h"
+#include "feedback/busysteps.h"
 #include "households/householdlist.h"
 #include "households/householdrows.h"
 #include "households/positionstore.h"

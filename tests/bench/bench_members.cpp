@@ -1,7 +1,7 @@
 // A commune of 5,000 households with 3 members each: how fast the person search opens on its
 // 15,000 persons and how fast a quick-filter keystroke narrows them. Built only on request:
 //   cmake --build <dir> --target bench_members && <dir>/tests/bench_members
-#include "households/busysteps.h"
+#include "feedback/busysteps.h"
 #include "households/householdrows.h"
 #include "households/personsearch.h"
 #include "households/ui/personfind.h"

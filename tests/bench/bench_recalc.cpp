@@ -4,12 +4,12 @@
 // takes to open and to follow one filter change, beside the raw engine's floor. Built on request:
 //   cmake --build <dir> --target bench_recalc && <dir>/tests/bench_recalc
 #include "chapters/recalculation.h"
-#include "households/busysteps.h"
+#include "feedback/busysteps.h"
 #include "households/householdrows.h"
-#include "households/parcellist.h"
-#include "households/ui/parcellistwindow.h"
-#include "households/ui/registerwindow.h"
 #include "households/volumestore.h"
+#include "register/ui/registerwindow.h"
+#include "reports/parcellist.h"
+#include "reports/ui/parcellistwindow.h"
 #include "support/testfolders.h"
 
 #include <QApplication>

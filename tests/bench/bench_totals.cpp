@@ -3,10 +3,10 @@
 // the floor of plain SQL SUMs of the same chapter columns in the same run. Built on request:
 //   cmake --build <dir> --target bench_totals && <dir>/tests/bench_totals
 #include "chapters/catalogue.h"
-#include "chapters/totals.h"
-#include "households/busysteps.h"
+#include "feedback/busysteps.h"
 #include "households/householdrows.h"
 #include "households/volumestore.h"
+#include "reports/totals.h"
 #include "support/testfolders.h"
 
 #include <QCoreApplication>

@@ -6,8 +6,8 @@
 #include "households/householdfixture.h"
 #include "households/householdlist.h"
 #include "households/ui/householdlistpage.h"
-#include "households/ui/registerwindow.h"
 #include "households/windowscript.h"
+#include "register/ui/registerwindow.h"
 #include "support/testfolders.h"
 
 #include <QLabel>

@@ -2,8 +2,8 @@
 #include "chapters/ui/recalcselect.h"
 #include "households/householdfixture.h"
 #include "households/householdlist.h"
-#include "households/ui/registerwindow.h"
 #include "households/windowscript.h"
+#include "register/ui/registerwindow.h"
 #include "support/testfolders.h"
 
 #include <QCheckBox>

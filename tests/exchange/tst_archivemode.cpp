@@ -2,7 +2,7 @@
 #include "exchange/archive.h"
 #include "exchange/archivemode.h"
 #include "exchange/autobackup.h"
-#include "households/busysteps.h"
+#include "feedback/busysteps.h"
 #include "households/volumestore.h"
 #include "support/testfolders.h"
 
@@ -32,9 +32,9 @@ struct Run
         o.programFile = QStringLiteral("/usr/bin/brazda");
         o.registerFileType = false;
         ok = startup.run(o);
-        AppContext::setCurrent(&ctx);
+        SetCurrentTestContext(&ctx);
     }
-    ~Run() { AppContext::setCurrent(nullptr); }
+    ~Run() { SetCurrentTestContext(nullptr); }
     AppContext ctx;
     RecordedView view;
     Startup startup;

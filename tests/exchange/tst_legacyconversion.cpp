@@ -1,5 +1,5 @@
-#include "app/appcontext.h"
 #include "app/startup.h"
+#include "context/appcontext.h"
 #include "db/database.h"
 #include "db/schema.h"
 #include "db/schemaupgrade.h"

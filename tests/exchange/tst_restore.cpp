@@ -4,8 +4,8 @@
 #include "exchange/dbcopy.h"
 #include "exchange/restore.h"
 #include "exchange/ui/backupwindow.h"
+#include "feedback/busysteps.h"
 #include "feedback/ui/choosers.h"
-#include "households/busysteps.h"
 #include "households/volumestore.h"
 #include "support/testfolders.h"
 
@@ -386,7 +386,7 @@ static int restoreChild()
     ctx.folders.LocalDataFolder = qEnvironmentVariable("RESTORE_CHILD_DATA");
     ctx.openDataFolder(ctx.folders.LocalDataFolder);
     ctx.db.exec(QStringLiteral("PRAGMA cache_size = 10")); // pages reach the file before the end
-    AppContext::setCurrent(&ctx);
+    SetCurrentTestContext(&ctx);
     ScriptedMessages messages;
     RestoreHooks hooks;
     hooks.step = [](int done, int total) {

@@ -101,14 +101,14 @@ void TestTempFiles::tempNameTakesSmallestFree()
 {
     TestContext t;
     const QString folder = t.folders.machineFolder() + QStringLiteral("/Temp/TmpRA");
-    QCOMPARE(TempFileName(QStringLiteral("Opis"), QStringLiteral(".dbf")),
+    QCOMPARE(TempFileName(t.ctx.folders, QStringLiteral("Opis"), QStringLiteral(".dbf")),
              folder + QStringLiteral("/Opis0.dbf"));
     QVERIFY(QFileInfo(folder).isDir());
     Obstruct(folder + QStringLiteral("/Opis0.dbf"));
     Obstruct(folder + QStringLiteral("/Opis1.dbf"));
-    QCOMPARE(TempFileName(QStringLiteral("Opis"), QStringLiteral(".dbf")),
+    QCOMPARE(TempFileName(t.ctx.folders, QStringLiteral("Opis"), QStringLiteral(".dbf")),
              folder + QStringLiteral("/Opis2.dbf"));
-    QCOMPARE(TempFileName(QStringLiteral("POZ"), QStringLiteral(".rtf")),
+    QCOMPARE(TempFileName(t.ctx.folders, QStringLiteral("POZ"), QStringLiteral(".rtf")),
              folder + QStringLiteral("/POZ0.rtf"));
 }
 
@@ -118,7 +118,7 @@ void TestTempFiles::tempNameDeletesLeftoverFile()
     const QString folder = t.folders.machineFolder() + QStringLiteral("/Temp/TmpRA");
     QDir().mkpath(folder);
     WriteFile(folder + QStringLiteral("/Up0.dbf"), "old");
-    const QString name = TempFileName(QStringLiteral("Up"), QStringLiteral(".dbf"));
+    const QString name = TempFileName(t.ctx.folders, QStringLiteral("Up"), QStringLiteral(".dbf"));
     QCOMPARE(name, folder + QStringLiteral("/Up0.dbf"));
     QVERIFY(!QFile::exists(name));
 }
@@ -129,7 +129,7 @@ void TestTempFiles::tempNameEmptyWhenFolderCannotBeMade()
     const QString blocker = t.folders.root() + QStringLiteral("/blocker");
     WriteFile(blocker, "a file where a folder should be");
     t.ctx.folders.WindowsFolder = blocker;
-    QCOMPARE(TempFileName(QStringLiteral("Opis"), QStringLiteral(".dbf")), QString());
+    QCOMPARE(TempFileName(t.ctx.folders, QStringLiteral("Opis"), QStringLiteral(".dbf")), QString());
 }
 
 void TestTempFiles::tempNameEmptyWhenAllTaken()
@@ -138,8 +138,9 @@ void TestTempFiles::tempNameEmptyWhenAllTaken()
     const QString folder = t.folders.machineFolder() + QStringLiteral("/Temp/TmpRA");
     for (int n = 0; n < 1000; ++n)
         Obstruct(folder + QStringLiteral("/F%1.tmp").arg(n));
-    QCOMPARE(TempFileName(QStringLiteral("F"), QStringLiteral(".tmp")), QString());
-    QCOMPARE(TempFileName(QStringLiteral("G"), QStringLiteral(".tmp")), folder + QStringLiteral("/G0.tmp"));
+    QCOMPARE(TempFileName(t.ctx.folders, QStringLiteral("F"), QStringLiteral(".tmp")), QString());
+    QCOMPARE(TempFileName(t.ctx.folders, QStringLiteral("G"), QStringLiteral(".tmp")),
+             folder + QStringLiteral("/G0.tmp"));
 }
 
 void TestTempFiles::workFolderIsFreshAndEmpty()
@@ -148,7 +149,7 @@ void TestTempFiles::workFolderIsFreshAndEmpty()
     const QString base = t.folders.programFolder() + QStringLiteral("/Temp");
     QDir().mkpath(base + QStringLiteral("/GMT0/sub"));
     WriteFile(base + QStringLiteral("/GMT0/sub/old.db"), "old");
-    const QString folder = NewWorkFolder();
+    const QString folder = NewWorkFolder(t.ctx.folders);
     QCOMPARE(folder, base + QStringLiteral("/GMT0"));
     QVERIFY(QFileInfo(folder).isDir());
     QVERIFY(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
@@ -160,13 +161,13 @@ void TestTempFiles::workFolderSkipsWhatCannotBeReplaced()
     const QString base = t.folders.programFolder() + QStringLiteral("/Temp");
     QDir().mkpath(base);
     WriteFile(base + QStringLiteral("/GMT0"), "a file named like the folder");
-    QCOMPARE(NewWorkFolder(), base + QStringLiteral("/GMT1"));
+    QCOMPARE(NewWorkFolder(t.ctx.folders), base + QStringLiteral("/GMT1"));
     QCOMPARE(ReadFile(base + QStringLiteral("/GMT0")), QByteArray("a file named like the folder"));
 
     QVERIFY(QDir().rmdir(base + QStringLiteral("/GMT1")));
     for (int n = 1; n < 50; ++n)
         WriteFile(base + QStringLiteral("/GMT%1").arg(n), "x");
-    QCOMPARE(NewWorkFolder(), QString());
+    QCOMPARE(NewWorkFolder(t.ctx.folders), QString());
 }
 
 void TestTempFiles::moveCopiesAndDeletesSource_data()

@@ -1,3 +1,4 @@
+#include "app/ui/adminentries.h"
 #include "app/ui/mainwindow.h"
 #include "history/changehistory.h"
 #include "history/changelog.h"
@@ -46,7 +47,7 @@ private Q_SLOTS:
     void emptyHistoryShowsAnEmptyGrid()
     {
         TestContext test;
-        TLogView view{AppContext::current()};
+        TLogView view{CurrentTestContext()};
         view.load(test.ctx.db);
         QCOMPARE(view.model()->rowCount(), 0);
         QCOMPARE(view.model()->columnCount(), 4);
@@ -63,7 +64,7 @@ private Q_SLOTS:
         AddEntry(test.ctx.db, 7, "2011-03-02", "09:15:00", "Modificare Cap.2a", "SRV - maria");
         AddEntry(test.ctx.db, 3, "2011-03-01", "08:00:05", "Pornire Brazda 2010", "PC2 - ion");
         AddEntry(test.ctx.db, 12, "2011-03-02", "17:30:00", "Inchidere program Brazda 2010", "PC2 - ion");
-        TLogView view{AppContext::current()};
+        TLogView view{CurrentTestContext()};
         view.load(test.ctx.db);
         QCOMPARE(view.model()->rowCount(), 3);
         QCOMPARE(Row(view.model(), 0),
@@ -83,8 +84,8 @@ private Q_SLOTS:
         WriteLog(test.ctx, QStringLiteral("Pornire Brazda 2010"));
         WriteLog(test.ctx, QStringLiteral("Adaugare gospodarie Vol.1 Poz.4"));
         WriteLog(test.ctx, QStringLiteral("Inchidere program Brazda 2010"));
-        TForm3 main{AppContext::current()};
-        TLogView view{AppContext::current()};
+        TForm3 main{CurrentTestContext()};
+        TLogView view{CurrentTestContext()};
         QAction *entry = main.entryAction(QStringLiteral("Istoricul modificarii datelor"));
         QVERIFY(entry && !entry->isEnabled());
         ConnectChangeHistory(main, view);
@@ -137,7 +138,7 @@ private Q_SLOTS:
         TestContext test;
         for (int i = 0; i < 3; ++i)
             WriteLog(test.ctx, QStringLiteral("Actiunea %1").arg(i));
-        TLogView view{AppContext::current()};
+        TLogView view{CurrentTestContext()};
         view.load(test.ctx.db);
         auto marks = [&view] {
             QStringList m;

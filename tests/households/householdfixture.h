@@ -3,10 +3,10 @@
 // Small helpers shared by the household tests: volumes and positions made through the
 // program's own operations, and readings of the tables.
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "db/database.h"
 #include "db/schema.h"
-#include "households/busysteps.h"
+#include "feedback/busysteps.h"
 #include "households/householdrows.h"
 #include "households/positionstore.h"
 #include "households/volumestore.h"

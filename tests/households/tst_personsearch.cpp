@@ -3,8 +3,8 @@
 #include "households/ui/cnpedit.h"
 #include "households/ui/householdlistpage.h"
 #include "households/ui/personfind.h"
-#include "households/ui/registerwindow.h"
 #include "memberfixture.h"
+#include "register/ui/registerwindow.h"
 #include "support/testfolders.h"
 #include "windowscript.h"
 

@@ -12,7 +12,7 @@
 
 BRAZDA_SCREEN(signInScreen, "shell-signin")
 {
-    TForm5 w{AppContext::current()};
+    TForm5 w{CurrentTestContext()};
     w.Edit1->setText(QStringLiteral("parola"));
     SaveWidget(&w, outDir, QStringLiteral("shell-signin"));
 }
@@ -37,7 +37,7 @@ BRAZDA_SCREEN(adminScreen, "shell-admin")
     s.WriteDataText("CONST", "AUTOARENDA", "DA");
     s.WriteMachineSetting("SERVER", "/srv/primarie/registru");
     s.WriteMachineSetting("CALESALVARI", QDir(test.folders.root()).filePath("Salvari_BZ2010"));
-    TForm4 w{AppContext::current()};
+    TForm4 w{CurrentTestContext()};
     w.backupHome = test.folders.root();
     w.LoadAdminSettings();
     w.Edit1->setText(QStringLiteral("noua"));
@@ -54,7 +54,7 @@ BRAZDA_SCREEN(logViewScreen, "shell-logview")
           "Modificare Cap.2a Loc. PECICA Tip 1 Vol. 1 Poz. 4 Gosp. POPESCU ION Rand 01",
           "Adaugare membru Loc. PECICA Tip 1 Vol. 1 Poz. 4: POPESCU MARIA", "Inchidere program Brazda 2010"})
         WriteLog(test.ctx, QString::fromLatin1(text));
-    TLogView w{AppContext::current()};
+    TLogView w{CurrentTestContext()};
     w.load(test.ctx.db);
     SaveWidget(&w, outDir, QStringLiteral("shell-logview"));
 }

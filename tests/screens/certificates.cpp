@@ -1,9 +1,9 @@
-#include "documents/certificates.h"
+#include "reports/certificates.h"
 #include "../documents/certificatefixture.h"
-#include "documents/ui/adeverintaf.h"
-#include "documents/ui/defadev.h"
-#include "documents/ui/venituri.h"
 #include "files/documents.h"
+#include "reports/ui/adeverintaf.h"
+#include "reports/ui/defadev.h"
+#include "reports/ui/venituri.h"
 #include "screenregistry.h"
 #include "support/testfolders.h"
 

@@ -4,10 +4,10 @@
 #include "chapters/chaptersave.h"
 #include "chapters/chapterstore.h"
 #include "chapters/ui/chapterregisterpage.h"
-#include "households/busysteps.h"
+#include "feedback/busysteps.h"
 #include "households/householdrows.h"
-#include "households/ui/registerwindow.h"
 #include "households/volumestore.h"
+#include "register/ui/registerwindow.h"
 #include "support/testfolders.h"
 
 #include <QPushButton>

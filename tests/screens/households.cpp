@@ -4,9 +4,9 @@
 #include "households/positionstore.h"
 #include "households/ui/householdlistpage.h"
 #include "households/ui/positiondialog.h"
-#include "households/ui/registerwindow.h"
 #include "households/ui/volumedialog.h"
 #include "households/volumestore.h"
+#include "register/ui/registerwindow.h"
 #include "support/testfolders.h"
 #include "widgets/ui/combos.h"
 #include "widgets/ui/numericedit.h"
@@ -78,7 +78,7 @@ BRAZDA_SCREEN(registerWindow, "households-register")
 {
     TestContext t;
     FillSampleCommune(t.ctx);
-    TEvidente window{AppContext::current()};
+    TEvidente window{CurrentTestContext()};
     window.prepareRegister();
     window.listPage()->SelectVolume(QStringLiteral("MORII"), QStringLiteral("1"), QStringLiteral("1"));
     window.selectRow(0);
@@ -146,7 +146,7 @@ BRAZDA_SCREEN(registerLongNames, "households-register-long")
 {
     TestContext t;
     FillLongCommune(t.ctx);
-    TEvidente window{AppContext::current()};
+    TEvidente window{CurrentTestContext()};
     window.prepareRegister();
     window.listPage()->SelectVolume(QStringLiteral("VALEA LUNGA-CRICOVULUI DIN DEALU MARE SU"),
                                     QStringLiteral("1"), QStringLiteral("1"));
@@ -163,7 +163,7 @@ BRAZDA_SCREEN(registerReadOnly, "households-register-readonly")
     TestContext t;
     FillSampleCommune(t.ctx);
     t.ctx.ReadOnly = true;
-    TEvidente window{AppContext::current()};
+    TEvidente window{CurrentTestContext()};
     window.prepareRegister();
     window.resize(1000, 500);
     SaveWidget(&window, outDir, QStringLiteral("households-register-readonly"));
@@ -174,7 +174,7 @@ BRAZDA_SCREEN(registerLocalities, "households-localities")
 {
     TestContext t;
     FillLongCommune(t.ctx);
-    TEvidente window{AppContext::current()};
+    TEvidente window{CurrentTestContext()};
     window.prepareRegister();
     window.resize(1000, 640);
     window.show();
@@ -191,7 +191,7 @@ BRAZDA_SCREEN(balloonHint, "feedback-balloon")
 {
     TestContext t;
     FillSampleCommune(t.ctx);
-    TEvidente window{AppContext::current()};
+    TEvidente window{CurrentTestContext()};
     window.prepareRegister();
     window.listPage()->SelectVolume(QStringLiteral("DEALU MARE"), QStringLiteral("1"), QStringLiteral("1"));
     window.resize(1000, 500);

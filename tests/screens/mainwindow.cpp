@@ -51,13 +51,13 @@ BRAZDA_SCREEN(mainWindowScreens, "main window")
 {
     TestContext t;
     {
-        TForm3 w{AppContext::current()};
+        TForm3 w{CurrentTestContext()};
         w.setWindowTitle("B.Z.2010 Complet  ver.1.0138");
         w.setDataStatus("Lucru local.");
         w.resize(1100, w.sizeHint().height());
         SaveWidget(&w, outDir, "mainwindow_before_signin");
     }
-    TForm3 w{AppContext::current()};
+    TForm3 w{CurrentTestContext()};
     w.setWindowTitle("B.Z.2010 Complet  ver.1.0138");
     w.setDataStatus("Lucru local.");
     for (const char *e :

@@ -1,7 +1,7 @@
 #include "screenregistry.h"
 
 #include "admin/adminsettings.h"
-#include "households/busysteps.h"
+#include "feedback/busysteps.h"
 #include "households/cnp.h"
 #include "households/householdrows.h"
 #include "households/identification.h"
@@ -10,8 +10,8 @@
 #include "households/ui/identdialogs.h"
 #include "households/ui/memberdialog.h"
 #include "households/ui/personfind.h"
-#include "households/ui/registerwindow.h"
 #include "households/volumestore.h"
+#include "register/ui/registerwindow.h"
 #include "support/testfolders.h"
 
 #include <QLineEdit>

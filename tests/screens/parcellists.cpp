@@ -2,10 +2,10 @@
 
 #include "chapters/recalculation.h"
 #include "chapters/ui/recalcselect.h"
-#include "households/busysteps.h"
+#include "feedback/busysteps.h"
 #include "households/householdrows.h"
-#include "households/ui/parcellistwindow.h"
 #include "households/volumestore.h"
+#include "reports/ui/parcellistwindow.h"
 #include "support/testfolders.h"
 
 #include <QComboBox>

@@ -1,14 +1,14 @@
 #include "screenregistry.h"
 
-#include "households/busysteps.h"
+#include "feedback/busysteps.h"
 #include "households/householdrows.h"
 #include "households/members.h"
 #include "households/parcels.h"
 #include "households/ui/householdlistpage.h"
 #include "households/ui/parceldialog.h"
 #include "households/ui/parcelspage.h"
-#include "households/ui/registerwindow.h"
 #include "households/volumestore.h"
+#include "register/ui/registerwindow.h"
 #include "support/testfolders.h"
 
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #include "screenregistry.h"
 
-#include "chapters/ui/totalcap.h"
-#include "documents/ui/selral.h"
+#include "reports/ui/selral.h"
+#include "reports/ui/totalcap.h"
 #include "support/testfolders.h"
 #include "widgets/ui/numericedit.h"
 

@@ -1,6 +1,7 @@
 #include "support/testfolders.h"
 
 #include "db/schema.h"
+#include "files/documents.h"
 
 #include <QDir>
 
@@ -48,12 +49,28 @@ TestContext::TestContext()
     ctx.settings.setMachineFolder(folders.machineFolder());
     ctx.openDataFolder(folders.dataFolder());
     CreateSchema(ctx.db);
-    AppContext::setCurrent(&ctx);
+    SetCurrentTestContext(&ctx);
 }
 
 TestContext::~TestContext()
 {
-    AppContext::setCurrent(nullptr);
+    SetCurrentTestContext(nullptr);
+}
+
+namespace {
+AppContext *g_testContext = nullptr;
+}
+
+void SetCurrentTestContext(AppContext *ctx)
+{
+    g_testContext = ctx;
+    SetDocumentFolder(ctx ? ctx->folders.ProgramFolder : QString());
+}
+
+AppContext &CurrentTestContext()
+{
+    Q_ASSERT(g_testContext);
+    return *g_testContext;
 }
 
 ScriptedMessages::ScriptedMessages() : m_previous(CurrentMessageSink())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "feedback/messages.h"
 #include "feedback/progress.h"
 
@@ -33,6 +33,11 @@ public:
     TestFolders folders;
     AppContext ctx;
 };
+
+// The context a test works on, for windows built in the test's own code; set by TestContext.
+// Relative document paths are taken from its program folder, as the program does.
+void SetCurrentTestContext(AppContext *ctx);
+AppContext &CurrentTestContext();
 
 struct RecordedMessage
 {

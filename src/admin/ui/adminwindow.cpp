@@ -3,8 +3,7 @@
 
 #include "admin/adminsettings.h"
 #include "admin/password.h"
-#include "app/appcontext.h"
-#include "app/ui/mainwindow.h"
+#include "context/appcontext.h"
 #include "feedback/messages.h"
 #include "feedback/ui/choosers.h"
 #include "feedback/ui/hints.h"
@@ -417,9 +416,4 @@ void TForm4::DelSaveBClick()
     CaleSalvari->setText(QStringLiteral("-"));
     Mesaj(QStringLiteral("Salvare Automata"), QStringLiteral("Salvarea automata a fost dezactivata!"), BtnOk,
           MsgInformation);
-}
-
-bool RequireTownHallName(TForm3 &main, TForm4 &admin)
-{
-    return admin.RequireTownHallName(main.button(QStringLiteral("MButAdm"))->text());
 }

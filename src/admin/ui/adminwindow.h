@@ -10,7 +10,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
-class TForm3;
 
 // The administration window "Administrare program": the town hall's identity, the
 // administrator password, the network data folder and the automatic-backup folder.
@@ -76,6 +75,3 @@ private:
     void closeAndEndProgram();
     AppContext &m_ctx;
 };
-
-// RequireTownHallName with the caption of the main window's "Administrare" button.
-bool RequireTownHallName(TForm3 &main, TForm4 &admin);

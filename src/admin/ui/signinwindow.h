@@ -7,7 +7,6 @@ class AppContext;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TForm3;
 class TForm4;
 
 // The sign-in window "Autentificare": one masked box for the administrator password.
@@ -27,10 +26,3 @@ public:
     QPushButton *CloseBut = nullptr;
     AppContext &m_ctx;
 };
-
-// The main window's "Administrare": sign-in until it succeeds, then the administration window.
-void MButAdmClick(TForm3 &main, TForm5 &signIn, TForm4 &admin);
-
-// Makes "Administrare" run MButAdmClick, and a change of the data folder in the administration
-// window end the program.
-void ConnectAdministration(TForm3 &main, TForm5 &signIn, TForm4 &admin);

@@ -3,20 +3,18 @@
 #include "admin/ui/adminwindow.h"
 #include "admin/ui/signinwindow.h"
 #include "history/ui/logview.h"
-#include "households/ui/parcellistwindow.h"
-#include "households/ui/registerwindow.h"
+#include "register/ui/registerwindow.h"
+#include "reports/ui/parcellistwindow.h"
 
-#include "app/appcontext.h"
 #include "app/resourcefiles.h"
 #include "app/startup.h"
+#include "app/ui/adminentries.h"
 #include "app/ui/endsignals.h"
 #include "app/ui/mainwindow.h"
 #include "app/ui/qttexts.h"
 #include "app/ui/singleinstance.h"
 #include "app/ui/splashwindow.h"
-#include "chapters/ui/statisticalform.h"
-#include "chapters/ui/totalcap.h"
-#include "documents/ui/selral.h"
+#include "context/appcontext.h"
 #include "exchange/archivemode.h"
 #include "exchange/autobackup.h"
 #include "exchange/ui/backupwindow.h"
@@ -26,6 +24,9 @@
 #include "feedback/ui/progresswindow.h"
 #include "files/documents.h"
 #include "history/changelog.h"
+#include "reports/ui/selral.h"
+#include "reports/ui/statisticalform.h"
+#include "reports/ui/totalcap.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -108,7 +109,6 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
     EndSignals endSignals;
 
     AppContext ctx;
-    AppContext::setCurrent(&ctx);
     DialogMessageSink messages;
     WindowProgressSink progress;
     SetMessageSink(&messages);
@@ -143,6 +143,7 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
         return 1;
     }
 
+    SetDocumentFolder(ctx.folders.ProgramFolder);
     main.setWindowTitle(ArchiveCaption(Startup::mainCaption(), ctx.folders.ArchivePath));
     main.archiveMode = !ctx.folders.ArchivePath.isEmpty();
     main.onNetwork = ctx.folders.onNetwork();
@@ -189,6 +190,6 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
     LeaveArchive(ctx, main.autoBackupOnClose(), backedUp);
     SetProgressSink(nullptr);
     SetMessageSink(nullptr);
-    AppContext::setCurrent(nullptr);
+    SetDocumentFolder({});
     return 0;
 }

@@ -1,8 +1,8 @@
 #include "app/ui/mainwindow.h"
 
-#include "app/appcontext.h"
 #include "app/menurights.h"
 #include "app/resourcefiles.h"
+#include "context/appcontext.h"
 #include "exchange/autobackup.h"
 #include "feedback/messages.h"
 
@@ -299,8 +299,7 @@ void TForm3::closeEvent(QCloseEvent *event)
         s.registerShown = !m_buttons.value("MBut1")->isHidden();
         s.onNetwork = onNetwork;
         // Read at closing: the folder may have been changed in the administration window.
-        if (AppContext::hasCurrent())
-            s.backupFolder = m_ctx.settings.ReadMachineSetting(QStringLiteral("CALESALVARI"));
+        s.backupFolder = m_ctx.settings.ReadMachineSetting(QStringLiteral("CALESALVARI"));
         m_autoBackup = AskAutoBackupOnClose(s);
         if (beforeClose)
             beforeClose();

@@ -1,6 +1,6 @@
 #include "app/ui/splashwindow.h"
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,17 +1,17 @@
 #include "chapters/ui/chapterregisterpage.h"
 
 #include "admin/adminsettings.h"
-#include "app/appcontext.h"
 #include "chapters/catalogue.h"
 #include "chapters/chapterstore.h"
 #include "chapters/ui/chaptergridmodel.h"
 #include "chapters/ui/chaptergridview.h"
 #include "chapters/ui/obsedit.h"
+#include "context/appcontext.h"
 #include "db/sqlerror.h"
 #include "feedback/messages.h"
 #include "households/householdlist.h"
 #include "households/ui/picturepanel.h"
-#include "households/ui/registerwindow.h"
+#include "households/ui/registerhost.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -34,7 +34,7 @@ void tellSaveFailed(const SqlError &error)
 
 } // namespace
 
-ChapterRegisterPage::ChapterRegisterPage(int page, TEvidente &window, AppContext &ctx)
+ChapterRegisterPage::ChapterRegisterPage(int page, RegisterHost &window, AppContext &ctx)
     : m_page(ChapterCatalogue::instance().page(page)), m_window(window), m_ctx(ctx)
 {
     Q_ASSERT(m_page && m_page->control != PageControl::ParcelList);

@@ -13,7 +13,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
-class TEvidente;
+class RegisterHost;
 class TObsEdit;
 struct ChapterPage;
 
@@ -24,7 +24,7 @@ class ChapterRegisterPage : public QWidget, public RegisterPage
 {
     Q_OBJECT
 public:
-    ChapterRegisterPage(int page, TEvidente &window, AppContext &ctx);
+    ChapterRegisterPage(int page, RegisterHost &window, AppContext &ctx);
     ~ChapterRegisterPage() override;
 
     QWidget *widget() override { return this; }
@@ -57,7 +57,7 @@ private:
     template <typename Work> bool busy(Work work);
 
     const ChapterPage *m_page;
-    TEvidente &m_window;
+    RegisterHost &m_window;
     AppContext &m_ctx;
     TObsEdit *m_obsEdit = nullptr;
     SaveTarget m_target;

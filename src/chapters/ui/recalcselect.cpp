@@ -1,13 +1,13 @@
 #include "chapters/ui/recalcselect.h"
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "db/sqlerror.h"
 #include "feedback/messages.h"
 #include "feedback/ui/gradientband.h"
 #include "feedback/ui/hints.h"
 #include "history/changelog.h"
 #include "households/householdlist.h"
-#include "households/ui/registerwindow.h"
+#include "households/ui/registerhost.h"
 #include "widgets/ui/combos.h"
 
 #include <QCheckBox>
@@ -148,7 +148,7 @@ std::optional<RecalcRequest> TRecalcSelect::RunRecalcSelect(const RecalcLists &l
     return request();
 }
 
-void RunRecalculation(AppContext &ctx, TEvidente &window)
+void RunRecalculation(AppContext &ctx, RegisterHost &window)
 {
     RecalcPlace current;
     if (HouseholdList *households = window.households(); households && window.currentRow() >= 0) {
@@ -161,7 +161,7 @@ void RunRecalculation(AppContext &ctx, TEvidente &window)
     QList<RecalcHousehold> chosen;
     try {
         const RecalcLists lists = LoadRecalcLists(ctx.db);
-        TRecalcSelect dialog(&window);
+        TRecalcSelect dialog(window.pageParent());
         request = dialog.RunRecalcSelect(lists, current, ReadRecalcChapters(ctx.settings));
         if (!request)
             return;

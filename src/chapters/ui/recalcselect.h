@@ -8,7 +8,7 @@
 class AppContext;
 class QCheckBox;
 class QComboBox;
-class TEvidente;
+class RegisterHost;
 
 // The current household's place, as the register window's header shows it: the items the
 // selection lists start on.
@@ -64,4 +64,4 @@ private:
 // "&Recalculeaza Cap.2 a) si Cap.3" of the parcels page: the dialog for the register window's
 // current household, then chapters 2a and 3 rebuilt from the parcels of the window's year for
 // every household chosen, with the window busy and its bar stepping once per household.
-void RunRecalculation(AppContext &ctx, TEvidente &window);
+void RunRecalculation(AppContext &ctx, RegisterHost &window);

@@ -1,6 +1,6 @@
 #include "exchange/ui/backupwindow.h"
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "exchange/backup.h"
 #include "exchange/restore.h"
 #include "feedback/messages.h"

@@ -1,6 +1,6 @@
 #include "exchange/ui/mergebackup.h"
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "exchange/merge.h"
 #include "feedback/messages.h"
 #include "feedback/ui/choosers.h"
@@ -25,7 +25,7 @@ bool TSaveAdd::ChooseBackupForMerge()
     if (!ChooseOpenFile(QStringLiteral("Indicati salvarea de preluat"), QString(),
                         QStringLiteral("Salvare BZ 2010 (*.bz1)"), file))
         return false;
-    m_folder = UnpackBackupForMerge(file);
+    m_folder = UnpackBackupForMerge(m_ctx.folders, file);
     return !m_folder.isEmpty();
 }
 

@@ -1,7 +1,6 @@
 #include "history/ui/logview.h"
 
-#include "app/appcontext.h"
-#include "app/ui/mainwindow.h"
+#include "context/appcontext.h"
 #include "history/changehistory.h"
 
 #include <QHBoxLayout>
@@ -128,9 +127,4 @@ void TLogView::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     fitColumns();
-}
-
-void ConnectChangeHistory(TForm3 &main, TLogView &view)
-{
-    main.setHandler(QStringLiteral("Istoricul modificarii datelor"), [&view] { view.ShowChangeHistory(); });
 }

@@ -8,7 +8,6 @@ class QLabel;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
-class TForm3;
 
 // The change history window "Istoric modificari date": every entry of the Log table, oldest
 // first, read-only.
@@ -43,6 +42,3 @@ private:
     int m_marked = -1;
     AppContext &m_ctx;
 };
-
-// Makes the utilities entry "Istoricul modificarii datelor" open the viewer.
-void ConnectChangeHistory(TForm3 &main, TLogView &view);

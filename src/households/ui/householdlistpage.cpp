@@ -1,20 +1,20 @@
 #include "households/ui/householdlistpage.h"
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "db/sqlerror.h"
-#include "documents/ui/adeverintaf.h"
 #include "feedback/messages.h"
 #include "feedback/ui/hints.h"
 #include "households/householdlist.h"
 #include "households/positionstore.h"
-#include "households/printouts.h"
 #include "households/renumbering.h"
 #include "households/ui/opisorder.h"
 #include "households/ui/personfind.h"
 #include "households/ui/positiondialog.h"
-#include "households/ui/registerwindow.h"
+#include "households/ui/registerhost.h"
 #include "households/ui/volumedialog.h"
 #include "households/volumestore.h"
+#include "reports/printouts.h"
+#include "reports/ui/adeverintaf.h"
 #include "widgets/ui/combos.h"
 
 #include <QComboBox>
@@ -42,8 +42,8 @@ void fillCombo(QComboBox *combo, const QStringList &items)
 
 } // namespace
 
-HouseholdListPage::HouseholdListPage(TEvidente &window, AppContext &ctx)
-    : QWidget(&window), m_window(window), m_ctx(ctx)
+HouseholdListPage::HouseholdListPage(RegisterHost &window, AppContext &ctx)
+    : QWidget(window.pageParent()), m_window(window), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("P1"));
     m_volAdd = new TVolAdd(ctx, this);

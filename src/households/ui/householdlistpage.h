@@ -10,7 +10,7 @@ class QComboBox;
 class QPushButton;
 class QTableView;
 class SqlError;
-class TEvidente;
+class RegisterHost;
 class TModiROL;
 class TOpisOrd;
 class TVolAdd;
@@ -21,7 +21,7 @@ class HouseholdListPage : public QWidget, public RegisterPage
 {
     Q_OBJECT
 public:
-    HouseholdListPage(TEvidente &window, AppContext &ctx);
+    HouseholdListPage(RegisterHost &window, AppContext &ctx);
     ~HouseholdListPage() override;
 
     QWidget *widget() override { return this; }
@@ -81,7 +81,7 @@ private:
     void refreshList();
     QStringList shownLocalities() const;
 
-    TEvidente &m_window;
+    RegisterHost &m_window;
     AppContext &m_ctx;
     TVolAdd *m_volAdd = nullptr;
     TModiROL *m_modiRol = nullptr;

@@ -1,7 +1,7 @@
 #include "households/ui/identdialogs.h"
 
 #include "admin/adminsettings.h"
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "db/distinctvalues.h"
 #include "db/sqlerror.h"
 #include "feedback/messages.h"

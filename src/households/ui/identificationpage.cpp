@@ -1,12 +1,12 @@
 #include "households/ui/identificationpage.h"
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "db/sqlerror.h"
 #include "households/householdlist.h"
 #include "households/identification.h"
 #include "households/ui/householdlistpage.h"
 #include "households/ui/identdialogs.h"
-#include "households/ui/registerwindow.h"
+#include "households/ui/registerhost.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -49,8 +49,8 @@ QLabel *heading(const QString &text)
 
 } // namespace
 
-IdentificationPage::IdentificationPage(TEvidente &window, AppContext &ctx)
-    : QWidget(&window), m_window(window), m_ctx(ctx)
+IdentificationPage::IdentificationPage(RegisterHost &window, AppContext &ctx)
+    : QWidget(window.pageParent()), m_window(window), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("P2"));
     m_personDialog = new TModiIdentif(ctx, this);

@@ -10,7 +10,7 @@ class AppContext;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class TEvidente;
+class RegisterHost;
 class TModiIdentif;
 class TModiIdentif2;
 
@@ -20,7 +20,7 @@ class IdentificationPage : public QWidget, public RegisterPage
 {
     Q_OBJECT
 public:
-    IdentificationPage(TEvidente &window, AppContext &ctx);
+    IdentificationPage(RegisterHost &window, AppContext &ctx);
 
     QWidget *widget() override { return this; }
     void loadHousehold(qint64 idid, const QString &year) override;
@@ -44,7 +44,7 @@ public:
 private:
     QLineEdit *field(const QString &column, QWidget *parent);
 
-    TEvidente &m_window;
+    RegisterHost &m_window;
     AppContext &m_ctx;
     TModiIdentif *m_personDialog = nullptr;
     TModiIdentif2 *m_unitDialog = nullptr;

@@ -1,14 +1,14 @@
 #include "households/ui/memberspage.h"
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "db/sqlerror.h"
 #include "feedback/messages.h"
 #include "feedback/ui/hints.h"
 #include "households/members.h"
-#include "households/printouts.h"
 #include "households/ui/householdlistpage.h"
 #include "households/ui/memberdialog.h"
-#include "households/ui/registerwindow.h"
+#include "households/ui/registerhost.h"
+#include "reports/printouts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,7 +18,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-MembersPage::MembersPage(TEvidente &window, AppContext &ctx) : QWidget(&window), m_window(window), m_ctx(ctx)
+MembersPage::MembersPage(RegisterHost &window, AppContext &ctx)
+    : QWidget(window.pageParent()), m_window(window), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("P3"));
     m_model = new MemberListModel(this);

@@ -11,7 +11,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
-class TEvidente;
+class RegisterHost;
 class TOmAdd;
 
 // Page 3 of the register window, "Cap.1 - Componenta gospodariei ": the members of the selected
@@ -20,7 +20,7 @@ class MembersPage : public QWidget, public RegisterPage
 {
     Q_OBJECT
 public:
-    MembersPage(TEvidente &window, AppContext &ctx);
+    MembersPage(RegisterHost &window, AppContext &ctx);
 
     QWidget *widget() override { return this; }
     void loadHousehold(qint64 idid, const QString &year) override;
@@ -54,7 +54,7 @@ private:
     void afterChange(bool headChanged, int selectRand);
     void showRemarks();
 
-    TEvidente &m_window;
+    RegisterHost &m_window;
     AppContext &m_ctx;
     MemberListModel *m_model = nullptr;
     TOmAdd *m_dialog = nullptr;

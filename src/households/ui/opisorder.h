@@ -1,6 +1,6 @@
 #pragma once
 
-#include "households/printouts.h"
+#include "reports/printouts.h"
 
 #include <QDialog>
 #include <optional>

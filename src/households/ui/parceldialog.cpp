@@ -1,6 +1,6 @@
 #include "households/ui/parceldialog.h"
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "db/schema.h"
 #include "db/sqlerror.h"
 #include "feedback/messages.h"

@@ -1,6 +1,6 @@
 #include "households/ui/parcelspage.h"
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "db/sqlerror.h"
 #include "feedback/messages.h"
 #include "feedback/ui/choosers.h"
@@ -8,10 +8,10 @@
 #include "households/members.h"
 #include "households/parcels.h"
 #include "households/pictures.h"
-#include "households/printouts.h"
 #include "households/ui/personfind.h"
 #include "households/ui/picturepanel.h"
-#include "households/ui/registerwindow.h"
+#include "households/ui/registerhost.h"
+#include "reports/printouts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -39,7 +39,8 @@ QLabel *valueLabel(QWidget *parent)
 
 } // namespace
 
-ParcelsPage::ParcelsPage(TEvidente &window, AppContext &ctx) : QWidget(&window), m_window(window), m_ctx(ctx)
+ParcelsPage::ParcelsPage(RegisterHost &window, AppContext &ctx)
+    : QWidget(window.pageParent()), m_window(window), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("P5"));
     m_model = new HouseholdParcelsModel(this);

@@ -15,7 +15,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
-class TEvidente;
+class RegisterHost;
 class TOmFind;
 
 // Page 5 of the register window, "Cap.2b - Identificarea pe parcele": the parcels of the
@@ -25,7 +25,7 @@ class ParcelsPage : public QWidget, public RegisterPage
 {
     Q_OBJECT
 public:
-    ParcelsPage(TEvidente &window, AppContext &ctx);
+    ParcelsPage(RegisterHost &window, AppContext &ctx);
 
     QWidget *widget() override { return this; }
     void loadHousehold(qint64 idid, const QString &year) override;
@@ -90,7 +90,7 @@ private:
     int neighbourOf(int rand) const;
     std::optional<PersonChoice> choosePerson();
 
-    TEvidente &m_window;
+    RegisterHost &m_window;
     AppContext &m_ctx;
     HouseholdParcelsModel *m_model = nullptr;
     TParcelaAdd *m_dialog = nullptr;

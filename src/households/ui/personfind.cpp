@@ -1,13 +1,13 @@
 #include "households/ui/personfind.h"
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "db/sqlerror.h"
 #include "feedback/messages.h"
 #include "feedback/progress.h"
 #include "feedback/ui/hints.h"
 #include "households/ui/cnpedit.h"
 #include "households/ui/householdlistpage.h"
-#include "households/ui/registerwindow.h"
+#include "households/ui/registerhost.h"
 #include "widgets/ui/enternext.h"
 #include "widgets/ui/uppercase.h"
 
@@ -263,7 +263,7 @@ void TOmFind::chooseClick()
     accept();
 }
 
-void SearchPersonInRegister(TEvidente &window, TOmFind &find, QWidget *button)
+void SearchPersonInRegister(RegisterHost &window, TOmFind &find, QWidget *button)
 {
     button->setEnabled(false);
     window.listPage()->SMDBGrid3->setFocus();

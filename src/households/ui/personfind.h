@@ -13,7 +13,7 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class TCNPEdit;
-class TEvidente;
+class RegisterHost;
 
 // The chosen person's household.
 struct PersonChoice
@@ -72,4 +72,4 @@ private:
 };
 
 // "&Cautare om" of the register window: the search, then the household found shown in the list.
-void SearchPersonInRegister(TEvidente &window, TOmFind &find, QWidget *button);
+void SearchPersonInRegister(RegisterHost &window, TOmFind &find, QWidget *button);

@@ -1,11 +1,11 @@
 #include "households/ui/picturepanel.h"
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "db/sqlerror.h"
 #include "feedback/messages.h"
 #include "feedback/ui/choosers.h"
 #include "households/pictures.h"
-#include "households/ui/registerwindow.h"
+#include "households/ui/registerhost.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -102,7 +102,7 @@ void TellNotAPicture(const QString &path)
           BtnOk, MsgError);
 }
 
-BuildingPicturePanel::BuildingPicturePanel(TEvidente &window, AppContext &ctx, QWidget *parent)
+BuildingPicturePanel::BuildingPicturePanel(RegisterHost &window, AppContext &ctx, QWidget *parent)
     : PictureButtons(parent), m_window(window), m_ctx(ctx)
 {
     m_viewer = new PictureViewer(this);

@@ -6,7 +6,7 @@
 class AppContext;
 class QLabel;
 class QPushButton;
-class TEvidente;
+class RegisterHost;
 
 // Shows a picture file inside the program, scaled to fit, in a window of its own that stays
 // open beside the register. Only files that are pictures by their content are shown.
@@ -49,7 +49,7 @@ class BuildingPicturePanel : public PictureButtons
 {
     Q_OBJECT
 public:
-    BuildingPicturePanel(TEvidente &window, AppContext &ctx, QWidget *parent = nullptr);
+    BuildingPicturePanel(RegisterHost &window, AppContext &ctx, QWidget *parent = nullptr);
 
     // The household (-1 for none) and year shown; reads the stored path.
     void setHousehold(qint64 idid, int year);
@@ -62,7 +62,7 @@ public:
     PictureViewer *viewer() const { return m_viewer; }
 
 private:
-    TEvidente &m_window;
+    RegisterHost &m_window;
     AppContext &m_ctx;
     PictureViewer *m_viewer = nullptr;
     qint64 m_idid = -1;

@@ -1,6 +1,6 @@
 #include "households/ui/volumedialog.h"
 
-#include "app/appcontext.h"
+#include "context/appcontext.h"
 #include "feedback/messages.h"
 #include "feedback/ui/hints.h"
 #include "text/textutil.h"

@@ -1,0 +1,488 @@
+#include "reports/parcellist.h"
+
+#include "chapters/chapterdata.h"
+#include "db/database.h"
+#include "db/schema.h"
+#include "documents/exportxlsmodel.h"
+#include "documents/templates.h"
+#include "feedback/progress.h"
+#include "text/textutil.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+const QString ParcelAny = QStringLiteral("* INDIFERENT *");
+const QString ParcelListModel::DefaultOrder = QStringLiteral("LOCALIT, TIPRA, VOLUM, POZ, TARLA, NRTARLA");
+
+namespace {
+
+const QString Table = QStringLiteral("Parcele");
+
+// A deed date counts when its day number (days since 30.12.1899) is above 1000.
+const QString LastIgnoredDate = QDate(1899, 12, 30).addDays(1000).toString(Qt::ISODate);
+
+const char *const Create =
+    "CREATE TEMP TABLE \"Parcele\" ("
+    "NRCRT INTEGER PRIMARY KEY, LOCALIT TEXT NOT NULL DEFAULT '', TIPRA INTEGER NOT NULL DEFAULT 0, "
+    "VOLUM INTEGER NOT NULL DEFAULT 0, POZ INTEGER NOT NULL DEFAULT 0, ROL TEXT NOT NULL DEFAULT '', "
+    "NUME1 TEXT NOT NULL DEFAULT '', ACTDATA TEXT NOT NULL DEFAULT '', ACTNR TEXT NOT NULL DEFAULT '', "
+    "TARLA TEXT NOT NULL DEFAULT '', NRTARLA TEXT NOT NULL DEFAULT '', NRPARC TEXT NOT NULL DEFAULT '', "
+    "CATEG INTEGER NOT NULL DEFAULT 0, CATEGS TEXT NOT NULL DEFAULT '', NRCAD TEXT NOT NULL DEFAULT '', "
+    "BLOCF TEXT NOT NULL DEFAULT '', VECN TEXT NOT NULL DEFAULT '', VECS TEXT NOT NULL DEFAULT '', "
+    "VECE TEXT NOT NULL DEFAULT '', VECV TEXT NOT NULL DEFAULT '', SUPIN INTEGER NOT NULL DEFAULT 0, "
+    "SUPEX INTEGER NOT NULL DEFAULT 0, IDCINEL INTEGER NOT NULL DEFAULT -1, ARENDAT TEXT NOT NULL DEFAULT "
+    "'')";
+
+// One statement per group of register types, as the holder's name comes from its own column:
+// types 1 and 2 the head of household, 3 and 4 the legal person's name.
+struct TypeGroup
+{
+    const char *types;
+    const char *holder;
+};
+const TypeGroup Groups[] = {
+    {"C.TIPRA IN (1, 2)", "B.NUME1"}, {"C.TIPRA = 3", "B.NUME3"}, {"C.TIPRA = 4", "B.NUME4"}};
+
+QString fillStatement(const TypeGroup &g, int firstNumber)
+{
+    QString categories;
+    for (int code = 1; code <= LandCategories.size(); ++code)
+        categories += QStringLiteral(" WHEN %1 THEN ?").arg(code);
+    return QStringLiteral(
+               "INSERT INTO \"Parcele\" (NRCRT, LOCALIT, TIPRA, VOLUM, POZ, ROL, NUME1, ACTDATA, ACTNR, "
+               "TARLA, "
+               "NRTARLA, NRPARC, CATEG, CATEGS, NRCAD, BLOCF, VECN, VECS, VECE, VECV, SUPIN, SUPEX, IDCINEL, "
+               "ARENDAT) "
+               "SELECT %1 + ROW_NUMBER() OVER (ORDER BY C.LOCALIT, C.TIPRA, C.VOLUM, B.POZ, A.RAND), "
+               "C.LOCALIT, C.TIPRA, C.VOLUM, B.POZ, B.ROL, %2, "
+               "A.ACT || CASE WHEN A.DATAELIB > ? THEN ' / ' || SUBSTR(A.DATAELIB, 9, 2) || '.' || "
+               "SUBSTR(A.DATAELIB, 6, 2) || '.' || SUBSTR(A.DATAELIB, 1, 4) ELSE '' END, "
+               "A.NRACT, A.TARLA, A.NRTARLA, A.NRPARC, A.CATEG, COALESCE(CASE A.CATEG%3 END, ''), A.NRCAD, "
+               "A.BLOCF, A.VECN, A.VECS, A.VECE, A.VECV, A.SUPIN, A.SUPEX, A.IDCINEL, "
+               "COALESCE(CASE WHEN LV.TIPRA IN (1, 2) THEN L.NUME1 WHEN LV.TIPRA = 3 THEN L.NUME3 "
+               "WHEN LV.TIPRA = 4 THEN L.NUME4 END, '') "
+               "FROM \"Cap2b\" A INNER JOIN \"Identificare\" B ON A.IDID = B.IDID "
+               "INNER JOIN \"Volume\" C ON B.IDVOL = C.IDVOL "
+               "LEFT JOIN \"Identificare\" L ON A.IDCINEL >= 0 AND L.IDID = A.IDCINEL "
+               "LEFT JOIN \"Volume\" LV ON L.IDVOL = LV.IDVOL "
+               "WHERE A.ANUL = ? AND COALESCE(TRIM(B.ANULAT), '') <> 'DA' AND %4")
+        .arg(firstNumber)
+        .arg(QLatin1String(g.holder), categories, QLatin1String(g.types));
+}
+
+// The column a filter compares, and how.
+struct FilterRule
+{
+    const char *field;
+    enum Kind { Text, Typed, TypedOrNothing, Number, Category, Placement, Leased } kind;
+};
+const FilterRule Rules[ParcelFilterCount] = {
+    {"LOCALIT", FilterRule::Text},         {"TIPRA", FilterRule::Number},
+    {"NUME1", FilterRule::Text},           {"ACTDATA", FilterRule::Text},
+    {"ACTNR", FilterRule::Typed},          {"CATEG", FilterRule::Category},
+    {"SUPIN", FilterRule::Placement},      {"TARLA", FilterRule::Text},
+    {"NRTARLA", FilterRule::Typed},        {"NRPARC", FilterRule::Typed},
+    {"NRCAD", FilterRule::TypedOrNothing}, {"BLOCF", FilterRule::TypedOrNothing},
+    {"ARENDAT", FilterRule::Text},         {"IDCINEL", FilterRule::Leased}};
+
+const FilterRule &ruleOf(ParcelFilter f)
+{
+    return Rules[int(f)];
+}
+
+} // namespace
+
+bool FilterAllowsTyping(ParcelFilter filter)
+{
+    const auto kind = ruleOf(filter).kind;
+    return kind == FilterRule::Typed || kind == FilterRule::TypedOrNothing;
+}
+
+SqlCondition ParcelConditions(const QList<FilterState> &filters)
+{
+    QStringList parts;
+    SqlCondition c;
+    for (int f = 0; f < ParcelFilterCount; ++f)
+        for (const FilterState &s : filters) {
+            if (int(s.filter) != f)
+                continue;
+            const FilterRule &rule = ruleOf(s.filter);
+            const QString field = QLatin1String(rule.field);
+            switch (rule.kind) {
+            case FilterRule::TypedOrNothing:
+                if (s.text.trimmed().isEmpty())
+                    break;
+                [[fallthrough]];
+            case FilterRule::Text:
+            case FilterRule::Typed:
+                // An emptied box asks for the rows whose value is empty.
+                parts << QStringLiteral("(%1 = ?)").arg(field);
+                c.values << CleanText(s.text).trimmed();
+                break;
+            case FilterRule::Number:
+                parts << QStringLiteral("(%1 = ?)").arg(field);
+                c.values << s.text.trimmed().toInt();
+                break;
+            case FilterRule::Category:
+                parts << QStringLiteral("(CATEG = ?)");
+                c.values << int(LandCategories.indexOf(s.text)) + 1;
+                break;
+            case FilterRule::Placement:
+                parts << (s.text == QLatin1String("EXTRAVILAN") ? QStringLiteral("(SUPEX > 0)")
+                                                                : QStringLiteral("(SUPIN > 0)"));
+                break;
+            case FilterRule::Leased:
+                parts << (s.text == QLatin1String("NU") ? QStringLiteral("(IDCINEL = -1)")
+                                                        : QStringLiteral("(IDCINEL <> -1)"));
+                break;
+            }
+        }
+    c.text = parts.join(QStringLiteral(" AND "));
+    return c;
+}
+
+const QList<ParcelColumn> &ParcelListColumns()
+{
+    static const QList<ParcelColumn> columns = {
+        {"LOCALIT", "Localitatea", ""},
+        {"TIPRA", "TIP", ""},
+        {"VOLUM", "Volum", ""},
+        {"POZ", "Pozitia", ""},
+        {"ROL", "ROL", ""},
+        {"NUME1", "Cap de gospodarie", ""},
+        {"TARLA", "Denumire", "Tarlaua"},
+        {"NRTARLA", "Numar", "Tarlaua"},
+        {"NRPARC", "Parcela", ""},
+        {"CATEGS", "Categoria", ""},
+        {"SUPINC", "Intravilan", "Suprafata - ha -"},
+        {"SUPEXC", "Extravilan", "Suprafata - ha -"},
+        {"ARENDAT", "Dat in arenda lui", ""},
+        {"ACTDATA", "Denumire / Data", "Act de proprietate"},
+        {"ACTNR", "Numarul", "Act de proprietate"},
+        {"NRCAD", "Nr. cadastral", ""},
+        {"BLOCF", "Bloc Fizic", ""},
+        {"VECN", "Nord", "Vecinatati"},
+        {"VECS", "Sud", "Vecinatati"},
+        {"VECE", "Est", "Vecinatati"},
+        {"VECV", "Vest", "Vecinatati"},
+    };
+    return columns;
+}
+
+QString SortField(const QString &field)
+{
+    if (field == QLatin1String("SUPINC"))
+        return QStringLiteral("SUPIN");
+    if (field == QLatin1String("SUPEXC"))
+        return QStringLiteral("SUPEX");
+    return field;
+}
+
+QString TotalAreaText(qint64 squareMetres)
+{
+    return ScaledText(squareMetres, 4);
+}
+
+// ---- the table ------------------------------------------------------------------------------
+
+const QStringList &ParcelTable::Fields()
+{
+    static const QStringList fields = {"NRCRT",   "LOCALIT", "TIPRA",  "VOLUM",   "POZ",    "ROL",   "NUME1",
+                                       "ACTDATA", "ACTNR",   "TARLA",  "NRTARLA", "NRPARC", "CATEG", "CATEGS",
+                                       "NRCAD",   "BLOCF",   "VECN",   "VECS",    "VECE",   "VECV",  "SUPIN",
+                                       "SUPEX",   "SUPINC",  "SUPEXC", "IDCINEL", "ARENDAT"};
+    return fields;
+}
+
+namespace {
+
+QString selectList()
+{
+    QStringList list = ParcelTable::Fields();
+    list.replace(int(list.indexOf(QStringLiteral("SUPINC"))), QStringLiteral("SUPIN / 10000.0 AS SUPINC"));
+    list.replace(int(list.indexOf(QStringLiteral("SUPEXC"))), QStringLiteral("SUPEX / 10000.0 AS SUPEXC"));
+    return list.join(QStringLiteral(", "));
+}
+
+QString where(const SqlCondition &c)
+{
+    return c.text.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.text;
+}
+
+// Only the list's own fields may order it.
+QString checkedOrder(const QString &orderBy)
+{
+    QStringList fields;
+    for (const QString &part : orderBy.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString field = part.trimmed().toUpper();
+        if (!ParcelTable::Fields().contains(field))
+            throw SqlError(QStringLiteral("Coloana necunoscuta: %1").arg(field));
+        fields << SortField(field);
+    }
+    fields << QStringLiteral("NRCRT");
+    return QStringLiteral(" ORDER BY ") + fields.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+ParcelTable::ParcelTable(Database &db) : m_db(db)
+{
+}
+
+ParcelTable::~ParcelTable()
+{
+    try {
+        if (m_db.isOpen())
+            m_db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.\"Parcele\""));
+    } catch (const SqlError &) {
+        // a temporary table goes with the connection anyway
+    }
+}
+
+void ParcelTable::build(int year)
+{
+    struct Hide
+    {
+        ~Hide() { HideProgress(); }
+    } hide;
+    m_built = false;
+    SetProgressText(QStringLiteral("Pregatesc datele..."));
+    SetProgressMaximum(3);
+    ShowProgress();
+    m_db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.\"Parcele\""));
+    m_db.exec(QString::fromLatin1(Create));
+    for (const TypeGroup &g : Groups) {
+        QVariantList values{LastIgnoredDate};
+        for (const QString &text : LandCategories)
+            values << text;
+        values << year;
+        const int before =
+            m_db.scalar(QStringLiteral("SELECT COALESCE(MAX(NRCRT), 0) FROM \"Parcele\"")).toInt();
+        m_db.exec(fillStatement(g, before), values);
+        StepProgress();
+    }
+    m_built = true;
+}
+
+QStringList ParcelTable::filterItems(ParcelFilter filter)
+{
+    switch (filter) {
+    case ParcelFilter::TipRA:
+        return {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
+    case ParcelFilter::Categ:
+        return LandCategories;
+    case ParcelFilter::Incadrare:
+        return {QStringLiteral("INTRAVILAN"), QStringLiteral("EXTRAVILAN")};
+    case ParcelFilter::CineL:
+        return {QStringLiteral("DA"), QStringLiteral("NU")};
+    default:
+        break;
+    }
+    if (!m_built)
+        return {};
+    const QString field = QLatin1String(ruleOf(filter).field);
+    QStringList items;
+    QSqlQuery q = m_db.query(
+        QStringLiteral("SELECT DISTINCT %1 FROM \"Parcele\" WHERE TRIM(%1) <> '' ORDER BY %1").arg(field));
+    while (q.next())
+        items << q.value(0).toString();
+    return items;
+}
+
+ParcelTable::Totals ParcelTable::totals(const SqlCondition &c)
+{
+    if (!m_built)
+        return {};
+    QSqlQuery q = m_db.query(
+        QStringLiteral("SELECT COUNT(*), COALESCE(SUM(SUPIN + SUPEX), 0) FROM \"Parcele\"") + where(c),
+        c.values);
+    if (!q.next())
+        return {};
+    return {q.value(0).toInt(), q.value(1).toLongLong()};
+}
+
+QList<int> ParcelTable::keys(const SqlCondition &c, const QString &orderBy)
+{
+    QList<int> list;
+    if (!m_built)
+        return list;
+    QSqlQuery q = m_db.query(
+        QStringLiteral("SELECT NRCRT FROM \"Parcele\"") + where(c) + checkedOrder(orderBy), c.values);
+    while (q.next())
+        list << q.value(0).toInt();
+    return list;
+}
+
+QHash<int, QVariantList> ParcelTable::rows(const QList<int> &keys)
+{
+    QHash<int, QVariantList> found;
+    if (!m_built || keys.isEmpty())
+        return found;
+    QStringList marks;
+    QVariantList values;
+    for (int k : keys) {
+        marks << QStringLiteral("?");
+        values << k;
+    }
+    QSqlQuery q = m_db.query(QStringLiteral("SELECT %1 FROM \"Parcele\" WHERE NRCRT IN (%2)")
+                                 .arg(selectList(), marks.join(QLatin1Char(','))),
+                             values);
+    const int n = int(Fields().size());
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << q.value(i);
+        found.insert(row.first().toInt(), row);
+    }
+    return found;
+}
+
+QSqlQuery ParcelTable::listing(const SqlCondition &c, const QString &orderBy)
+{
+    return m_db.query(QStringLiteral("SELECT %1 FROM \"Parcele\"").arg(selectList()) + where(c) +
+                          checkedOrder(orderBy),
+                      c.values);
+}
+
+// ---- the displayed list ---------------------------------------------------------------------
+
+namespace {
+constexpr int Block = 200; // rows read at once as the view scrolls
+}
+
+ParcelListModel::ParcelListModel(QObject *parent) : QAbstractTableModel(parent), m_order(DefaultOrder)
+{
+}
+
+void ParcelListModel::setTable(ParcelTable *table)
+{
+    beginResetModel();
+    m_table = table;
+    m_keys.clear();
+    m_cache.clear();
+    m_totals = {};
+    m_order = DefaultOrder;
+    endResetModel();
+}
+
+void ParcelListModel::requery(const SqlCondition &condition)
+{
+    beginResetModel();
+    m_condition = condition;
+    m_cache.clear();
+    m_keys.clear();
+    m_totals = {};
+    if (m_table && m_table->built()) {
+        try {
+            m_keys = m_table->keys(m_condition, m_order);
+            m_totals = m_table->totals(m_condition);
+        } catch (...) {
+            endResetModel();
+            throw;
+        }
+    }
+    endResetModel();
+}
+
+void ParcelListModel::sortBy(const QString &field)
+{
+    if (m_keys.isEmpty())
+        return;
+    m_order = field;
+    requery(m_condition);
+}
+
+int ParcelListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_keys.size());
+}
+
+int ParcelListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(ParcelListColumns().size());
+}
+
+const QVariantList &ParcelListModel::rowAt(int row) const
+{
+    static const QVariantList none;
+    const int key = nrcrt(row);
+    auto found = m_cache.constFind(key);
+    if (found != m_cache.constEnd())
+        return *found;
+    if (!m_table)
+        return none;
+    const int first = row - row % Block;
+    const QList<int> block = m_keys.mid(first, Block);
+    try {
+        const QHash<int, QVariantList> read = m_table->rows(block);
+        for (auto it = read.constBegin(); it != read.constEnd(); ++it)
+            m_cache.insert(it.key(), it.value());
+    } catch (const SqlError &) {
+        return none; // the view shows the row empty; the next requery tells the clerk
+    }
+    found = m_cache.constFind(key);
+    return found == m_cache.constEnd() ? none : *found;
+}
+
+QVariant ParcelListModel::value(int row, const QString &field) const
+{
+    const int i = int(ParcelTable::Fields().indexOf(field));
+    const QVariantList &r = rowAt(row);
+    return i >= 0 && i < r.size() ? r.at(i) : QVariant();
+}
+
+QVariant ParcelListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.column() >= ParcelListColumns().size())
+        return {};
+    const QString &field = ParcelListColumns().at(index.column()).field;
+    const bool hectares = field == QLatin1String("SUPINC") || field == QLatin1String("SUPEXC");
+    if (role == Qt::TextAlignmentRole) {
+        const bool number = hectares || field == QLatin1String("TIPRA") || field == QLatin1String("VOLUM") ||
+                            field == QLatin1String("POZ");
+        return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
+    }
+    if (role != Qt::DisplayRole)
+        return {};
+    if (hectares)
+        return ScaledText(value(index.row(), SortField(field)).toLongLong(), 4);
+    return value(index.row(), field).toString();
+}
+
+QVariant ParcelListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    if (section < 0 || section >= ParcelListColumns().size())
+        return {};
+    const ParcelColumn &c = ParcelListColumns().at(section);
+    return c.band.isEmpty() ? c.title : c.band + QLatin1Char('\n') + c.title;
+}
+
+// ---- the listing ----------------------------------------------------------------------------
+
+std::optional<ReportFile> WriteParcelList(TExportXLSModel &engine, const QString &tempFolder,
+                                          ParcelTable &table, const SqlCondition &condition,
+                                          const QString &orderBy, bool open)
+{
+    QDir().mkpath(tempFolder);
+    const QString copy = QDir(tempFolder).filePath(TemplateFileName(Template::ModelParc));
+    if (!QFileInfo::exists(copy) || QFile::remove(copy))
+        WriteTemplate(Template::ModelParc, copy);
+    struct Remove
+    {
+        QString path;
+        ~Remove() { QFile::remove(path); }
+    } remove{copy};
+    if (!engine.OpenModel(copy))
+        return std::nullopt;
+    QSqlQuery rows = table.listing(condition, orderBy);
+    engine.FillRows(rows);
+    return engine.SaveAndOpen(open);
+}
