@@ -2,17 +2,17 @@
 // chapter 1 printout ("Tipareste"), run from the register window on a small commune and read
 // back from the saved workbook.
 
+#include "../households/memberfixture.h"
+#include "../households/windowscript.h"
 #include "documents/templates.h"
 #include "documents/workbook.h"
 #include "files/documents.h"
 #include "households/ui/householdlistpage.h"
 #include "households/ui/memberspage.h"
 #include "households/ui/opisorder.h"
-#include "memberfixture.h"
 #include "register/ui/registerwindow.h"
 #include "reports/printouts.h"
 #include "support/testfolders.h"
-#include "windowscript.h"
 
 #include <QDir>
 #include <QFile>
