@@ -27,7 +27,7 @@ qint64 VersionNumber(const QString &text)
     return qRound64(value * 10000.0);
 }
 
-QString VersionText(qint64 number, QChar separator)
+QString FormatVersion(qint64 number, QChar separator)
 {
     return QString::number(number / 10000) + separator +
            QStringLiteral("%1").arg(number % 10000, 4, 10, QLatin1Char('0'));

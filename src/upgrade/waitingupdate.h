@@ -12,7 +12,7 @@
 // Versions as whole ten-thousandths: "1.0138" is 10138. Unreadable text gives 0.
 qint64 VersionNumber(const QString &text);
 // "1.0138": four decimals after the separator given.
-QString VersionText(qint64 number, QChar separator = QLatin1Char('.'));
+QString FormatVersion(qint64 number, QChar separator = QLatin1Char('.'));
 
 QString UpdateFolder(const QString &programFolder);
 // Creates the folder when missing, readable and writable by the user alone.

@@ -1,14 +1,13 @@
 #pragma once
 
 #include <QByteArray>
-#include <QNetworkReply>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 class QIODevice;
 class QNetworkAccessManager;
+class QNetworkReply;
 
 // One GET of the maker's web server, as both programs make it: HTTPS only, with the system's
 // certificate checks, never from a cache, redirects only to HTTPS, at most a given number of
@@ -55,7 +54,7 @@ private:
     void fail(const QString &text);
 
     QNetworkAccessManager *m_network = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    QNetworkReply *m_reply = nullptr; // the transfer under way
     QIODevice *m_target = nullptr;
     qint64 m_max = 0;
     qint64 m_received = 0;

@@ -118,8 +118,9 @@ void UpdaterRun::checkAnswered(int requestResult)
         return;
     }
     const QChar separator = QLocale::system().decimalPoint().at(0);
-    const bool accepted = askOffer(VersionText(m_arguments.version, separator),
-                                   VersionText(VersionNumber(m_offer.newVersion), separator), m_offer.notes);
+    const bool accepted =
+        askOffer(FormatVersion(m_arguments.version, separator),
+                 FormatVersion(VersionNumber(m_offer.newVersion), separator), m_offer.notes);
     if (accepted)
         startDownload();
     else
