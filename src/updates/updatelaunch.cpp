@@ -48,7 +48,10 @@ ProcessStarter DetachedProcessStarter()
 QString UpdateServerAddress(const Settings &settings)
 {
     const QString server = settings.ReadMachineSetting(QStringLiteral("ADRESAWEB")).trimmed();
-    return server.isEmpty() ? DefaultUpdateServer() : server;
+    if (!server.isEmpty())
+        return server;
+    // The environment may name another server for a whole installation (and for the tests).
+    return qEnvironmentVariable(UpdateServerVariable, DefaultUpdateServer());
 }
 
 UpdateStart InstallWaitingUpdate(Settings &settings, const QString &programFolder, const QString &programFile,

@@ -16,7 +16,8 @@ using ProcessStarter =
                        const QProcessEnvironment &environment)>;
 ProcessStarter DetachedProcessStarter();
 
-// The maker's web server: the machine setting "ADRESAWEB", or the maker's own address.
+// The maker's web server: the machine setting "ADRESAWEB", else $BRAZDA_UPDATE_SERVER, else the
+// maker's own address.
 QString UpdateServerAddress(const Settings &settings);
 
 // Starts of a waiting new version before the register gives up on it and keeps the installed one.

@@ -6,6 +6,7 @@
 #include "upgrade/waitingupdate.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLockFile>
 
@@ -37,6 +38,7 @@ int main(int argc, char **argv)
     const int code = QApplication::exec();
     SetMessageSink(nullptr);
     lock.unlock();
+    QDir().rmdir(UpdateFolder(programFolder)); // only when nothing waits in it
     // The copy the register program wrote for this run leaves nothing behind; the register
     // writes a fresh one at its next start.
     if (removeWhenDone)

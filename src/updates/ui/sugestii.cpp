@@ -66,12 +66,15 @@ TSugestii::TSugestii(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(
     nume = lineEdit(this, "nume", 60);
     telefon_fax = lineEdit(this, "telefon_fax", 10);
     MakeUpperCase(telefon_fax, 10);
-    telefon_fax->setPlaceholderText(QStringLiteral("exemplu. 0722222777"));
+
     mail = lineEdit(this, "mail", 60);
     comuna = lineEdit(this, "comuna", 60);
     MakeUpperCase(comuna, 60);
     form->addRow(QStringLiteral("Numele dvs."), nume);
-    form->addRow(QStringLiteral("Telefon"), telefon_fax);
+    auto *phoneRow = new QHBoxLayout;
+    phoneRow->addWidget(telefon_fax);
+    phoneRow->addWidget(new QLabel(QStringLiteral("exemplu. 0722222777"), this));
+    form->addRow(QStringLiteral("Telefon"), phoneRow);
     form->addRow(QStringLiteral("Email"), mail);
     form->addRow(QStringLiteral("Localitate / Judet"), comuna);
     layout->addLayout(form);
