@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -10,6 +11,7 @@
 WebRequest::WebRequest(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
 {
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkProxyFactory::setUseSystemConfiguration(true); // the system's proxy, as browsers use it
 }
 
 WebRequest::~WebRequest()

@@ -1,13 +1,16 @@
 #include "feedback/messages.h"
 #include "support/httpsserver.h"
 #include "upgrade/signature.h"
+#include "upgrade/ui/download.h"
 #include "upgrade/ui/updaterrun.h"
 #include "upgrade/ui/viewup.h"
 #include "upgrade/updatereply.h"
 #include "upgrade/waitingupdate.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -100,6 +103,7 @@ private Q_SLOTS:
     void refusedDownloadLeavesNothing_data();
     void refusedDownloadLeavesNothing();
     void refusedOfferDownloadsNothing();
+    void offerWindowShowsVersionsAndEscapeRefuses();
     void silentServerGivesConnectionError();
     void closingDuringDownloadDeletesPartialFile();
     void fewerThanFourArgumentsEndAtOnce();
@@ -331,6 +335,34 @@ void TestUpdater::refusedOfferDownloadsNothing()
     QVERIFY(runToEnd(*run));
     QCOMPARE(m_server.queries(QStringLiteral("/kit/new")).size(), downloadsBefore);
     QCOMPARE(filesUnder(m_program->path()), QStringList());
+}
+
+void TestUpdater::offerWindowShowsVersionsAndEscapeRefuses()
+{
+    m_server.setRoute(QStringLiteral("/demo/UpList.php"),
+                      {replyFor(m_server.address() + "/kit/new", m_key.sign(newVersionBody()))});
+    const int downloadsBefore = m_server.queries(QStringLiteral("/kit/new")).size();
+    auto run = makeRun();
+    QString installed, newest, notes;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *offer = qobject_cast<TDownload *>(QApplication::activeModalWidget());
+        if (!offer || !offer->isVisible())
+            return;
+        poll.stop();
+        installed = offer->VerOld->text();
+        newest = offer->VerNou->text();
+        notes = offer->ModiList->toPlainText();
+        QTest::keyClick(offer, Qt::Key_Escape);
+    });
+    poll.start(10);
+    QVERIFY(runToEnd(*run));
+    const QString separator = QLocale::system().decimalPoint();
+    QCOMPARE(installed, "1" + separator + "0138");
+    QCOMPARE(newest, "1" + separator + "0140");
+    QCOMPARE(notes, QStringLiteral("Liste noi\nCertificate corectate"));
+    QCOMPARE(run->offerWindow()->windowTitle(), QStringLiteral("Brazda 2010"));
+    QCOMPARE(m_server.queries(QStringLiteral("/kit/new")).size(), downloadsBefore);
 }
 
 void TestUpdater::silentServerGivesConnectionError()
