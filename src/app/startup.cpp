@@ -11,6 +11,7 @@
 #include "feedback/messages.h"
 #include "files/tempfiles.h"
 #include "history/changelog.h"
+#include "upgrade/waitingupdate.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,6 +129,23 @@ void Startup::writeDataVersion()
     if (!s.WriteDataText(QStringLiteral("43"), QStringLiteral("VER"), VersionText))
         Mesaj(QStringLiteral("Eroare"), s.lastDataError() + QStringLiteral("\rSetarile nu vor fi pastrate."),
               BtnOk, MsgError);
+}
+
+bool Startup::startUpdates(const Options &options)
+{
+    const QString &folder = m_ctx.folders.ProgramFolder;
+    // A running updater may be writing a new version into its folder: it is left alone.
+    if (UpdaterRunning(folder))
+        return true;
+    if (InstallWaitingUpdate(m_ctx.settings, folder, options.programFile, options.startProcess,
+                             options.updateKey) == UpdateStart::EndNow) {
+        m_trace.step(QStringLiteral("Pornesc versiunea noua."));
+        m_endsForUpdate = true;
+        return false;
+    }
+    if (!options.carriedUpdater.isEmpty())
+        StartUpdater(m_ctx.settings, folder, options.carriedUpdater, options.startProcess);
+    return true;
 }
 
 QString Startup::readOnlyText() const
@@ -292,6 +310,8 @@ bool Startup::run(const Options &options)
         return false;
     writeVersionSettings();
     m_successor = SuccessorInstalled(m_ctx);
+    if (!startUpdates(options))
+        return false;
     takeArchiveArgument(options);
     if (m_ctx.folders.ArchivePath.isEmpty())
         connectNetworkFolder();

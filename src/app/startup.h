@@ -1,5 +1,8 @@
 #pragma once
 
+#include "updates/updatelaunch.h"
+#include "upgrade/signature.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -54,6 +57,10 @@ public:
         QStringList arguments; // without the program itself
         QDateTime now = QDateTime::currentDateTime();
         bool registerFileType = true;
+        // The updater the program carries; empty: none is started.
+        QString carriedUpdater;
+        ProcessStarter startProcess = DetachedProcessStarter();
+        QByteArray updateKey = MakerPublicKey(); // a waiting new version must be signed by it
     };
 
     Startup(AppContext &ctx, StartupView &view) : m_ctx(ctx), m_view(view) {}
@@ -65,6 +72,8 @@ public:
     void finish();
 
     bool successorInstalled() const { return m_successor; }
+    // run() stopped because a waiting new version was started: the program ends at once.
+    bool endsForUpdate() const { return m_endsForUpdate; }
     bool packed() const { return m_packed; }
     StartupTrace &trace() { return m_trace; }
     // The main window's caption: "B.Z.2010 Complet  ver.1.0138".
@@ -76,6 +85,8 @@ private:
     bool settingsFileSane(const IniFile &file);
     void writeVersionSettings();
     void writeDataVersion();
+    // The waiting new version, or else the updater. False when the new version was started.
+    bool startUpdates(const Options &options);
     // Whether the data folder can be written; openDatabase tells the clerk once when not.
     void checkDataFolderWritable();
     QString readOnlyText() const;
@@ -92,4 +103,5 @@ private:
     StartupTrace m_trace;
     bool m_successor = false;
     bool m_packed = false;
+    bool m_endsForUpdate = false;
 };

@@ -27,10 +27,13 @@
 #include "reports/ui/selral.h"
 #include "reports/ui/statisticalform.h"
 #include "reports/ui/totalcap.h"
+#include "updates/ui/newversionnotice.h"
+#include "updates/ui/sugestii.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QToolButton>
 
@@ -135,9 +138,13 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
     options.executableFolder = QFileInfo(programFile).absolutePath();
     options.programFile = programFile;
     options.arguments = arguments;
+    if (QFile::exists(QStringLiteral(":/update/UpGrade")))
+        options.carriedUpdater = QStringLiteral(":/update/UpGrade");
     const bool ready = startup.run(options);
     QApplication::restoreOverrideCursor();
     splash.hide();
+    if (startup.endsForUpdate())
+        return 0; // the new version installs itself; nothing of this run is to be closed
     if (!ready) {
         startup.finish();
         return 1;
@@ -150,10 +157,15 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
     admin.LoadAdminSettings(); // also settles the default automatic-backup folder
     ConnectAdministration(main, signIn, admin);
     ConnectChangeHistory(main, logView);
-    main.setHandler(QStringLiteral("Evidenta"), [&main, &admin, &registerWindow] {
-        if (RequireTownHallName(main, admin))
-            registerWindow.openRegister();
+    TBrazdaNoua newVersion(UpdateServerAddress(ctx.settings), &main);
+    main.setHandler(QStringLiteral("Evidenta"), [&main, &admin, &registerWindow, &newVersion, &startup] {
+        if (!RequireTownHallName(main, admin))
+            return;
+        newVersion.ShowNewVersionNotice(startup.successorInstalled());
+        registerWindow.openRegister();
     });
+    TSugestii suggestions(ctx, &main);
+    main.setHandler(QStringLiteral("Condica de sugestii"), [&suggestions] { suggestions.ShowSuggestions(); });
     connectDocuments(main, ctx);
     main.setHandler(QStringLiteral("Totaluri pe capitole"), [&main, &ctx] { ShowTotalsDialog(ctx, &main); });
     main.setHandler(QStringLiteral("Formular statistic R.AGR."), [&ctx] { ShowStatisticalForm(ctx); });
