@@ -68,6 +68,7 @@ public:
 
 private:
     AppContext &m_ctx;
+    QString m_folder;
     bool m_attached = false;
 };
 

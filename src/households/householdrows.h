@@ -1,8 +1,11 @@
 #pragma once
 
+#include "db/sqlerror.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 class AppContext;
 class BusySteps;
@@ -35,6 +38,25 @@ QList<qint64> CreateHouseholds(AppContext &ctx, qint64 idvol, const QList<int> &
 // Takes count consecutive keys of a counter at once; returns the first.
 qint64 ReserveKeys(AppContext &ctx, const QString &counter, int count);
 
+// Rows of the chapter tables under keys given to no household (left by a household deleted
+// while another workstation still wrote for it, in an older version) are removed before such a
+// key is given again: `keys` is the condition on IDID ("BETWEEN ? AND ?", "IN (SELECT ...)").
+void RemoveLeftoverRows(Database &db, const QString &keys, const QVariantList &values = {});
+
 // Removes a household from Identificare and every chapter table, for all years. Volume, Log and
 // Adeverinte are not touched. Steps once per table. The caller holds the transaction.
 void RemoveHouseholdRows(Database &db, qint64 idid, BusySteps &busy);
+
+// Raised when a write finds its household gone: another workstation deleted it, or a merge gave
+// its position a new key. Nothing was written; the window showing it reloads its list.
+class HouseholdGone : public SqlError
+{
+public:
+    HouseholdGone();
+};
+
+// Whether the household (its Identificare row) exists now.
+bool HouseholdExists(Database &db, qint64 idid);
+// Raises HouseholdGone unless the household exists. Called inside the transaction that writes for
+// the household, so that no other workstation can delete it between the check and the write.
+void RequireHousehold(Database &db, qint64 idid);

@@ -56,6 +56,16 @@ TestContext::~TestContext()
     AppContext::setCurrent(nullptr);
 }
 
+OtherWorkstation::OtherWorkstation(const TestFolders &folders)
+{
+    ctx.folders.WindowsFolder = folders.machineFolder();
+    ctx.folders.ProgramFolder = folders.programFolder();
+    ctx.folders.LocalDataFolder = folders.dataFolder();
+    ctx.settings.setMachineFolder(folders.machineFolder());
+    ctx.openDataFolder(folders.dataFolder());
+    ctx.UserLabel = QStringLiteral("ALT CALCULATOR - clerk");
+}
+
 ScriptedMessages::ScriptedMessages() : m_previous(CurrentMessageSink())
 {
     SetMessageSink(this);
