@@ -59,6 +59,19 @@ void ChapterData::clear()
     picture.clear();
 }
 
+void ChapterData::takeChanges(const ChapterData &edited, const ChapterData &shown)
+{
+    Q_ASSERT(m_chapter && m_chapter == edited.m_chapter && m_chapter == shown.m_chapter);
+    for (int f = 0; f < m_values.size(); ++f) {
+        for (int i = 0; i < m_values[f].size(); ++i)
+            if (edited.m_values[f][i] != shown.m_values[f][i])
+                m_values[f][i] = edited.m_values[f][i];
+        for (int i = 0; i < m_texts[f].size(); ++i)
+            if (edited.m_texts[f][i] != shown.m_texts[f][i])
+                m_texts[f][i] = edited.m_texts[f][i];
+    }
+}
+
 QString ScaledText(qint64 value, int decimals)
 {
     if (decimals <= 0)

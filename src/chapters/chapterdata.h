@@ -30,6 +30,9 @@ public:
 
     // Every value 0 and every text empty.
     void clear();
+    // Puts into this data every value and text that differs between edited and shown (the same
+    // chapter as a window showed it and as the clerk left it); the other cells stay as they are.
+    void takeChanges(const ChapterData &edited, const ChapterData &shown);
 
     // Chapter 11's picture path (FISIER), kept as loaded.
     QString picture;

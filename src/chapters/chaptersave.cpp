@@ -2,6 +2,7 @@
 
 #include "chapters/chapterstore.h"
 #include "context/appcontext.h"
+#include "db/householdguard.h"
 #include "history/changelog.h"
 
 namespace {
@@ -35,15 +36,22 @@ QString ChapterHistoryText(const SaveTarget &target, const QString &chapterId, i
     return HistoryPrefix(target) + marker(chapterId) + QString::number(editedRow);
 }
 
-QStringList SaveChapter(AppContext &ctx, ChapterData &data, const EditedCell &edited,
-                        const SaveTarget &target)
+QStringList SaveChapter(AppContext &ctx, ChapterData &data, const ChapterData &shown,
+                        const EditedCell &edited, const SaveTarget &target)
 {
     const Chapter &c = data.chapter();
     Transaction transaction(ctx.db);
+    RequireHousehold(ctx.db, target.idid);
+    // Read under the write lock: what another workstation stored since the window read the
+    // chapter stays, and the computed rows follow both clerks' cells.
+    ChapterData merged = LoadChapter(ctx.db, c, target.idid, target.year);
+    merged.takeChanges(data, shown);
     RuleInputs inputs;
     if (c.id == QLatin1String("4c"))
         inputs.familyGardens = FamilyGardens(ctx.db, target.idid, target.year);
-    const QStringList warnings = ApplyChapterRules(data, edited, inputs);
+    const QStringList warnings = ApplyChapterRules(merged, edited, inputs);
+    merged.picture = data.picture;
+    data = merged;
     StoreChapter(ctx.db, data, target.idid, target.year);
     if (c.id == QLatin1String("2a"))
         SetCap3FromCap2a(ctx.db, target.idid, target.year, data.value(QStringLiteral("LOC"), 10));
@@ -56,6 +64,7 @@ void SaveMentions(AppContext &ctx, const QString &chapterId, const QStringList &
                   const SaveTarget &target)
 {
     Transaction transaction(ctx.db);
+    RequireHousehold(ctx.db, target.idid);
     StoreMentions(ctx.db, QStringLiteral("Cap") + chapterId, target.idid, lines);
     WriteLog(ctx, ChapterHistoryText(target, chapterId, 0));
     transaction.commit();

@@ -39,12 +39,15 @@ QString quoted(const QString &name)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
+// A year's record is created only for a household that exists: a household deleted by another
+// workstation never gets rows back.
 void ensureRecord(Database &db, const QString &table, qint64 idid, int year)
 {
-    db.exec(QStringLiteral("INSERT INTO %1 (IDID, ANUL) SELECT ?, ? WHERE NOT EXISTS "
+    db.exec(QStringLiteral("INSERT INTO %1 (IDID, ANUL) SELECT ?, ? WHERE EXISTS "
+                           "(SELECT 1 FROM Identificare WHERE IDID = ?) AND NOT EXISTS "
                            "(SELECT 1 FROM %1 WHERE IDID = ? AND ANUL = ?)")
                 .arg(quoted(table)),
-            {idid, year, idid, year});
+            {idid, year, idid, idid, year});
 }
 
 ChapterData loadForests(Database &db, const Chapter &c, qint64 idid, int year)
@@ -83,9 +86,10 @@ void storeForests(Database &db, const ChapterData &d, qint64 idid, int year)
             set += QStringLiteral(", %1 = ?").arg(yearColumn);
             values << d.value("S", row);
         }
-        db.exec(QStringLiteral("INSERT INTO \"Cap2c\" (IDID, RAND) SELECT ?, ? WHERE NOT EXISTS "
+        db.exec(QStringLiteral("INSERT INTO \"Cap2c\" (IDID, RAND) SELECT ?, ? WHERE EXISTS "
+                               "(SELECT 1 FROM Identificare WHERE IDID = ?) AND NOT EXISTS "
                                "(SELECT 1 FROM \"Cap2c\" WHERE IDID = ? AND RAND = ?)"),
-                {idid, row, idid, row});
+                {idid, row, idid, idid, row});
         db.exec(QStringLiteral("UPDATE \"Cap2c\" SET %1 WHERE IDID = ? AND RAND = ?").arg(set),
                 values + QVariantList{idid, row});
     }

@@ -177,6 +177,20 @@ bool Database::tableExists(const QString &table)
                .toInt() > 0;
 }
 
+void Database::dropTriggersAndViews()
+{
+    QStringList drops;
+    QSqlQuery q =
+        query(QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view')"));
+    while (q.next())
+        drops << QStringLiteral("DROP %1 IF EXISTS \"%2\"")
+                     .arg(q.value(0).toString().toUpper(),
+                          q.value(1).toString().replace(QLatin1Char('"'), QStringLiteral("\"\"")));
+    q.finish();
+    for (const QString &drop : drops)
+        exec(drop);
+}
+
 QStringList Database::columns(const QString &table)
 {
     QStringList names;
@@ -252,6 +266,15 @@ void Database::pack()
 
 bool Database::packAlone(const std::function<void()> &beforePacking)
 {
+    return runAlone([&] {
+        if (beforePacking)
+            beforePacking();
+        pack();
+    });
+}
+
+bool Database::runAlone(const std::function<void()> &work)
+{
     if (m_useMark >= 0 && !holdUseMark(true))
         return false;
     struct Shared
@@ -263,9 +286,7 @@ bool Database::packAlone(const std::function<void()> &beforePacking)
                 db.holdUseMark(false);
         }
     } shared{*this};
-    if (beforePacking)
-        beforePacking();
-    pack();
+    work();
     return true;
 }
 

@@ -37,6 +37,9 @@ public:
     QVariant scalar(const QString &sql, const QVariantList &values = {});
 
     bool tableExists(const QString &table);
+    // Removes every trigger and view the database holds. For a private copy of a database that
+    // came from outside, before anything is written into it: nothing of it runs on its own.
+    void dropTriggersAndViews();
     QStringList columns(const QString &table);
 
     // Transaction nesting: the outermost level takes the write lock at once (BEGIN IMMEDIATE),
@@ -57,6 +60,10 @@ public:
     // database open: false, and nothing done, when one has. The others are kept from opening it
     // until the packing ends; beforePacking runs then, just before it.
     bool packAlone(const std::function<void()> &beforePacking = {});
+    // Runs work while no other program (another workstation) has the database open: false, and
+    // nothing done, when one has. The others are kept from opening it until the work ends; an
+    // exception of the work passes through.
+    bool runAlone(const std::function<void()> &work);
 
     // Makes another database file readable under a schema name (schema.Table), opened read-only:
     // nothing done through this connection can change that file. Not inside a transaction.

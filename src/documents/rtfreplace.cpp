@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -126,20 +127,35 @@ int TRTFReplace::BraceBalance(const QByteArray &line)
 
 QByteArray TRTFReplace::ReplaceLine(const QByteArray &source)
 {
-    QByteArray line = source;
+    // Placeholders are found in the template's line alone, never in a value put in: a clerk's
+    // text such as "[CAP1]" is printed as typed.
+    struct Match
+    {
+        qsizetype at;
+        qsizetype length;
+        int pair;
+    };
+    QList<Match> matches;
+    const auto overlaps = [&matches](qsizetype at, qsizetype length) {
+        for (const Match &m : matches)
+            if (at < m.at + m.length && m.at < at + length)
+                return true;
+        return false;
+    };
+    const QByteArray upper = asciiUpper(source);
     bool found = false;
     const int count = int(m_placeholders.size());
     for (int p = 0; p < count; ++p) {
-        const QByteArray &key = m_placeholders[p];
+        const QByteArray key = m_placeholders[p];
         if (key.isEmpty())
             continue;
-        qsizetype at = asciiUpper(line).indexOf(key);
-        while (at >= 0) {
+        for (qsizetype at = upper.indexOf(key); at >= 0; at = upper.indexOf(key, at + 1)) {
+            if (overlaps(at, key.size()))
+                continue;
             found = true;
             if (m_runCursor >= 0 && m_placeholders[m_runCursor] == key)
                 p = m_runCursor;
-            const QByteArray value = m_values[p].isEmpty() ? EmptyValue : m_values[p];
-            line.replace(at, key.size(), value);
+            matches << Match{at, key.size(), p};
             int run = 1;
             while (p + run < count && m_placeholders[p + run] == key)
                 ++run;
@@ -149,11 +165,19 @@ QByteArray TRTFReplace::ReplaceLine(const QByteArray &source)
                 m_runCursor = p + 1;
                 p = p + run - 1;
             }
-            at = asciiUpper(line).indexOf(key, at + value.size());
         }
     }
     if (!found)
         m_runCursor = -1;
+    std::sort(matches.begin(), matches.end(), [](const Match &a, const Match &b) { return a.at < b.at; });
+    QByteArray line;
+    qsizetype from = 0;
+    for (const Match &m : matches) {
+        line += source.mid(from, m.at - from);
+        line += m_values[m.pair].isEmpty() ? EmptyValue : m_values[m.pair];
+        from = m.at + m.length;
+    }
+    line += source.mid(from);
     return line;
 }
 

@@ -2,6 +2,7 @@
 
 #include "context/appcontext.h"
 #include "exchange/archive.h"
+#include "exchange/backupimport.h"
 #include "exchange/dbcopy.h"
 #include "exchange/legacyconversion.h"
 #include "feedback/messages.h"
@@ -83,6 +84,12 @@ bool EnterArchive(AppContext &ctx, const QString &archive)
         ok = false;
     }
     ok = ok && VerifyDatabaseFile(QDir(data).filePath(QString::fromLatin1(Database::FileName)), &error);
+    // The program works on its own schema holding the archive's checked data, never on the
+    // archive's database as it came.
+    if (ok) {
+        error = ImportBackupDatabaseInPlace(data);
+        ok = error.isEmpty();
+    }
     if (!ok) {
         DelDir(folder);
         refuse(archive, error);

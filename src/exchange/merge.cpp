@@ -2,8 +2,8 @@
 
 #include "context/appcontext.h"
 #include "db/schema.h"
-#include "db/schemaupgrade.h"
 #include "exchange/archive.h"
+#include "exchange/backupimport.h"
 #include "exchange/legacyconversion.h"
 #include "feedback/messages.h"
 #include "feedback/progress.h"
@@ -61,6 +61,12 @@ void convertLegacy(const QString &folder, const QString &userLabel)
         throw MergeRefused(QStringLiteral("Salvarea indicata nu contine baza de date!"));
 }
 
+// Where the backup's data are read from: the program's own schema, built beside them.
+QString importedFolder(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral("preluare-adaugare"));
+}
+
 // Checks the folder's database and brings it to the current shape (the folder is a private copy).
 void prepareSource(const QString &folder, const QString &userLabel)
 {
@@ -82,16 +88,12 @@ void prepareSource(const QString &folder, const QString &userLabel)
         if (!source.tableExists(tables[i].name))
             throw MergeRefused(QStringLiteral("Lipseste tabela ") + TableNames[i] +
                                QStringLiteral(" din salvarea indicata!"));
-    const QStringList problems = ShapeProblems(source);
-    if (!problems.isEmpty())
-        throw MergeRefused(QStringLiteral("Salvarea indicata nu are forma registrului agricol: ") +
-                           problems.join(QStringLiteral("; ")) + QLatin1Char('.'));
-    try {
-        UpgradeSchema(source); // a backup of an older version, brought forward in its copy
-    } catch (const SqlError &e) {
-        throw MergeRefused(QStringLiteral("Salvarea indicata nu poate fi adusa la forma actuala.") +
-                           QStringLiteral("\r") + e.message());
-    }
+    source.close();
+    // The merge reads the program's own schema holding the backup's checked data, never the
+    // backup's database as it came.
+    const QString problem = ImportBackupDatabase(folder, importedFolder(folder));
+    if (!problem.isEmpty())
+        throw MergeRefused(QStringLiteral("Salvarea indicata nu poate fi adaugata: ") + problem);
 }
 
 // The backup's positions that lie in one of its volumes, with their place.
@@ -202,6 +204,27 @@ int copyTable(Database &db, const TableDef &t)
             .arg(t.name, targets.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), from));
 }
 
+// Every incoming household gets the year records every household of the program has (zeros,
+// as a new household gets them): the older program's tables may lack them.
+void addMissingYearRecords(Database &db)
+{
+    QStringList years;
+    QVariantList yearValues;
+    for (int year : RegisterYears()) {
+        years << (years.isEmpty() ? QStringLiteral("SELECT ? AS ANUL") : QStringLiteral("SELECT ?"));
+        yearValues << year;
+    }
+    for (const TableDef &t : SchemaTables()) {
+        if (t.kind != TableKind::YearSingle)
+            continue;
+        db.exec(QStringLiteral(
+                    "INSERT INTO \"%1\" (IDID, ANUL) SELECT h.NEW, Y.ANUL FROM MergeHh h, (%2) Y "
+                    "WHERE NOT EXISTS (SELECT 1 FROM \"%1\" c WHERE c.IDID = h.NEW AND c.ANUL = Y.ANUL)")
+                    .arg(t.name, years.join(QStringLiteral(" UNION ALL "))),
+                yearValues);
+    }
+}
+
 // Hides the progress window however the work ends.
 struct ProgressShown
 {
@@ -216,10 +239,11 @@ struct ProgressShown
 
 } // namespace
 
-BackupMerge::BackupMerge(AppContext &ctx, const QString &folder) : m_ctx(ctx)
+BackupMerge::BackupMerge(AppContext &ctx, const QString &folder) : m_ctx(ctx), m_folder(folder)
 {
     prepareSource(folder, ctx.UserLabel);
-    m_ctx.db.attachReadOnly(QDir(folder).filePath(QString::fromLatin1(Database::FileName)), Source);
+    m_ctx.db.attachReadOnly(QDir(importedFolder(folder)).filePath(QString::fromLatin1(Database::FileName)),
+                            Source);
     m_attached = true;
 }
 
@@ -232,6 +256,7 @@ BackupMerge::~BackupMerge()
     } catch (const SqlError &) {
         // The connection is in trouble already; what went wrong has been reported.
     }
+    QDir(importedFolder(m_folder)).removeRecursively();
 }
 
 MergeSurvey BackupMerge::survey()
@@ -317,6 +342,7 @@ MergeOutcome BackupMerge::merge(bool replace, const MergeHooks &hooks)
     }
     StepProgress();
 
+    RemoveLeftoverRows(db, QStringLiteral("IN (SELECT NEW FROM MergeHh)"));
     SetProgressText(QStringLiteral("Injectare date..."));
     const QList<TableDef> &tables = SchemaTables();
     for (int i = 0; i < MergedTables; ++i) {
@@ -326,12 +352,18 @@ MergeOutcome BackupMerge::merge(bool replace, const MergeHooks &hooks)
             throw MergeRefused(QStringLiteral("Operatiunea a fost intrerupta."));
     }
 
+    addMissingYearRecords(db);
     dropWorkTables(db);
     // The counters go past every key given here; they are written last, under the same lock.
     if (out.newVolumes > 0)
         m_ctx.counters.SetId(QStringLiteral("IDVOL"), firstVolume + out.newVolumes);
     if (out.households > 0)
         m_ctx.counters.SetId(QStringLiteral("IDID"), firstHousehold + out.households);
+    // Certificates the backup's workstation gave out keep their numbers: none is given again.
+    const QString backupSettings = QDir(m_folder).filePath(QString::fromLatin1(Settings::DataFileName));
+    if (QFileInfo::exists(backupSettings))
+        m_ctx.counters.RaiseId(QStringLiteral("NRADEV"),
+                               KeyCounters::IdIn(backupSettings, QStringLiteral("NRADEV")));
     WriteLog(m_ctx, QStringLiteral("Adaugare date din salvare: %1 pozitii.").arg(out.positions));
     tx.commit();
     return out;
@@ -404,7 +436,11 @@ bool MergeBackupFolder(AppContext &ctx, const QString &folder, const MergeHooks 
                           QStringLiteral("\r") + QStringLiteral("Doriti sa le inlocuim pe cele existente?"),
                       BtnYesNo, MsgConfirmation) == ResYes;
         started = true;
-        merge->merge(replace, hooks);
+        // Another workstation working meanwhile could write for a household the merge replaces.
+        if (!ctx.db.runAlone([&] { merge->merge(replace, hooks); }))
+            throw MergeRefused(
+                QStringLiteral("Alte calculatoare lucreaza acum cu aceste date. Inchideti "
+                               "programul pe celelalte calculatoare, apoi incercati din nou."));
         return true;
     } catch (const MergeRefused &r) {
         Mesaj(Title,

@@ -69,6 +69,7 @@ public:
 
 private:
     AppContext &m_ctx;
+    QString m_folder;
     bool m_attached = false;
 };
 

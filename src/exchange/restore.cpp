@@ -2,10 +2,12 @@
 
 #include "context/appcontext.h"
 #include "exchange/archive.h"
+#include "exchange/backupimport.h"
 #include "exchange/legacyconversion.h"
 #include "feedback/messages.h"
 #include "feedback/progress.h"
 #include "files/tempfiles.h"
+#include "settings/inifile.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,11 @@
 namespace {
 
 const QString DbName = QString::fromLatin1(Database::FileName);
+const QString DataSettingsName = QString::fromLatin1(Settings::DataFileName);
+const QString CertificateCounter = QStringLiteral("NRADEV");
+const QString OthersAtWork =
+    QStringLiteral("Alte calculatoare lucreaza acum cu aceste date. Inchideti programul pe celelalte "
+                   "calculatoare, apoi incercati din nou.");
 
 class RestoreFailed
 {
@@ -64,6 +71,10 @@ LegacyConversionResult verifyUnpacked(const AppContext &ctx, const QString &arch
         throw RestoreFailed(QStringLiteral("Salvarea nu contine baza de date."));
     QString error;
     if (!VerifyDatabaseFile(db, &error))
+        throw RestoreFailed(error);
+    // Only the register's tables and columns, checked, replace the current data.
+    error = ImportBackupDatabaseInPlace(work);
+    if (!error.isEmpty())
         throw RestoreFailed(error);
     return legacy;
 }
@@ -170,17 +181,36 @@ bool RestoreArchive(AppContext &ctx, const QString &archive, const RestoreHooks 
             ShowProgress();
         }
         proceedOrStop(hooks, RestoreStage::Verified);
-        keepPrevious(ctx);
-        proceedOrStop(hooks, RestoreStage::PreviousKept);
-        // The one moment of change: the database is replaced as one transaction.
-        if (!ReplaceDatabaseFrom(ctx.db, QDir(work).filePath(DbName), hooks.step, &error))
-            throw RestoreFailed(error);
-        replaced = true;
-        proceedOrStop(hooks, RestoreStage::DatabaseReplaced);
-        const QStringList failed = placeOtherFiles(ctx, work);
-        if (!failed.isEmpty())
-            throw RestoreFailed(QStringLiteral("Nu am putut scrie ") + failed.join(QStringLiteral(", ")) +
+        // Certificate numbers given out since the backup was made are never given again.
+        const qint64 issued = ctx.counters.PeekId(CertificateCounter);
+        if (QFileInfo::exists(QDir(work).filePath(DataSettingsName)) &&
+            KeyCounters::IdIn(QDir(work).filePath(DataSettingsName), CertificateCounter) < issued &&
+            !IniFile(QDir(work).filePath(DataSettingsName))
+                 .write(QStringLiteral("INDEX"), CertificateCounter, QString::number(issued)))
+            throw RestoreFailed(QStringLiteral("Nu pot pastra numarul adeverintelor in ") + DataSettingsName +
                                 QLatin1Char('.'));
+        // Another workstation still working would go on writing into data that are no longer
+        // the ones it read: the restore waits until every other program has closed.
+        const bool alone = ctx.db.runAlone([&] {
+            keepPrevious(ctx);
+            proceedOrStop(hooks, RestoreStage::PreviousKept);
+            // The one moment of change: the database is replaced as one transaction.
+            if (!ReplaceDatabaseFrom(ctx.db, QDir(work).filePath(DbName), hooks.step, &error))
+                throw RestoreFailed(error);
+            replaced = true;
+            proceedOrStop(hooks, RestoreStage::DatabaseReplaced);
+            const QStringList failed = placeOtherFiles(ctx, work);
+            try {
+                ctx.counters.RaiseId(CertificateCounter, issued); // a backup without its settings file
+            } catch (const SqlError &e) {
+                throw RestoreFailed(e.message());
+            }
+            if (!failed.isEmpty())
+                throw RestoreFailed(QStringLiteral("Nu am putut scrie ") + failed.join(QStringLiteral(", ")) +
+                                    QLatin1Char('.'));
+        });
+        if (!alone)
+            throw RestoreFailed(OthersAtWork);
     } catch (const RestoreFailed &f) {
         HideProgress();
         DelDir(work);

@@ -5,12 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int TempNameCount = 1000;
-constexpr int WorkFolderCount = 50;
 constexpr qint64 CopyBlock = 1000;
 
 // A name is usable when nothing is there, or what is there is a file we could delete.
@@ -58,6 +61,48 @@ bool IsWorkFolderName(const QString &name)
     return name.startsWith(QLatin1String("GMT"), Qt::CaseInsensitive) && name.size() > 3;
 }
 
+// A working folder holds this mark, locked by the run that made it for as long as it lives: a
+// program folder shared by several workstations holds the folders of all of them.
+const char *const InUseMark = ".folosit";
+
+// The folders this run made, with their open marks.
+QHash<QString, int> &heldFolders()
+{
+    static QHash<QString, int> held;
+    return held;
+}
+
+bool lockMark(int fd)
+{
+#ifdef F_OFD_SETLK
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+#else
+    Q_UNUSED(fd);
+    return true;
+#endif
+}
+
+// True when another run holds the folder's mark.
+bool usedByAnotherRun(const QString &folder)
+{
+    if (heldFolders().contains(QDir::cleanPath(folder)))
+        return true;
+    const QString mark = QDir(folder).filePath(QLatin1String(InUseMark));
+    if (!QFileInfo::exists(mark))
+        return false;
+    const int fd = ::open(QFile::encodeName(mark).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool free = lockMark(fd);
+    ::close(fd);
+    return !free;
+}
+
 void RemoveWorkFoldersIn(const QString &folder)
 {
     if (folder.isEmpty())
@@ -65,7 +110,7 @@ void RemoveWorkFoldersIn(const QString &folder)
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QFileInfo &entry : entries)
-        if (IsWorkFolderName(entry.fileName()))
+        if (IsWorkFolderName(entry.fileName()) && !usedByAnotherRun(entry.absoluteFilePath()))
             DelDir(entry.absoluteFilePath());
 }
 
@@ -96,17 +141,19 @@ QString NewWorkFolder(const Folders &folders)
 {
     const QString base = folders.ProgramFolder + QStringLiteral("/Temp");
     QDir().mkpath(base);
-    for (int n = 0; n < WorkFolderCount; ++n) {
-        const QString folder = base + QStringLiteral("/GMT") + QString::number(n);
-        const QFileInfo info(folder);
-        if (info.exists() || info.isSymLink()) {
-            if (!info.isDir() || info.isSymLink() || !DelDir(folder))
-                continue;
-        }
-        if (QDir().mkdir(folder))
-            return folder;
-    }
-    return {};
+    // Made under a name no other run can have chosen, never one found and emptied.
+    QTemporaryDir made(base + QStringLiteral("/GMTXXXXXX"));
+    if (!made.isValid())
+        return {};
+    made.setAutoRemove(false);
+    const QString folder = QDir::cleanPath(made.path());
+    const int fd = ::open(QFile::encodeName(QDir(folder).filePath(QLatin1String(InUseMark))).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd >= 0 && lockMark(fd))
+        heldFolders().insert(folder, fd);
+    else if (fd >= 0)
+        ::close(fd);
+    return folder;
 }
 
 bool MoveFileContents(const QString &source, const QString &target)
@@ -165,6 +212,11 @@ bool DelDir(const QString &folder)
 {
     if (folder.trimmed().isEmpty())
         return false;
+    const auto held = heldFolders().find(QDir::cleanPath(folder));
+    if (held != heldFolders().end()) {
+        ::close(held.value());
+        heldFolders().erase(held);
+    }
     QDir dir(folder);
     if (dir.isRoot())
         return false;

@@ -13,14 +13,16 @@ struct Folders;
 // The extension includes its dot: TempFileName("Opis", ".dbf").
 QString TempFileName(const Folders &folders, const QString &prefix, const QString &extension);
 
-// A fresh empty folder ProgramFolder/Temp/GMT<n> for the smallest n from 0 to 49 that is
-// missing and can be created, or exists and can be deleted and created again. Empty when none.
-// The caller deletes it when done (DelDir).
+// A fresh folder ProgramFolder/Temp/GMT<unique suffix>, created under a name no other run (of
+// this or another workstation sharing the program folder) can have, and marked as in use by
+// this run until DelDir removes it. Empty when it cannot be made. The caller deletes it when done
+// (DelDir).
 QString NewWorkFolder(const Folders &folders);
 
 // Removes the working folders that runs leave under the machine folder's Temp (TmpRA, GMT...)
 // and under the program folder's Temp (GMT...): a run that crashed left them, with
-// copies of the data and the settings in them. Only for the start and the end of a run, when
+// copies of the data and the settings in them. A folder another run still marks as in use (a
+// workstation sharing the program folder) stays. Only for the start and the end of a run, when
 // the single-instance guard holds: no other run of this machine owns them then. Symbolic links
 // are removed, never followed. The DIR<n> folders of archives worked in are left to the
 // archive mode, which keeps one whose archive could not be written back.

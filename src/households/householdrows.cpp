@@ -110,6 +110,7 @@ QList<qint64> CreateHouseholds(AppContext &ctx, qint64 idvol, const QList<int> &
     const qint64 first = positions.size() == 1 ? ctx.counters.NextId(QStringLiteral("IDID"))
                                                : ReserveKeys(ctx, QStringLiteral("IDID"), positions.size());
     const qint64 last = first + positions.size() - 1;
+    RemoveLeftoverRows(ctx.db, QStringLiteral("BETWEEN ? AND ?"), {first, last});
     insertIdentification(ctx.db, first, idvol, positions, page, rol);
     insertHeadOfHousehold(ctx.db, first, last);
     insertForestRows(ctx.db, first, last);
@@ -129,4 +130,13 @@ void RemoveHouseholdRows(Database &db, qint64 idid, BusySteps &busy)
         db.exec(QStringLiteral("DELETE FROM \"%1\" WHERE IDID = ?").arg(table), {idid});
         busy.step();
     }
+}
+
+void RemoveLeftoverRows(Database &db, const QString &keys, const QVariantList &values)
+{
+    for (const QString &table : ChapterTables())
+        db.exec(
+            QStringLiteral("DELETE FROM \"%1\" WHERE IDID %2 AND IDID NOT IN (SELECT IDID FROM Identificare)")
+                .arg(table, keys),
+            values);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "db/householdguard.h"
 #include "db/schema.h"
+#include "db/sqlerror.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 class AppContext;
 class BusySteps;
@@ -22,6 +25,11 @@ QList<qint64> CreateHouseholds(AppContext &ctx, qint64 idvol, const QList<int> &
 
 // Takes count consecutive keys of a counter at once; returns the first.
 qint64 ReserveKeys(AppContext &ctx, const QString &counter, int count);
+
+// Rows of the chapter tables under keys given to no household (left by a household deleted
+// while another workstation still wrote for it, in an older version) are removed before such a
+// key is given again: `keys` is the condition on IDID ("BETWEEN ? AND ?", "IN (SELECT ...)").
+void RemoveLeftoverRows(Database &db, const QString &keys, const QVariantList &values = {});
 
 // Removes a household from Identificare and every chapter table, for all years. Volume, Log and
 // Adeverinte are not touched. Steps once per table. The caller holds the transaction.

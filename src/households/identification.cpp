@@ -208,6 +208,7 @@ void SaveIdentification(AppContext &ctx, qint64 idid, const QString &year, int t
                               p.decedat == QLatin1String("DA") ? QStringLiteral("DA") : QStringLiteral("NU")};
 
     Transaction tx(ctx.db);
+    RequireHousehold(ctx.db, idid);
     ctx.db.exec(QStringLiteral("UPDATE Identificare SET ") + sets.join(QStringLiteral(", ")) +
                     QStringLiteral(" WHERE IDID = ?"),
                 values);

@@ -50,6 +50,9 @@ QVariant dateValue(const QDate &date)
 } // namespace
 
 const QString HeadRelation = QStringLiteral("cap de gospodarie");
+const QString MemberListChanged =
+    QStringLiteral("Lista persoanelor a fost schimbata intre timp de alt calculator.\r"
+                   "Nu s-a schimbat nimic; lista se reincarca, alegeti din nou persoana.");
 
 const QStringList &RelationTexts()
 {
@@ -300,6 +303,17 @@ void MemberStore::writeRow(const QString &where, const QVariantList &whereValues
                   values);
 }
 
+void MemberStore::requireSeen(const MemberRef &seen)
+{
+    RequireHousehold(m_ctx.db, m_idid);
+    QSqlQuery q = m_ctx.db.query(
+        QStringLiteral("SELECT NUME, INIT, PRENUME, CNP FROM Cap1 WHERE IDID = ? AND ANUL = ? AND RAND = ?"),
+        {m_idid, NumberOrZero(m_year), seen.rand});
+    if (!q.next() || q.value(0).toString() != seen.nume || q.value(1).toString() != seen.init ||
+        q.value(2).toString() != seen.prenume || q.value(3).toString() != seen.cnp)
+        throw SqlError(MemberListChanged);
+}
+
 void MemberStore::log(const QString &action, const Member &m)
 {
     WriteLog(m_ctx, action + MemberName(m) + PlaceOf(m_ctx.db, m_idid).logSuffix());
@@ -310,6 +324,7 @@ int MemberStore::AddMember(const MemberInput &in)
     Member m = in.toMember();
     const int year = NumberOrZero(m_year);
     Transaction tx(m_ctx.db);
+    RequireHousehold(m_ctx.db, m_idid);
     // The rows stay consecutive: a number beyond the end adds at the end.
     m.rand = qBound(1, m.rand, memberCount() + 1);
     m_ctx.db.exec(QStringLiteral("UPDATE Cap1 SET RAND = RAND + 1 WHERE IDID = ? AND ANUL = ? AND RAND >= ?"),
@@ -327,11 +342,13 @@ int MemberStore::AddMember(const MemberInput &in)
     return m.rand;
 }
 
-int MemberStore::ChangeMember(int rand, const MemberInput &in)
+int MemberStore::ChangeMember(const MemberRef &seen, const MemberInput &in)
 {
     Member m = in.toMember();
     const int year = NumberOrZero(m_year);
+    const int rand = seen.rand;
     Transaction tx(m_ctx.db);
+    requireSeen(seen);
     const QVariantList household{m_idid, year};
     const int count = memberCount();
     m.rand = qBound(1, m.rand, qMax(1, count));
@@ -362,10 +379,12 @@ int MemberStore::ChangeMember(int rand, const MemberInput &in)
     return m.rand;
 }
 
-void MemberStore::DeleteMember(int rand)
+void MemberStore::DeleteMember(const MemberRef &seen)
 {
     const int year = NumberOrZero(m_year);
+    const int rand = seen.rand;
     Transaction tx(m_ctx.db);
+    requireSeen(seen);
     const QList<Member> all = members();
     const auto found =
         std::find_if(all.begin(), all.end(), [rand](const Member &m) { return m.rand == rand; });

@@ -61,6 +61,21 @@ struct HouseholdPlace
 };
 HouseholdPlace PlaceOf(Database &db, qint64 idid);
 
+// A member as the clerk saw it in the list: its row and what names it. A change or deletion
+// goes ahead only while that row still holds the same person (another workstation may have
+// added, moved or deleted members meanwhile).
+struct MemberRef
+{
+    MemberRef(const Member &m) : rand(m.rand), nume(m.nume), init(m.init), prenume(m.prenume), cnp(m.cnp) {}
+    int rand = 0;
+    QString nume;
+    QString init;
+    QString prenume;
+    QString cnp;
+};
+// The clerk's message when the list changed under him.
+extern const QString MemberListChanged;
+
 // What the member dialog gathered.
 struct MemberInput
 {
@@ -122,14 +137,18 @@ public:
     // on move down by one. A new head makes the previous one "neinrudit" and is copied into the
     // identification data. Returns the row number given. A second living head is refused.
     int AddMember(const MemberInput &in);
-    // Changes the member at row `rand` and moves it to in.rand (within the list). The head cannot
-    // stop being head; another member becomes head only while the head is deceased.
-    int ChangeMember(int rand, const MemberInput &in);
-    // Deletes the member at the row; the rows after it move up. The head cannot be deleted.
-    void DeleteMember(int rand);
+    // Changes the member seen and moves it to in.rand (within the list). The head cannot stop
+    // being head; another member becomes head only while the head is deceased. Raises SqlError
+    // (MemberListChanged) and changes nothing when the row no longer holds that member.
+    int ChangeMember(const MemberRef &seen, const MemberInput &in);
+    // Deletes the member seen; the rows after it move up. The head cannot be deleted. Raises
+    // SqlError (MemberListChanged) and deletes nothing when the row no longer holds that member.
+    void DeleteMember(const MemberRef &seen);
 
 private:
     int memberCount();
+    // Inside the change's transaction: the household exists and the row still holds the member.
+    void requireSeen(const MemberRef &seen);
     // The rules hold whatever the caller checked: one living head, and never none.
     void refuseSecondLivingHead(int exceptRand);
     void demoteHead();

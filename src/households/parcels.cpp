@@ -219,13 +219,34 @@ bool ParcelStore::autoLease() const
     return ReadAdminIdentity(m_ctx.settings).autoArenda;
 }
 
+const QString ParcelListChanged =
+    QStringLiteral("Parcela aleasa a fost schimbata sau stearsa intre timp de alt calculator.\r"
+                   "Nu s-a schimbat nimic; lista se reincarca, alegeti din nou parcela.");
+
+namespace {
+
+// What a clerk sees of a parcel and could have chosen it by; the picture is left aside.
+bool sameParcel(const Parcel &a, const Parcel &b)
+{
+    return a.rand == b.rand && a.tarla == b.tarla && a.nrtarla == b.nrtarla && a.nrparc == b.nrparc &&
+           a.nrcad == b.nrcad && a.blocf == b.blocf && a.categ == b.categ && a.supin == b.supin &&
+           a.supex == b.supex && a.act == b.act && a.nract == b.nract && a.dataelib == b.dataelib &&
+           a.vecn == b.vecn && a.vecs == b.vecs && a.vece == b.vece && a.vecv == b.vecv &&
+           a.mentiuni == b.mentiuni && a.idcinel == b.idcinel;
+}
+
+} // namespace
+
 template <typename Work> auto ParcelStore::inTransaction(const QString &who, Work work)
 {
     try {
         Transaction tx(m_ctx.db);
+        RequireHousehold(m_ctx.db, m_idid);
         auto result = work();
         tx.commit();
         return result;
+    } catch (const HouseholdGone &) {
+        throw;
     } catch (const SqlError &e) {
         throw SqlError(who + QStringLiteral(" a ramas cum era.\r") + e.message(), e.statement());
     }
@@ -250,6 +271,19 @@ Parcel ParcelStore::parcel(int rand)
     if (!q.next())
         throw SqlError(QStringLiteral("Parcela cu codul %1 nu mai exista.").arg(rand));
     return readParcel(q);
+}
+
+Parcel ParcelStore::requireSeen(const Parcel &seen)
+{
+    QSqlQuery q = m_ctx.db.query(QStringLiteral("SELECT ") + ParcelColumns +
+                                     QStringLiteral(" FROM Cap2b WHERE ANUL = ? AND IDID = ? AND RAND = ?"),
+                                 {m_yearNumber, m_idid, seen.rand});
+    if (!q.next())
+        throw SqlError(ParcelListChanged);
+    const Parcel now = readParcel(q);
+    if (!sameParcel(now, seen))
+        throw SqlError(ParcelListChanged);
+    return now;
 }
 
 QList<int> ParcelStore::codes()
@@ -332,12 +366,13 @@ int ParcelStore::AddParcel(const ParcelInput &raw)
     });
 }
 
-int ParcelStore::ChangeParcel(int rand, const ParcelInput &raw)
+int ParcelStore::ChangeParcel(const Parcel &seen, const ParcelInput &raw)
 {
     const ParcelInput in = raw.cleaned();
     const bool lease = autoLease();
+    const int rand = seen.rand;
     return inTransaction(QStringLiteral("Gospodaria ") + ParcelPlaceText(PlaceOf(m_ctx.db, m_idid)), [&] {
-        const Parcel before = parcel(rand);
+        const Parcel before = requireSeen(seen);
         if (in.rand != rand && codes().contains(in.rand))
             throw SqlError(ParcelProblemText(ParcelProblem::CodeInUse));
         writeLog(QStringLiteral("Modificare Parcela Cap.2 b) "),
@@ -366,11 +401,12 @@ int ParcelStore::ChangeParcel(int rand, const ParcelInput &raw)
     });
 }
 
-void ParcelStore::DeleteParcel(int rand)
+void ParcelStore::DeleteParcel(const Parcel &seen)
 {
     const bool lease = autoLease();
+    const int rand = seen.rand;
     inTransaction(QStringLiteral("Gospodaria ") + ParcelPlaceText(PlaceOf(m_ctx.db, m_idid)), [&] {
-        const Parcel gone = parcel(rand);
+        const Parcel gone = requireSeen(seen);
         writeLog(QStringLiteral("Stergere Parcela Cap.2 b) "),
                  QStringLiteral(" Rand ") + QString::number(rand));
         m_ctx.db.exec(QStringLiteral("DELETE FROM Cap2b WHERE IDID = ? AND RAND = ? AND ANUL = ?"),

@@ -122,10 +122,14 @@ QString ParcelPlaceText(const HouseholdPlace &place);
 // "* neidentificat! *" when the household does not exist.
 QString LesseeName(Database &db, qint64 idid);
 
+// The clerk's message when the parcel he chose was changed or deleted meanwhile.
+extern const QString ParcelListChanged;
+
 // The parcels of a household in a year, and their changes. Each change runs in one transaction
 // together with its history entry and, when the lease areas are computed from the parcels, with
 // chapter 3 of every household it concerns: it is all done or nothing. A failure raises SqlError
-// naming the household, which is left as it was.
+// naming the household, which is left as it was; HouseholdGone, unchanged, when the household no
+// longer exists.
 class ParcelStore
 {
 public:
@@ -140,11 +144,14 @@ public:
 
     // Adds the parcel under in.rand; returns the code.
     int AddParcel(const ParcelInput &in);
-    // Changes the parcel with code rand (its code may change too); the picture stays. Returns the
-    // new code.
-    int ChangeParcel(int rand, const ParcelInput &in);
-    // Deletes the parcel and its titulars; the picture file is left on disk, the other codes stay.
-    void DeleteParcel(int rand);
+    // Changes the parcel seen (its code may change too); the picture stays. Returns the new code.
+    // Raises SqlError (ParcelListChanged) and changes nothing when the parcel under that code is
+    // no longer the one seen.
+    int ChangeParcel(const Parcel &seen, const ParcelInput &in);
+    // Deletes the parcel seen and its titulars; the picture file is left on disk, the other codes
+    // stay. Raises SqlError (ParcelListChanged) and deletes nothing when the parcel under that code
+    // is no longer the one seen.
+    void DeleteParcel(const Parcel &seen);
     // Refusals of a move, checked again by MoveParcel.
     MoveProblem CheckMove(int rand, qint64 target);
     // Moves the parcel with its titulars to the target household of the same year, under the
@@ -163,6 +170,8 @@ private:
     void insertTitulars(int rand, const QStringList &lines);
     void writeLog(const QString &action, const QString &detail);
     Parcel parcel(int rand);
+    // The parcel under the code as stored now, when it is still the one the clerk saw.
+    Parcel requireSeen(const Parcel &seen);
 
     AppContext &m_ctx;
     qint64 m_idid;

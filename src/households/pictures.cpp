@@ -4,6 +4,7 @@
 #include "db/database.h"
 #include "db/schema.h"
 #include "history/changelog.h"
+#include "households/householdrows.h"
 #include "households/members.h"
 #include "households/parcels.h"
 
@@ -144,6 +145,7 @@ void SetBuildingPicture(AppContext &ctx, qint64 idid, int year, const QString &p
     if (path.size() > PicturePathWidth())
         throw SqlError(QStringLiteral("Calea pozei are peste 240 de caractere si nu poate fi memorata."));
     Transaction tx(ctx.db);
+    RequireHousehold(ctx.db, idid);
     WriteLog(ctx, QStringLiteral("Alegere Poza Parcela Cap.11 ") + ParcelPlaceText(PlaceOf(ctx.db, idid)));
     ensureCap11(ctx.db, idid, year);
     ctx.db.exec(QStringLiteral("UPDATE Cap11 SET FISIER = ? WHERE IDID = ? AND ANUL = ?"),
@@ -154,6 +156,7 @@ void SetBuildingPicture(AppContext &ctx, qint64 idid, int year, const QString &p
 void ClearBuildingPicture(AppContext &ctx, qint64 idid, int year)
 {
     Transaction tx(ctx.db);
+    RequireHousehold(ctx.db, idid);
     WriteLog(ctx, QStringLiteral("Stergere Poza Cap.11 ") + ParcelPlaceText(PlaceOf(ctx.db, idid)));
     ctx.db.exec(QStringLiteral("UPDATE Cap11 SET FISIER = ? WHERE IDID = ? AND ANUL = ?"),
                 {QStringLiteral(""), idid, year});

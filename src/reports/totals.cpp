@@ -57,14 +57,15 @@ QList<TotalsSheet> buildSheets()
 // The households of the selection, as a condition on a chapter table's IDID with its values.
 struct Restriction
 {
-    QString sql; // " AND IDID IN (...)", or empty for every household
+    QString sql; // " AND IDID IN (...)": the households of the selection that exist
     QVariantList values;
 };
 
 Restriction restrictionFor(const TotalsSelection &s)
 {
+    // Rows left behind by a household deleted elsewhere never count.
     if (s.locality.isEmpty() && s.type == 0)
-        return {};
+        return {QStringLiteral(" AND IDID IN (SELECT IDID FROM Identificare)"), {}};
     QStringList where;
     QVariantList values;
     if (!s.locality.isEmpty()) {

@@ -58,6 +58,21 @@ void KeyCounters::SetIdText(const QString &counter, const QString &text)
     lock.commit();
 }
 
+void KeyCounters::RaiseId(const QString &counter, qint64 value)
+{
+    Transaction lock(m_db);
+    if (current(counter) < value)
+        store(counter, QString::number(value));
+    lock.commit();
+}
+
+qint64 KeyCounters::IdIn(const QString &settingsFile, const QString &counter)
+{
+    const qint64 v =
+        static_cast<qint64>(IniFile::parseNumber(IniFile(settingsFile).readFresh(Section, counter)));
+    return v < 1 ? 1 : v;
+}
+
 void KeyCounters::ResyncIds(Resync mode)
 {
     Transaction lock(m_db);

@@ -20,6 +20,11 @@ public:
     qint64 PeekId(const QString &counter) const;
     void SetId(const QString &counter, qint64 value);
     void SetIdText(const QString &counter, const QString &text);
+    // Raises the counter to value when it is lower, under the write lock; a higher one stays.
+    // After a restore or a merge: numbers already given out on paper are never given again.
+    void RaiseId(const QString &counter, qint64 value);
+    // The counter as another data settings file (a backup's) holds it; 1 when it holds none.
+    static qint64 IdIn(const QString &settingsFile, const QString &counter);
     // The counters kept for a table's key, with their table: IDVOL, IDID, IDADEV and IDLOG.
     // (NRADEV and IDFIL number things no table keeps, so nothing can repair them.)
     static const QList<QPair<QString, QString>> &TableCounters();

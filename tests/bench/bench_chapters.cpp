@@ -101,9 +101,11 @@ int main(int argc, char **argv)
                       QStringLiteral("1"),
                       QStringLiteral("POPESCU ION")};
     ChapterData data = LoadChapter(t.ctx.db, cap2a, target.idid, target.year);
+    ChapterData stored = data; // as the window last read or stored it
     const double save2a = averageMs([&](int i) {
         SetCell(data, 4, 0, QString::number(1 + i % 9));
-        SaveChapter(t.ctx, data, {4, 0}, target);
+        SaveChapter(t.ctx, data, stored, {4, 0}, target);
+        stored = data;
     });
     // The same saves inside one open transaction (rolled back at the end): the work without the
     // disk's durable commit, which dominates on a slow disk.
@@ -114,7 +116,8 @@ int main(int argc, char **argv)
         Transaction outer(t.ctx.db);
         save2aWork = averageMs([&](int i) {
             SetCell(data, 4, 0, QString::number(1 + i % 9));
-            SaveChapter(t.ctx, data, {4, 0}, target);
+            SaveChapter(t.ctx, data, stored, {4, 0}, target);
+            stored = data;
         });
         storeWork = averageMs([&](int) { StoreChapter(t.ctx.db, data, target.idid, target.year); });
         logWork = averageMs([&](int) { WriteLog(t.ctx, QStringLiteral("Modificare la loc.MORII")); });

@@ -69,6 +69,9 @@ private Q_SLOTS:
     void chapter3FromParcels();
     void mentions_data();
     void mentions();
+    void deletedHouseholdGetsNothing_data();
+    void deletedHouseholdGetsNothing();
+    void twoWorkstationsKeepBothCells();
 
 private:
     std::unique_ptr<TestContext> m_t;
@@ -147,10 +150,11 @@ void TestChapterSave::yearWithoutRecordIsInserted()
     } else {
         db().exec("DELETE FROM Cap2c WHERE IDID = ? AND RAND > 3", {m_ids[0]});
     }
-    ChapterData d = LoadChapter(db(), c, m_ids[0], 2011);
+    const ChapterData shown = LoadChapter(db(), c, m_ids[0], 2011);
+    ChapterData d = shown;
     const ValueFamily &f = c.families.at(id == "2c" ? 3 : id == "2a" ? 1 : 0);
     SetCell(d, f.gridColumns.first(), 4, "7");
-    SaveChapter(m_t->ctx, d, {f.gridColumns.first(), 4}, target(m_ids[0]));
+    SaveChapter(m_t->ctx, d, shown, {f.gridColumns.first(), 4}, target(m_ids[0]));
     const ChapterData back = LoadChapter(db(), c, m_ids[0], 2011);
     QVERIFY(back.value(f.name, 5) != 0);
     QVERIFY(sameValues(d, back));
@@ -165,9 +169,10 @@ void TestChapterSave::chapter2aFeedsChapter3()
 {
     db().exec("UPDATE Cap3 SET S4 = 3000, S11 = 1000 WHERE IDID = ? AND ANUL = 2011", {m_ids[0]});
     RecomputeCap3Totals(db(), m_ids[0], 2011);
-    ChapterData d = LoadChapter(db(), chapter("2a"), m_ids[0], 2011);
+    const ChapterData shown = LoadChapter(db(), chapter("2a"), m_ids[0], 2011);
+    ChapterData d = shown;
     SetCell(d, 4, 0, "5"); // 5 ha of arable land in the locality
-    const QStringList warnings = SaveChapter(m_t->ctx, d, {4, 0}, target(m_ids[0]));
+    const QStringList warnings = SaveChapter(m_t->ctx, d, shown, {4, 0}, target(m_ids[0]));
     QVERIFY(warnings.isEmpty());
     QCOMPARE(d.value("LOC", 10), qint64(50000));
     const ChapterData cap3 = LoadChapter(db(), chapter("3"), m_ids[0], 2011);
@@ -208,7 +213,7 @@ void TestChapterSave::historyEntry()
         SaveMentions(m_t->ctx, id, {"x"}, target(m_ids[0]));
     } else {
         ChapterData d(chapter(id));
-        SaveChapter(m_t->ctx, d, {2, row}, target(m_ids[0]));
+        SaveChapter(m_t->ctx, d, ChapterData(chapter(id)), {2, row}, target(m_ids[0]));
     }
     QCOMPARE(LogTexts(db()), QStringList{text});
 }
@@ -218,14 +223,15 @@ void TestChapterSave::warningsDoNotStopTheSave()
 {
     ChapterData d(chapter("3"));
     d.setValue("S", 10, 20000);
-    const QStringList warnings = SaveChapter(m_t->ctx, d, {2, 9}, target(m_ids[0]));
+    const QStringList warnings =
+        SaveChapter(m_t->ctx, d, ChapterData(chapter("3")), {2, 9}, target(m_ids[0]));
     QCOMPARE(warnings, QStringList{"Randul 17 este incorect!!"});
     QCOMPARE(db().scalar("SELECT S17 FROM Cap3 WHERE IDID = ? AND ANUL = 2011", {m_ids[0]}).toLongLong(),
              qint64(-20000));
 
     ChapterData c8(chapter("8"));
     c8.setValue("SEMI", 5, 4);
-    QCOMPARE(SaveChapter(m_t->ctx, c8, {2, 4}, target(m_ids[0])),
+    QCOMPARE(SaveChapter(m_t->ctx, c8, ChapterData(chapter("8")), {2, 4}, target(m_ids[0])),
              QStringList{"Valoare anormala la Randul 9 !!"});
     QCOMPARE(db().scalar("SELECT SEMI9 FROM Cap8 WHERE IDID = ? AND ANUL = 2011", {m_ids[0]}).toLongLong(),
              qint64(-4));
@@ -237,9 +243,10 @@ void TestChapterSave::chapter4cReadsTheGardensOfChapter2a()
     db().exec("UPDATE Cap2a SET LOC9 = 1200 WHERE IDID = ? AND ANUL = 2011", {m_ids[0]});
     ChapterData d(chapter("4c"));
     d.setValue("S", 2, 120000);
-    QCOMPARE(SaveChapter(m_t->ctx, d, {2, 1}, target(m_ids[0])), QStringList());
+    QCOMPARE(SaveChapter(m_t->ctx, d, ChapterData(chapter("4c")), {2, 1}, target(m_ids[0])), QStringList());
+    const ChapterData shown = d;
     d.setValue("S", 3, 100);
-    QCOMPARE(SaveChapter(m_t->ctx, d, {2, 2}, target(m_ids[0])),
+    QCOMPARE(SaveChapter(m_t->ctx, d, shown, {2, 2}, target(m_ids[0])),
              QStringList{"Suprafata totala difera de cea de la Cap.2a), cod 9 = 1200 mp!"});
     QCOMPARE(db().scalar("SELECT S1 FROM Cap4c WHERE IDID = ? AND ANUL = 2011", {m_ids[0]}).toLongLong(),
              qint64(120100));
@@ -259,16 +266,17 @@ void TestChapterSave::failedSaveLeavesNothing()
     QFETCH(QString, failingStep);
     ChapterData first(chapter("2a"));
     SetCell(first, 4, 1, "2");
-    SaveChapter(m_t->ctx, first, {4, 1}, target(m_ids[0]));
+    SaveChapter(m_t->ctx, first, ChapterData(chapter("2a")), {4, 1}, target(m_ids[0]));
     db().exec(QStringLiteral("CREATE TRIGGER injected BEFORE %1 BEGIN SELECT RAISE(ABORT, 'disc plin'); END")
                   .arg(failingStep));
     const QString before = Snapshot(db());
 
-    ChapterData d = LoadChapter(db(), chapter("2a"), m_ids[0], 2011);
+    const ChapterData shown = LoadChapter(db(), chapter("2a"), m_ids[0], 2011);
+    ChapterData d = shown;
     SetCell(d, 4, 0, "9");
     bool failed = false;
     try {
-        SaveChapter(m_t->ctx, d, {4, 0}, target(m_ids[0]));
+        SaveChapter(m_t->ctx, d, shown, {4, 0}, target(m_ids[0]));
     } catch (const SqlError &e) {
         failed = e.message().contains("disc plin");
     }
@@ -340,6 +348,75 @@ void TestChapterSave::mentions()
     QCOMPARE(LoadMentions(db(), "Cap12", m_ids[0]), back);
     QCOMPARE(Count(db(), "Cap13"), 0);
     QCOMPARE(SplitMentionText("a~b~"), QStringList({"a", "b"}));
+}
+
+void TestChapterSave::deletedHouseholdGetsNothing_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::newRow("2a with chapter 3") << "2a";
+    QTest::newRow("2c") << "2c";
+    QTest::newRow("7") << "7";
+    QTest::newRow("12") << "12";
+}
+
+// The window still shows a household another workstation has deleted: a save writes nothing,
+// and no row of that key comes back to be counted in totals or to block the next new household.
+void TestChapterSave::deletedHouseholdGetsNothing()
+{
+    QFETCH(QString, id);
+    const bool mentions = id == "12";
+    const Chapter *c = mentions ? nullptr : &chapter(id);
+    const ChapterData shown = c ? LoadChapter(db(), *c, m_ids[0], 2011) : ChapterData();
+    {
+        OtherWorkstation other(m_t->folders);
+        NoBusySteps none;
+        PositionStore(other.ctx).DeletePosition(m_ids[0], false, none);
+    }
+    const int logBefore = LogTexts(db()).size();
+    bool gone = false;
+    try {
+        if (mentions) {
+            SaveMentions(m_t->ctx, id, {"vanzare"}, target(m_ids[0]));
+        } else {
+            ChapterData d = shown;
+            const ValueFamily &f = c->families.at(id == "2c" ? 3 : id == "2a" ? 1 : 0);
+            SetCell(d, f.gridColumns.first(), 0, "3");
+            SaveChapter(m_t->ctx, d, shown, {f.gridColumns.first(), 0}, target(m_ids[0]));
+        }
+    } catch (const HouseholdGone &e) {
+        gone = e.message().contains("stearsa sau schimbata de alt calculator");
+    }
+    QVERIFY(gone);
+    for (const QString &table : HouseholdTables())
+        QCOMPARE(Count(db(), table, "IDID = ?", {m_ids[0]}), 0);
+    QCOMPARE(LogTexts(db()).size(), logBefore);
+    // The lease recomputation of a lessee deleted meanwhile creates no record either.
+    RecomputeReceived(db(), m_ids[0], 2012);
+    QCOMPARE(Count(db(), "Cap3", "IDID = ?", {m_ids[0]}), 0);
+}
+
+// Two clerks edit different cells of one household's chapter at the same time: both keep their
+// work, and the computed rows add up both.
+void TestChapterSave::twoWorkstationsKeepBothCells()
+{
+    OtherWorkstation other(m_t->folders);
+    const ChapterData shownHere = LoadChapter(db(), chapter("2a"), m_ids[0], 2011);
+    const ChapterData shownThere = LoadChapter(other.ctx.db, chapter("2a"), m_ids[0], 2011);
+    ChapterData here = shownHere;
+    ChapterData there = shownThere;
+    SetCell(here, 4, 0, "5");  // arable land, 5 ha
+    SetCell(there, 4, 1, "2"); // pastures, 2 ha
+    SaveChapter(m_t->ctx, here, shownHere, {4, 0}, target(m_ids[0]));
+    SaveChapter(other.ctx, there, shownThere, {4, 1}, target(m_ids[0]));
+    const ChapterData stored = LoadChapter(db(), chapter("2a"), m_ids[0], 2011);
+    QCOMPARE(stored.value("LOC", 1), qint64(50000));
+    QCOMPARE(stored.value("LOC", 2), qint64(20000));
+    QCOMPARE(stored.value("LOC", 10), qint64(70000));
+    QCOMPARE(stored.value("TOT", 18), qint64(70000));
+    QCOMPARE(db().scalar("SELECT S1 FROM Cap3 WHERE IDID = ? AND ANUL = 2011", {m_ids[0]}).toLongLong(),
+             qint64(70000));
+    // The second window shows what is stored, the other clerk's cell included.
+    QVERIFY(sameValues(there, stored));
 }
 
 QTEST_MAIN(TestChapterSave)

@@ -96,6 +96,10 @@ void TestRtfReplace::fills_data()
     QTest::newRow("value holding its own placeholder does not loop")
         << head + "\\pard [A] [A]\\par\n}" << QStringList{"[A]", "x[A]"}
         << crlf(head) + "\\pard x[A] x[A]\\par\r\n}\r\n";
+    QTest::newRow("a value is never read again for placeholders")
+        << head + "\\pard Alte mentiuni: [OBS]; membri: [CAP1]\\par\n}"
+        << QStringList{"[OBS]", "vezi [CAP1] si [ROL]", "[CAP1]", "POPESCU ION", "[ROL]", "12"}
+        << crlf(head) + "\\pard Alte mentiuni: vezi [CAP1] si [ROL]; membri: POPESCU ION\\par\r\n}\r\n";
     QTest::newRow("unknown placeholders stay")
         << head + "\\pard [CAP2A1+2+3]\\par\n}" << QStringList{"[CAP3]", "x"}
         << crlf(head) + "\\pard [CAP2A1+2+3]\\par\r\n}\r\n";

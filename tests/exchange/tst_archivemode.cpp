@@ -83,6 +83,26 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The archive with its database changed by the statements, one a line.
+void craftArchive(const QString &archive, const QString &statements)
+{
+    QTemporaryDir work;
+    if (!DecompressFiles(archive, work.path()))
+        qFatal("unpack");
+    {
+        Database db;
+        db.open(work.path());
+        for (const QString &statement : statements.split(QLatin1Char('\n')))
+            db.exec(statement);
+    }
+    QStringList files;
+    for (const QFileInfo &fi : QDir(work.path()).entryInfoList({"BZ2010.db", "BZ2010.set"}, QDir::Files))
+        files << fi.absoluteFilePath();
+    QFile::remove(archive);
+    if (!CompressFiles(files, archive))
+        qFatal("pack");
+}
+
 } // namespace
 
 class TestArchiveMode : public QObject
@@ -94,6 +114,8 @@ private Q_SLOTS:
     void damagedArchiveIsRefused();
     void unpackedFolderStaysUntilTheArchiveIsWritten();
     void keptFolderIsNotTakenByTheNextArchive();
+    void archiveDatabaseRunsNothingOfItsOwn();
+    void inconsistentArchiveIsRefused();
 };
 
 void TestArchiveMode::worksInsideTheArchiveAndWritesItBack()
@@ -213,6 +235,51 @@ void TestArchiveMode::keptFolderIsNotTakenByTheNextArchive()
     kept.close();
     QCOMPARE(TakeArchiveFolder(temp), temp + QStringLiteral("/Temp/DIR2"));
     QVERIFY(QFileInfo::exists(kept.fileName()));
+}
+
+// An archive sent by e-mail whose database carries a trigger on the history: the program works
+// on its own schema with the archive's data, so the trigger never runs, not even when the start
+// writes its history entry.
+void TestArchiveMode::archiveDatabaseRunsNothingOfItsOwn()
+{
+    TestFolders f;
+    ScriptedMessages messages;
+    const QString archive = makeArchive(f.root(), QStringLiteral("DIN SALVARE"));
+    craftArchive(archive, "CREATE TRIGGER sterge AFTER INSERT ON Log BEGIN DELETE FROM Identificare; "
+                          "DELETE FROM Volume; END");
+    Run run({archive});
+    QVERIFY(run.ok);
+    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(run.ctx.folders.ArchivePath, archive);
+    run.ctx.db.exec(QStringLiteral("INSERT INTO Log (IDLOG, ACTIUNE) VALUES (999999, 'proba')"));
+    QCOMPARE(localities(run.ctx.db), QStringList{QStringLiteral("DIN SALVARE")});
+    QCOMPARE(run.ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Identificare")).toInt(), 1);
+    QCOMPARE(run.ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'"))
+                 .toInt(),
+             0);
+    run.startup.finish();
+    LeaveArchive(run.ctx, false, false);
+}
+
+void TestArchiveMode::inconsistentArchiveIsRefused()
+{
+    TestFolders f;
+    ScriptedMessages messages;
+    const QString archive = makeArchive(f.root(), QStringLiteral("DIN SALVARE"));
+    craftArchive(archive, "INSERT INTO Cap2a (IDID, ANUL) VALUES (4242, 2010)");
+    const QByteArray before = readFile(archive);
+    Run run({archive});
+    QVERIFY(run.ok);
+    QVERIFY(run.ctx.folders.ArchivePath.isEmpty());
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown[0].title, QStringLiteral("Deschidere salvare"));
+    QVERIFY2(messages.shown[0].text.contains(QStringLiteral("Tabela Cap2a din salvare are randuri ale unei "
+                                                            "gospodarii care nu exista (cheia 4242).")),
+             qPrintable(messages.shown[0].text));
+    QCOMPARE(run.ctx.folders.DataFolder, f.dataFolder());
+    QVERIFY(!QFileInfo::exists(run.ctx.folders.tempFolder() + QStringLiteral("/DIR1")));
+    run.startup.finish();
+    QCOMPARE(readFile(archive), before);
 }
 
 QTEST_MAIN(TestArchiveMode)

@@ -5,6 +5,7 @@
 #include "exchange/ui/mergebackup.h"
 #include "feedback/ui/choosers.h"
 #include "settings/counters.h"
+#include "settings/inifile.h"
 #include "support/dbfwriter.h"
 #include "support/testfolders.h"
 
@@ -246,6 +247,9 @@ private Q_SLOTS:
     void mergeFromArchiveThroughMenuEntry();
     void olderProgramsTablesAreConvertedAndAdded();
     void answeringNoAddsNothing();
+    void certificateNumbersNeverRepeat_data();
+    void certificateNumbersNeverRepeat();
+    void mergeWaitsUntilOtherWorkstationsClose();
 
 private:
     std::unique_ptr<Communes> m_made;
@@ -394,17 +398,13 @@ void TestMerge::failureHalfWayLeavesTargetUnchanged()
     QVERIFY(MergeBackupFolder(c.t.ctx, c.backup));
 }
 
-// A backup whose rows the current data refuse (two rows of one household and year in chapter 3)
-// fails at that table, after the tables before it were copied: nothing stays.
+// The engine refuses the rows of chapter 3 (a full disk): the merge fails at that table, after
+// the tables before it were copied, and nothing stays.
 void TestMerge::engineFailureHalfWayIsReportedAndKept()
 {
     Communes c(*m_made);
-    {
-        Database db;
-        db.open(c.backup);
-        db.exec("DROP INDEX \"ux_Cap3_key\"");
-        db.exec("INSERT INTO Cap3 (IDID, ANUL) VALUES (?, 2010)", {c.backupIds[3]});
-    }
+    c.t.ctx.db.exec(
+        "CREATE TEMP TRIGGER plin BEFORE INSERT ON Cap3 BEGIN SELECT RAISE(ABORT, 'disc plin'); END");
     const QString before = Snapshot(c.t.ctx.db);
     ScriptedMessages messages;
     QVERIFY(!MergeBackupFolder(c.t.ctx, c.backup));
@@ -429,6 +429,26 @@ void TestMerge::backupShapes_data()
                                                      << "";
     QTest::newRow("a column the program does not know") << "ALTER TABLE Cap13 ADD COLUMN ALTCEVA TEXT"
                                                         << "";
+    QTest::newRow("two households at one position") << "UPDATE Identificare SET POZ = 1"
+                                                    << "doua gospodarii la aceeasi pozitie";
+    QTest::newRow("text in a number column") << "UPDATE Cap2a SET LOC1 = '12a'"
+                                             << "coloana LOC1 valoarea \"12a\", care nu este un numar";
+    QTest::newRow("a negative key") << "UPDATE Cap5a SET IDID = -IDID"
+                                    << "Tabela Cap5a din salvare are chei lipsa, negative";
+    // The older program's tables may lack them: the household comes in with empty ones.
+    QTest::newRow("a household without its chapter records")
+        << "DELETE FROM Cap7 WHERE IDID = (SELECT MIN(IDID) FROM Identificare)"
+        << "";
+    QTest::newRow("rows of no household") << "INSERT INTO Cap2a (IDID, ANUL) VALUES (999, 2010)"
+                                          << "Tabela Cap2a din salvare are randuri ale unei gospodarii care "
+                                             "nu exista (cheia 999)";
+    QTest::newRow("a repeated key once its unique index is dropped")
+        << "DROP INDEX ux_Cap2a_key\nINSERT INTO Cap2a (IDID, ANUL) SELECT IDID, ANUL FROM Cap2a LIMIT 1"
+        << "Tabela Cap2a din salvare are chei repetate";
+    // Read through the program's own schema: the backup's trigger never runs here.
+    QTest::newRow("a trigger of the backup")
+        << "CREATE TRIGGER sterge AFTER INSERT ON Log BEGIN DELETE FROM Identificare; END"
+        << "";
 }
 
 void TestMerge::backupShapes()
@@ -439,7 +459,8 @@ void TestMerge::backupShapes()
     {
         Database db;
         db.open(c.backup);
-        db.exec(change);
+        for (const QString &statement : change.split("\n"))
+            db.exec(statement);
     }
     const QString before = Snapshot(c.t.ctx.db);
     ScriptedMessages messages;
@@ -455,6 +476,7 @@ void TestMerge::backupShapes()
     }
     QCOMPARE(Count(c.t.ctx.db, "Identificare"), 7);
     QCOMPARE(Count(c.t.ctx.db, "Cap11"), Count(c.t.ctx.db, "Cap2a"));
+    QCOMPARE(Count(c.t.ctx.db, "Cap7"), Count(c.t.ctx.db, "Cap2a"));
     QCOMPARE(Count(c.t.ctx.db, "Cap13", "OBS = 'Mentiune T3'"), 1);
 }
 
@@ -558,7 +580,7 @@ void TestMerge::olderProgramsTablesAreConvertedAndAdded()
 
     WriteLegacyTables(folder);
     messages.clear();
-    QVERIFY(MergeBackupFolder(c.t.ctx, folder));
+    QVERIFY2(MergeBackupFolder(c.t.ctx, folder), qPrintable(messages.shown.value(0).text));
     QCOMPARE(messages.shown.size(), 1); // no common position: one question
     QCOMPARE(Count(c.t.ctx.db, "Identificare"), 4 + 2);
     QCOMPARE(Count(c.t.ctx.db, "Volume", "LOCALIT = 'SAT C'"), 1);
@@ -582,6 +604,51 @@ void TestMerge::answeringNoAddsNothing()
     messages.answer(ResYes);
     QVERIFY(MergeBackupFolder(c.t.ctx, c.backup));
     QCOMPARE(FileHash(QDir(c.backup).filePath(Database::FileName)), backupHash);
+}
+
+void TestMerge::certificateNumbersNeverRepeat_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("backup");
+    QTest::addColumn<int>("after");
+    QTest::newRow("the backup's workstation gave out more") << 4 << 9 << 9;
+    QTest::newRow("the current data gave out more") << 12 << 9 << 12;
+}
+
+void TestMerge::certificateNumbersNeverRepeat()
+{
+    QFETCH(int, current);
+    QFETCH(int, backup);
+    QFETCH(int, after);
+    Communes c(*m_made);
+    QVERIFY(IniFile(QDir(c.backup).filePath("BZ2010.set")).write("INDEX", "NRADEV", QString::number(backup)));
+    c.t.ctx.counters.SetId("NRADEV", current);
+    ScriptedMessages messages;
+    messages.answer(ResYes);
+    messages.answer(ResNo);
+    QVERIFY(MergeBackupFolder(c.t.ctx, c.backup));
+    QCOMPARE(c.t.ctx.counters.PeekId("NRADEV"), qint64(after));
+}
+
+void TestMerge::mergeWaitsUntilOtherWorkstationsClose()
+{
+    Communes c(*m_made);
+    const QString before = Snapshot(c.t.ctx.db);
+    ScriptedMessages messages;
+    {
+        OtherWorkstation other(c.t.folders);
+        messages.answer(ResYes);
+        messages.answer(ResYes);
+        QVERIFY(!MergeBackupFolder(c.t.ctx, c.backup));
+        QVERIFY2(messages.shown.last().text.contains("Alte calculatoare lucreaza acum cu aceste date"),
+                 qPrintable(messages.shown.last().text));
+        QCOMPARE(Snapshot(c.t.ctx.db), before);
+    }
+    messages.clear();
+    messages.answer(ResYes);
+    messages.answer(ResYes);
+    QVERIFY(MergeBackupFolder(c.t.ctx, c.backup));
+    QCOMPARE(Count(c.t.ctx.db, "Identificare"), 7);
 }
 
 QTEST_MAIN(TestMerge)

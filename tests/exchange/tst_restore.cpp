@@ -6,6 +6,7 @@
 #include "exchange/ui/backupwindow.h"
 #include "feedback/busysteps.h"
 #include "feedback/ui/choosers.h"
+#include "households/householdfixture.h"
 #include "households/volumestore.h"
 #include "support/testfolders.h"
 
@@ -111,6 +112,30 @@ struct RestoreFixture
     }
     TestContext t;
     QString archive;
+
+    // An archive of the current data (two households) after the statements, one a line,
+    // changed its database.
+    QString craftedArchive(const QString &statements)
+    {
+        const QString folder = t.folders.root() + QStringLiteral("/crafted");
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        const QString file = folder + QStringLiteral("/BZ2010.db");
+        if (!CopyDatabaseTo(t.ctx.db, file))
+            qFatal("copy");
+        {
+            Database db;
+            db.open(folder);
+            for (const QString &statement : statements.split(QLatin1Char('\n')))
+                db.exec(statement);
+        }
+        QFile::remove(file + QStringLiteral("-use"));
+        const QString crafted = t.folders.root() + QStringLiteral("/crafted.bz1");
+        QFile::remove(crafted);
+        if (!CompressFiles({file}, crafted))
+            qFatal("archive");
+        return crafted;
+    }
 };
 
 } // namespace
@@ -129,6 +154,12 @@ private Q_SLOTS:
     void restoreKilledWhileReplacingLeavesTheOldData();
     void unsoundArchivesAreRefused_data();
     void unsoundArchivesAreRefused();
+    void craftedBackupsAreRefused_data();
+    void craftedBackupsAreRefused();
+    void backupTriggersAreLeftBehind();
+    void certificateNumbersNeverRepeat_data();
+    void certificateNumbersNeverRepeat();
+    void restoreWaitsUntilOtherWorkstationsClose();
     void windowRestoresThroughItsButtons();
     void windowRefusesRestoreInsideAnArchive();
 };
@@ -334,6 +365,131 @@ void TestRestore::unsoundArchivesAreRefused()
     QVERIFY(!QFileInfo::exists(f.t.folders.programFolder() + QStringLiteral("/Temp/BZ2010.db")));
     QCOMPARE(QDir(f.t.folders.programFolder() + QStringLiteral("/Temp")).entryList({"GMT*"}, QDir::Dirs),
              QStringList());
+}
+
+void TestRestore::craftedBackupsAreRefused_data()
+{
+    QTest::addColumn<QString>("statements");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("a repeated key once its unique index is dropped")
+        << "DROP INDEX ux_Identificare_key\nINSERT INTO Identificare (IDID, IDVOL, POZ) SELECT IDID, IDVOL, "
+           "POZ + 5 FROM Identificare LIMIT 1"
+        << "Tabela Identificare din salvare are chei repetate: IDID = ";
+    QTest::newRow("two households at one position")
+        << "UPDATE Identificare SET IDVOL = (SELECT MIN(IDVOL) FROM Volume)"
+        << "Salvarea are doua gospodarii la aceeasi pozitie";
+    QTest::newRow("rows of no household") << "INSERT INTO Cap4a (IDID, ANUL) VALUES (777, 2012)"
+                                          << "Tabela Cap4a din salvare are randuri ale unei gospodarii care "
+                                             "nu exista (cheia 777).";
+    QTest::newRow("a negative key") << "UPDATE Cap1 SET IDID = -3 WHERE RAND = 1 AND ANUL = 2010"
+                                    << "Tabela Cap1 din salvare are chei lipsa, negative";
+    QTest::newRow("a key of no value")
+        << "ALTER TABLE Cap3 RENAME TO Vechi\nCREATE TABLE Cap3 AS SELECT * FROM Vechi\nDROP TABLE Vechi\n"
+           "UPDATE Cap3 SET IDID = NULL WHERE ANUL = 2011"
+        << "Cap3";
+    QTest::newRow("text in a number column") << "UPDATE Cap7 SET SEMI3 = '*****' WHERE ANUL = 2010"
+                                             << "coloana SEMI3 valoarea \"*****\"";
+    QTest::newRow("a year's record twice once its unique index is dropped")
+        << "DROP INDEX ux_Cap2a_key\nINSERT INTO Cap2a (IDID, ANUL) SELECT IDID, ANUL FROM Cap2a LIMIT 1"
+        << "Tabela Cap2a din salvare are chei repetate: IDID, ANUL = ";
+}
+
+// A backup whose database breaks what the program guarantees is refused with its first
+// problem named, and the current data stay as they are.
+void TestRestore::craftedBackupsAreRefused()
+{
+    QFETCH(QString, statements);
+    QFETCH(QString, problem);
+    RestoreFixture f;
+    const QString archive = f.craftedArchive(statements);
+    const QString before = Snapshot(f.t.ctx.db);
+    const QByteArray settingsBefore = readFile(f.t.folders.dataFolder() + QStringLiteral("/BZ2010.set"));
+    ScriptedMessages messages;
+    QVERIFY(!RestoreArchive(f.t.ctx, archive));
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY2(messages.shown[0].text.startsWith(QStringLiteral("Restaurare esuata!\r")),
+             qPrintable(messages.shown[0].text));
+    QVERIFY2(messages.shown[0].text.contains(problem), qPrintable(messages.shown[0].text));
+    QVERIFY(messages.shown[0].text.contains(QStringLiteral("Datele curente au ramas neschimbate.")));
+    QCOMPARE(Snapshot(f.t.ctx.db), before);
+    QCOMPARE(readFile(f.t.folders.dataFolder() + QStringLiteral("/BZ2010.set")), settingsBefore);
+    QVERIFY(!QFileInfo::exists(PreviousDataFolder(f.t.ctx) + QStringLiteral("/BZ2010.db")));
+}
+
+// A trigger, a view or an index of the backup never comes into the data: the next save runs
+// only the program's own statements.
+void TestRestore::backupTriggersAreLeftBehind()
+{
+    RestoreFixture f;
+    const QString archive =
+        f.craftedArchive("CREATE TRIGGER sterge AFTER UPDATE ON Cap2a BEGIN DELETE FROM Identificare; END\n"
+                         "CREATE VIEW Vedere AS SELECT * FROM Volume\nCREATE INDEX ix_strain ON Cap3 (S5)");
+    ScriptedMessages messages;
+    QVERIFY(RestoreArchive(f.t.ctx, archive));
+    QVERIFY2(messages.shown[0].text.startsWith(QStringLiteral("Restaurare incheiata cu succes")),
+             qPrintable(messages.shown[0].text));
+    QCOMPARE(f.t.ctx.db
+                 .scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN "
+                                        "('sterge', 'Vedere', 'ix_strain')"))
+                 .toInt(),
+             0);
+    const int households = f.t.ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Identificare")).toInt();
+    QCOMPARE(households, 2);
+    f.t.ctx.db.exec(QStringLiteral("UPDATE Cap2a SET LOC1 = 100"));
+    QCOMPARE(f.t.ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Identificare")).toInt(), households);
+    QCOMPARE(f.localitiesOnDisk(), QStringList({QStringLiteral("ALFA"), QStringLiteral("BETA")}));
+}
+
+void TestRestore::certificateNumbersNeverRepeat_data()
+{
+    QTest::addColumn<bool>("withSettings");
+    QTest::newRow("the backup's settings hold a lower number") << true;
+    QTest::newRow("a backup without its settings file") << false;
+}
+
+// Numbers 3 to 5 were given out on paper after the backup was made: the restored data go on
+// from 6.
+void TestRestore::certificateNumbersNeverRepeat()
+{
+    QFETCH(bool, withSettings);
+    RestoreFixture f;
+    f.t.ctx.counters.SetId(QStringLiteral("NRADEV"), 3);
+    QString archive = f.t.folders.root() + QStringLiteral("/cu-adeverinte.bz1");
+    if (withSettings)
+        QVERIFY(WriteArchive(f.t.ctx, archive));
+    else
+        archive = f.craftedArchive(QStringLiteral("SELECT 1"));
+    f.t.ctx.counters.SetId(QStringLiteral("NRADEV"), 6);
+    ScriptedMessages messages;
+    QVERIFY(RestoreArchive(f.t.ctx, archive));
+    QCOMPARE(f.t.ctx.counters.PeekId(QStringLiteral("NRADEV")), qint64(6));
+    if (withSettings)
+        QCOMPARE(f.commune(), QStringLiteral("NOUA")); // the backup's settings are in place
+}
+
+// A second workstation has the data open: its next save would land in a household of the
+// restored data. The restore is refused until it closes.
+void TestRestore::restoreWaitsUntilOtherWorkstationsClose()
+{
+    RestoreFixture f;
+    ScriptedMessages messages;
+    const QString before = Snapshot(f.t.ctx.db);
+    {
+        OtherWorkstation other(f.t.folders);
+        QVERIFY(!RestoreArchive(f.t.ctx, f.archive));
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY2(messages.shown[0].text.contains(
+                     QStringLiteral("Alte calculatoare lucreaza acum cu aceste date. Inchideti programul pe "
+                                    "celelalte calculatoare")),
+                 qPrintable(messages.shown[0].text));
+        QVERIFY(messages.shown[0].text.contains(QStringLiteral("Datele curente au ramas neschimbate.")));
+        QCOMPARE(Snapshot(f.t.ctx.db), before);
+        QCOMPARE(Snapshot(other.ctx.db), before);
+        QVERIFY(!QFileInfo::exists(PreviousDataFolder(f.t.ctx) + QStringLiteral("/BZ2010.db")));
+    }
+    messages.clear();
+    QVERIFY(RestoreArchive(f.t.ctx, f.archive));
+    QCOMPARE(localities(f.t.ctx.db), QStringList{QStringLiteral("ALFA")});
 }
 
 void TestRestore::windowRestoresThroughItsButtons()

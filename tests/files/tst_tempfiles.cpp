@@ -52,7 +52,7 @@ private Q_SLOTS:
     void tempNameEmptyWhenFolderCannotBeMade();
     void tempNameEmptyWhenAllTaken();
     void workFolderIsFreshAndEmpty();
-    void workFolderSkipsWhatCannotBeReplaced();
+    void workFoldersOfTwoRunsNeverClash();
     void moveCopiesAndDeletesSource_data();
     void moveCopiesAndDeletesSource();
     void moveFailsAndKeepsSource();
@@ -150,24 +150,30 @@ void TestTempFiles::workFolderIsFreshAndEmpty()
     QDir().mkpath(base + QStringLiteral("/GMT0/sub"));
     WriteFile(base + QStringLiteral("/GMT0/sub/old.db"), "old");
     const QString folder = NewWorkFolder(t.ctx.folders);
-    QCOMPARE(folder, base + QStringLiteral("/GMT0"));
+    QVERIFY(folder.startsWith(base + QStringLiteral("/GMT")));
     QVERIFY(QFileInfo(folder).isDir());
-    QVERIFY(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    QVERIFY(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    // Another run's folder is never emptied for this one.
+    QCOMPARE(ReadFile(base + QStringLiteral("/GMT0/sub/old.db")), QByteArray("old"));
+    QVERIFY(DelDir(folder));
 }
 
-void TestTempFiles::workFolderSkipsWhatCannotBeReplaced()
+// Two workstations sharing the program folder: each run's working folder is its own, and the
+// start of one never removes the folder the other is working in.
+void TestTempFiles::workFoldersOfTwoRunsNeverClash()
 {
     TestContext t;
-    const QString base = t.folders.programFolder() + QStringLiteral("/Temp");
-    QDir().mkpath(base);
-    WriteFile(base + QStringLiteral("/GMT0"), "a file named like the folder");
-    QCOMPARE(NewWorkFolder(t.ctx.folders), base + QStringLiteral("/GMT1"));
-    QCOMPARE(ReadFile(base + QStringLiteral("/GMT0")), QByteArray("a file named like the folder"));
-
-    QVERIFY(QDir().rmdir(base + QStringLiteral("/GMT1")));
-    for (int n = 1; n < 50; ++n)
-        WriteFile(base + QStringLiteral("/GMT%1").arg(n), "x");
-    QCOMPARE(NewWorkFolder(t.ctx.folders), QString());
+    const QString first = NewWorkFolder(t.ctx.folders);
+    const QString second = NewWorkFolder(t.ctx.folders);
+    QVERIFY(!first.isEmpty());
+    QVERIFY(first != second);
+    WriteFile(first + QStringLiteral("/BZ2010.db"), "work");
+    RemoveLeftoverWorkFolders(t.ctx.folders);
+    QCOMPARE(ReadFile(first + QStringLiteral("/BZ2010.db")), QByteArray("work"));
+    QVERIFY(DelDir(first));
+    QVERIFY(!QFileInfo::exists(first));
+    QVERIFY(QFileInfo::exists(second));
+    QVERIFY(DelDir(second));
 }
 
 void TestTempFiles::moveCopiesAndDeletesSource_data()

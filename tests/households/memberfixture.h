@@ -30,12 +30,24 @@ inline QList<qint64> MakeHouseholds(AppContext &ctx, const QString &locality, in
     return ids;
 }
 
+// The member at a row as the list shows it (an empty one at that row when there is none).
+inline Member Row(MemberStore &store, int rand)
+{
+    for (const Member &m : store.members())
+        if (m.rand == rand)
+            return m;
+    Member none;
+    none.rand = rand;
+    return none;
+}
+
 // Gives the empty head row its person (through the change of a member, as the clerk does).
 inline void NameHead(AppContext &ctx, qint64 idid, const QString &nume, const QString &prenume,
                      const QString &cnp = QString(), const QString &year = QStringLiteral("2010"))
 {
     MemberInput head = Person(nume, prenume, HeadRelation, 1, cnp);
-    MemberStore(ctx, idid, year).ChangeMember(1, head);
+    MemberStore store(ctx, idid, year);
+    store.ChangeMember(Row(store, 1), head);
 }
 
 inline QStringList MemberRows(Database &db, qint64 idid, const QString &year = QStringLiteral("2010"))

@@ -43,6 +43,8 @@ private Q_SLOTS:
     void newHeadReplacesTheDeceasedOne();
     void storeKeepsOneLivingHead();
     void failedHistoryEntryLeavesMembersUnchanged();
+    void listChangedByAnotherWorkstationChangesNothing();
+    void deletedHouseholdGetsNoMember();
     void livingSpouseIsFoundOnlyAmongOthers();
     void duplicateCnpQuestionNamesTheOtherHousehold();
     void pageAddsThroughTheDialog();
@@ -280,10 +282,10 @@ void TestMembers::changingMovesTheMemberWithinTheList()
     store.AddMember(Person("POPESCU", "Maria", "sot/sotie", 2));
     store.AddMember(Person("POPESCU", "Andrei", "fiu/fiica", 3));
     store.AddMember(Person("POPESCU", "Elena", "fiu/fiica", 4));
-    QCOMPARE(store.ChangeMember(4, Person("POPESCU", "Elena", "fiu/fiica", 2)), 2);
+    QCOMPARE(store.ChangeMember(Row(store, 4), Person("POPESCU", "Elena", "fiu/fiica", 2)), 2);
     QCOMPARE(MemberRows(t.ctx.db, idid), QStringList({"1 POPESCU Ion 1", "2 POPESCU Elena 3",
                                                       "3 POPESCU Maria 2", "4 POPESCU Andrei 3"}));
-    QCOMPARE(store.ChangeMember(2, Person("IONESCU", "Elena", "fiu/fiica", 9)), 4);
+    QCOMPARE(store.ChangeMember(Row(store, 2), Person("IONESCU", "Elena", "fiu/fiica", 9)), 4);
     QCOMPARE(MemberRows(t.ctx.db, idid), QStringList({"1 POPESCU Ion 1", "2 POPESCU Maria 2",
                                                       "3 POPESCU Andrei 3", "4 IONESCU Elena 3"}));
     QVERIFY(LogTexts(t.ctx.db).last().startsWith("Modifica persoana IONESCU Elena"));
@@ -297,11 +299,11 @@ void TestMembers::deletingRenumbersAndRefusesTheHead()
     MemberStore store(t.ctx, idid, "2010");
     for (const char *name : {"Maria", "Andrei", "Elena"})
         store.AddMember(Person("POPESCU", name, "fiu/fiica", 9));
-    store.DeleteMember(2);
+    store.DeleteMember(Row(store, 2));
     QCOMPARE(MemberRows(t.ctx.db, idid),
              QStringList({"1 POPESCU Ion 1", "2 POPESCU Andrei 3", "3 POPESCU Elena 3"}));
     QVERIFY(LogTexts(t.ctx.db).last().startsWith("Stergere persoana POPESCU Maria, loc.MORII"));
-    QVERIFY_THROWS_EXCEPTION(SqlError, store.DeleteMember(1));
+    QVERIFY_THROWS_EXCEPTION(SqlError, store.DeleteMember(Row(store, 1)));
     QCOMPARE(MemberRows(t.ctx.db, idid).size(), 3);
 }
 
@@ -332,8 +334,8 @@ void TestMembers::newHeadReplacesTheDeceasedOne()
     MemberStore store(t.ctx, idid, "2010");
     store.AddMember(Person("POPESCU", "Maria", "sot/sotie", 2, "2800203221153"));
     MemberInput dead = Person("POPESCU", "Ion", HeadRelation, 1, "1800101221144", "DA");
-    store.ChangeMember(1, dead);
-    store.ChangeMember(2, Person("POPESCU", "Maria", HeadRelation, 2, "2800203221153"));
+    store.ChangeMember(Row(store, 1), dead);
+    store.ChangeMember(Row(store, 2), Person("POPESCU", "Maria", HeadRelation, 2, "2800203221153"));
     QCOMPARE(MemberRows(t.ctx.db, idid), QStringList({"1 POPESCU Ion 5", "2 POPESCU Maria 1"}));
     QCOMPARE(ReadMembers(t.ctx.db, idid, "2010").first().denum, QStringLiteral("neinrudit"));
     QCOMPARE(HeadOfHousehold(t.ctx.db, idid, "2010")->prenume, QStringLiteral("Maria"));
@@ -352,8 +354,10 @@ void TestMembers::storeKeepsOneLivingHead()
     store.AddMember(Person("POPESCU", "Maria", "sot/sotie", 2));
     const QString before = Snapshot(t.ctx.db);
     QVERIFY_THROWS_EXCEPTION(SqlError, store.AddMember(Person("POPESCU", "Elena", HeadRelation, 3)));
-    QVERIFY_THROWS_EXCEPTION(SqlError, store.ChangeMember(2, Person("POPESCU", "Maria", HeadRelation, 2)));
-    QVERIFY_THROWS_EXCEPTION(SqlError, store.ChangeMember(1, Person("POPESCU", "Ion", "fiu/fiica", 1)));
+    QVERIFY_THROWS_EXCEPTION(SqlError,
+                             store.ChangeMember(Row(store, 2), Person("POPESCU", "Maria", HeadRelation, 2)));
+    QVERIFY_THROWS_EXCEPTION(SqlError,
+                             store.ChangeMember(Row(store, 1), Person("POPESCU", "Ion", "fiu/fiica", 1)));
     QCOMPARE(Snapshot(t.ctx.db), before);
 }
 
@@ -369,10 +373,65 @@ void TestMembers::failedHistoryEntryLeavesMembersUnchanged()
     const QString before = Snapshot(t.ctx.db);
     t.ctx.db.exec("ALTER TABLE Log RENAME TO LogAway");
     QVERIFY_THROWS_EXCEPTION(SqlError, store.AddMember(Person("POPESCU", "Elena", HeadRelation, 2)));
-    QVERIFY_THROWS_EXCEPTION(SqlError, store.ChangeMember(3, Person("POPESCU", "Andrei", HeadRelation, 2)));
-    QVERIFY_THROWS_EXCEPTION(SqlError, store.DeleteMember(2));
+    QVERIFY_THROWS_EXCEPTION(SqlError,
+                             store.ChangeMember(Row(store, 3), Person("POPESCU", "Andrei", HeadRelation, 2)));
+    QVERIFY_THROWS_EXCEPTION(SqlError, store.DeleteMember(Row(store, 2)));
     t.ctx.db.exec("ALTER TABLE LogAway RENAME TO Log");
     QCOMPARE(Snapshot(t.ctx.db), before);
+}
+
+// A clerk acts on the list he sees while another workstation has added a member above: the
+// rows moved, and the member he chose is no longer where he saw it.
+void TestMembers::listChangedByAnotherWorkstationChangesNothing()
+{
+    TestContext t;
+    const qint64 idid = MakeHouseholds(t.ctx, "MORII", 1, 1, {1}).first();
+    NameHead(t.ctx, idid, "POPESCU", "Ion");
+    MemberStore store(t.ctx, idid, "2010");
+    store.AddMember(Person("BARBU", "Maria", "sot/sotie", 2));
+    store.AddMember(Person("CRISTEA", "Andrei", "fiu/fiica", 3));
+    const QList<Member> seen = store.members();
+    {
+        OtherWorkstation other(t.folders);
+        MemberStore(other.ctx, idid, "2010").AddMember(Person("DUMITRU", "Elena", "fiu/fiica", 2));
+    }
+    const QString before = Snapshot(t.ctx.db);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QString message;
+        try {
+            if (attempt == 0)
+                store.DeleteMember(seen.at(2)); // CRISTEA, now at row 4
+            else
+                store.ChangeMember(seen.at(1), Person("BARBU", "Maria", "sot/sotie", 2, QString(), "DA"));
+        } catch (const SqlError &e) {
+            message = e.message();
+        }
+        QCOMPARE(message, MemberListChanged);
+        QCOMPARE(Snapshot(t.ctx.db), before);
+    }
+    // Read again, the list names the right rows.
+    store.DeleteMember(Row(store, 4));
+    QCOMPARE(MemberRows(t.ctx.db, idid),
+             QStringList({"1 POPESCU Ion 1", "2 DUMITRU Elena 3", "3 BARBU Maria 2"}));
+}
+
+void TestMembers::deletedHouseholdGetsNoMember()
+{
+    TestContext t;
+    const qint64 idid = MakeHouseholds(t.ctx, "MORII", 1, 1, {1, 2}).first();
+    NameHead(t.ctx, idid, "POPESCU", "Ion");
+    MemberStore store(t.ctx, idid, "2010");
+    const Member head = Row(store, 1);
+    {
+        OtherWorkstation other(t.folders);
+        NoBusySteps none;
+        PositionStore(other.ctx).DeletePosition(idid, false, none);
+    }
+    QVERIFY_THROWS_EXCEPTION(HouseholdGone, store.AddMember(Person("BARBU", "Maria", "sot/sotie", 2)));
+    QVERIFY_THROWS_EXCEPTION(HouseholdGone,
+                             store.ChangeMember(head, Person("POPESCU", "Ion", HeadRelation, 1)));
+    for (const QString &table : HouseholdTables())
+        QCOMPARE(Count(t.ctx.db, table, "IDID = ?", {idid}), 0);
 }
 
 void TestMembers::livingSpouseIsFoundOnlyAmongOthers()
@@ -385,7 +444,7 @@ void TestMembers::livingSpouseIsFoundOnlyAmongOthers()
     // Adding a person at row 2, where the spouse is, still finds her.
     QVERIFY(store.LivingSpouseExists(0));
     QVERIFY(!store.LivingSpouseExists(2));
-    store.ChangeMember(2, Person("POPESCU", "Maria", "sot/sotie", 2, QString(), "DA"));
+    store.ChangeMember(Row(store, 2), Person("POPESCU", "Maria", "sot/sotie", 2, QString(), "DA"));
     QVERIFY(!store.LivingSpouseExists(0));
 }
 

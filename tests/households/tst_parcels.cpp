@@ -94,6 +94,16 @@ struct Commune
         NameHead(t.ctx, ids[2], "STAN", "Florica");
     }
     ParcelStore store(int i) { return ParcelStore(t.ctx, ids[i], Year); }
+    // The parcel under the code as the household's list shows it.
+    Parcel seen(int i, int code)
+    {
+        for (const Parcel &p : store(i).parcels())
+            if (p.rand == code)
+                return p;
+        Parcel none;
+        none.rand = code;
+        return none;
+    }
     void setAutoLease(bool on)
     {
         AdminIdentity id = ReadAdminIdentity(t.ctx.settings);
@@ -163,6 +173,8 @@ private Q_SLOTS:
     void secondParcelCarriesValuesOver();
     void changeKeepsPictureAndRefusesTakenCode();
     void lesseeCannotBeTheOwner();
+    void parcelReplacedElsewhereIsLeftAlone();
+    void deletedHouseholdGetsNoParcel();
     void moveGivesTheNextCode_data();
     void moveGivesTheNextCode();
     void moveRefusals_data();
@@ -442,12 +454,12 @@ void TestParcels::changeKeepsPictureAndRefusesTakenCode()
     c.store(0).AddParcel(Land(2, 200));
     c.store(0).SetPicture(1, "/poze/p1.jpg");
     const QString before = Snapshot(c.t.ctx.db);
-    QVERIFY_THROWS_EXCEPTION(SqlError, c.store(0).ChangeParcel(1, Land(2, 100)));
+    QVERIFY_THROWS_EXCEPTION(SqlError, c.store(0).ChangeParcel(c.seen(0, 1), Land(2, 100)));
     QCOMPARE(Snapshot(c.t.ctx.db), before);
 
     ParcelInput moved = Land(5, 3000, NotLeased, false);
     moved.titulari = {"POPESCU Ion", "POPESCU Ana"};
-    QCOMPARE(c.store(0).ChangeParcel(1, moved), 5);
+    QCOMPARE(c.store(0).ChangeParcel(c.seen(0, 1), moved), 5);
     QCOMPARE(c.store(0).codes(), (QList<int>{2, 5}));
     const Parcel p = c.store(0).parcels().last();
     QCOMPARE(p.fisier, QStringLiteral("/poze/p1.jpg"));
@@ -590,7 +602,7 @@ void TestParcels::leaseTotalsFollowTheParcels()
     QCOMPARE(c.cap3(1, 2), qint64(5000)); // the total of the rows received
 
     // Another lessee: the first one's row empties.
-    c.store(0).ChangeParcel(1, Land(1, 6000, c.ids[2]));
+    c.store(0).ChangeParcel(c.seen(0, 1), Land(1, 6000, c.ids[2]));
     QCOMPARE(c.cap3(0, 10), qint64(6000));
     QCOMPARE(c.cap3(1, 3), qint64(0));
     QCOMPARE(c.cap3(2, 3), qint64(6000));
@@ -601,10 +613,60 @@ void TestParcels::leaseTotalsFollowTheParcels()
     QCOMPARE(c.cap3(1, 10), qint64(6000));
     QCOMPARE(c.cap3(2, 3), qint64(6000));
 
-    c.store(1).DeleteParcel(c.store(1).codes().first());
+    c.store(1).DeleteParcel(c.seen(1, c.store(1).codes().first()));
     QCOMPARE(c.cap3(1, 10), qint64(0));
     QCOMPARE(c.cap3(2, 3), qint64(0));
     QCOMPARE(c.cap3(2, 2), qint64(0));
+}
+
+// Another workstation deleted parcel 1 and entered a new parcel under the same code: the
+// parcel this clerk chose is gone, and the new one is not touched in its place.
+void TestParcels::parcelReplacedElsewhereIsLeftAlone()
+{
+    Commune c;
+    c.store(0).AddParcel(Land(1, 100));
+    const Parcel seen = c.seen(0, 1);
+    {
+        OtherWorkstation other(c.t.folders);
+        ParcelStore there(other.ctx, c.ids[0], Year);
+        there.DeleteParcel(seen);
+        there.AddParcel(Land(1, 900));
+    }
+    const QString before = Snapshot(c.t.ctx.db);
+    QString deleting;
+    QString changing;
+    try {
+        c.store(0).DeleteParcel(seen);
+    } catch (const SqlError &e) {
+        deleting = e.message();
+    }
+    try {
+        c.store(0).ChangeParcel(seen, Land(1, 150));
+    } catch (const SqlError &e) {
+        changing = e.message();
+    }
+    QVERIFY(deleting.contains(ParcelListChanged));
+    QVERIFY(changing.contains(ParcelListChanged));
+    QCOMPARE(Snapshot(c.t.ctx.db), before);
+    QCOMPARE(c.seen(0, 1).supin, qint64(900));
+}
+
+void TestParcels::deletedHouseholdGetsNoParcel()
+{
+    Commune c;
+    c.setAutoLease(true);
+    c.store(0).AddParcel(Land(1, 100));
+    const Parcel seen = c.seen(0, 1);
+    {
+        OtherWorkstation other(c.t.folders);
+        NoBusySteps none;
+        PositionStore(other.ctx).DeletePosition(c.ids[0], false, none);
+    }
+    QVERIFY_THROWS_EXCEPTION(HouseholdGone, c.store(0).AddParcel(Land(2, 500, c.ids[1])));
+    QVERIFY_THROWS_EXCEPTION(HouseholdGone, c.store(0).ChangeParcel(seen, Land(1, 150)));
+    for (const QString &table : HouseholdTables())
+        QCOMPARE(Count(c.t.ctx.db, table, "IDID = ?", {c.ids[0]}), 0);
+    QCOMPARE(c.cap3(1, 3), qint64(0));
 }
 
 void TestParcels::leaseTotalsWaitWhenTheOptionIsOff()

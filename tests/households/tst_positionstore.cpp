@@ -20,6 +20,7 @@ private Q_SLOTS:
     void rolIsNormalised_data();
     void rolIsNormalised();
     void lastPositionSuggestion();
+    void keyLeftByADeletedHouseholdIsUsedCleanly();
 };
 
 void TestPositionStore::addAtOccupiedPositionMakesRoom()
@@ -273,6 +274,24 @@ void TestPositionStore::lastPositionSuggestion()
     RememberPosition(t.ctx.settings, 41);
     QCOMPARE(SuggestedPosition(t.ctx.settings), 42);
     QCOMPARE(t.ctx.settings.ReadMachineSetting("ULTIMAPOZ"), QStringLiteral("42"));
+}
+
+// Rows an older version left under the key of a deleted household, after the key counter was
+// repaired back to that key: the new household gets the key with its own rows only.
+void TestPositionStore::keyLeftByADeletedHouseholdIsUsedCleanly()
+{
+    TestContext t;
+    const qint64 idvol = MakeVolume(t.ctx, Vol("MORII", 1, 1), {1});
+    const qint64 next = t.ctx.counters.PeekId("IDID");
+    t.ctx.db.exec("INSERT INTO Cap2a (IDID, ANUL, LOC1) VALUES (?, 2010, 5000)", {next});
+    t.ctx.db.exec("INSERT INTO Cap1 (IDID, ANUL, RAND, NUME) VALUES (?, 2010, 1, 'STRAIN')", {next});
+    t.ctx.db.exec("INSERT INTO Cap2b (IDID, ANUL, RAND, SUPIN) VALUES (?, 2010, 1, 700)", {next});
+    const qint64 added = PositionStore(t.ctx).AddPosition(idvol, 2, 0, "0", false);
+    QCOMPARE(added, next);
+    QCOMPARE(Count(t.ctx.db, "Cap2a", "IDID = ?", {added}), int(RegisterYears().size()));
+    QCOMPARE(Count(t.ctx.db, "Cap2a", "IDID = ? AND LOC1 <> 0", {added}), 0);
+    QCOMPARE(Count(t.ctx.db, "Cap1", "IDID = ? AND NUME = 'STRAIN'", {added}), 0);
+    QCOMPARE(Count(t.ctx.db, "Cap2b", "IDID = ?", {added}), 0);
 }
 
 QTEST_GUILESS_MAIN(TestPositionStore)

@@ -21,7 +21,8 @@ inline void FillChapter(AppContext &ctx, qint64 idid, int year, const QString &i
                         const ChapterValues &values)
 {
     const Chapter &chapter = *ChapterCatalogue::instance().chapter(id);
-    ChapterData d = LoadChapter(ctx.db, chapter, idid, year);
+    const ChapterData shown = LoadChapter(ctx.db, chapter, idid, year);
+    ChapterData d = shown;
     for (const auto &[family, row, value] : values)
         d.setValue(QString::fromLatin1(family), row, value);
     // Saved as after the clerk's last entry: the chapter's rules and totals apply.
@@ -30,7 +31,7 @@ inline void FillChapter(AppContext &ctx, qint64 idid, int year, const QString &i
     SaveTarget target;
     target.idid = idid;
     target.year = year;
-    SaveChapter(ctx, d, edited, target);
+    SaveChapter(ctx, d, shown, edited, target);
 }
 
 struct CertificateHousehold

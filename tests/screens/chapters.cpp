@@ -48,6 +48,11 @@ qint64 sample(const Chapter &c, const QString &family, int row)
 void fillChapter(AppContext &ctx, const Chapter &c, const SaveTarget &target)
 {
     ChapterData d = LoadChapter(ctx.db, c, target.idid, target.year);
+    ChapterData shown = d;
+    const auto save = [&](const EditedCell &edited) {
+        SaveChapter(ctx, d, shown, edited, target);
+        shown = d;
+    };
     for (const ChapterRow &r : c.rows) {
         const bool sparse = c.rowCount() > 8 && c.id != QLatin1String("11");
         if (r.isComputed() || subtracted(c, r.number) || (sparse && r.number % 3 != 1) || r.fromParcels ||
@@ -70,13 +75,13 @@ void fillChapter(AppContext &ctx, const Chapter &c, const SaveTarget &target)
             d.setValue(f.name, r.number, sample(c, f.name, r.number));
         }
         if (c.id == QLatin1String("2a")) // the row's total and built-up split
-            SaveChapter(ctx, d, {4, r.number - 1}, target);
+            save({4, r.number - 1});
         if (c.id == QLatin1String("10b")) { // the row's totals of surface and quantity
-            SaveChapter(ctx, d, {4, r.number - 1}, target);
-            SaveChapter(ctx, d, {5, r.number - 1}, target);
+            save({4, r.number - 1});
+            save({5, r.number - 1});
         }
     }
-    SaveChapter(ctx, d, {c.families.first().gridColumns.first(), 0}, target);
+    save({c.families.first().gridColumns.first(), 0});
 }
 
 void renderPage(int number, const QString &outDir, const QString &name, const QString &error = QString())

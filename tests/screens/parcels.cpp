@@ -24,7 +24,8 @@ void nameHead(AppContext &ctx, qint64 idid, const QString &nume, const QString &
     head.init = init;
     head.prenume = prenume;
     head.relation = HeadRelation;
-    MemberStore(ctx, idid, QStringLiteral("2010")).ChangeMember(1, head);
+    MemberStore store(ctx, idid, QStringLiteral("2010"));
+    store.ChangeMember(store.members().first(), head);
 }
 
 ParcelInput parcel(int rand, const char *tarla, const char *nrtarla, const char *nrparc, int categ,

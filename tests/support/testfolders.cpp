@@ -73,6 +73,16 @@ AppContext &CurrentTestContext()
     return *g_testContext;
 }
 
+OtherWorkstation::OtherWorkstation(const TestFolders &folders)
+{
+    ctx.folders.WindowsFolder = folders.machineFolder();
+    ctx.folders.ProgramFolder = folders.programFolder();
+    ctx.folders.LocalDataFolder = folders.dataFolder();
+    ctx.settings.setMachineFolder(folders.machineFolder());
+    ctx.openDataFolder(folders.dataFolder());
+    ctx.UserLabel = QStringLiteral("ALT CALCULATOR - clerk");
+}
+
 ScriptedMessages::ScriptedMessages() : m_previous(CurrentMessageSink())
 {
     SetMessageSink(this);

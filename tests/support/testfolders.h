@@ -39,6 +39,15 @@ public:
 void SetCurrentTestContext(AppContext *ctx);
 AppContext &CurrentTestContext();
 
+// A second workstation on the same data folder: its own context and database connection, as
+// another computer of the town hall has. Not installed as current.
+class OtherWorkstation
+{
+public:
+    explicit OtherWorkstation(const TestFolders &folders);
+    AppContext ctx;
+};
+
 struct RecordedMessage
 {
     QString title;

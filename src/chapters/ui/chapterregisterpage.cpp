@@ -10,6 +10,7 @@
 #include "db/sqlerror.h"
 #include "feedback/messages.h"
 #include "households/householdlist.h"
+#include "households/householdrows.h"
 #include "households/ui/picturepanel.h"
 #include "households/ui/registerhost.h"
 
@@ -117,6 +118,8 @@ template <typename Work> bool ChapterRegisterPage::busy(Work work)
         m_window.EndBusy();
         tellSaveFailed(e);
         done = false;
+        if (dynamic_cast<const HouseholdGone *>(&e))
+            m_window.ReloadHouseholds();
     }
     if (done)
         m_window.EndBusy();
@@ -160,6 +163,7 @@ void ChapterRegisterPage::loadShown()
     Grid->setUpdatesEnabled(false);
     Model->show(m_target.idid < 0 ? ChapterData(Model->chapter())
                                   : LoadChapter(m_ctx.db, Model->chapter(), m_target.idid, m_target.year));
+    m_shown = Model->values();
     Grid->setUpdatesEnabled(true);
     if (PicturePanel)
         PicturePanel->setHousehold(m_target.idid, m_target.year);
@@ -189,6 +193,7 @@ void ChapterRegisterPage::closePage()
         SaveTime->stop();
     m_target = SaveTarget{};
     m_edited = EditedCell{};
+    m_shown = ChapterData();
 }
 
 void ChapterRegisterPage::applyRights(bool readOnly)
@@ -223,7 +228,8 @@ bool ChapterRegisterPage::SalvareGrila()
     if (!Model || m_target.idid < 0)
         return true;
     QStringList warnings;
-    const bool saved = busy([&] { warnings = SaveChapter(m_ctx, Model->values(), m_edited, m_target); });
+    const bool saved =
+        busy([&] { warnings = SaveChapter(m_ctx, Model->values(), m_shown, m_edited, m_target); });
     if (!saved) {
         // Nothing was kept: the grid shows again what the table holds.
         try {
@@ -232,6 +238,7 @@ bool ChapterRegisterPage::SalvareGrila()
         }
         return false;
     }
+    m_shown = Model->values();
     Model->refresh();
     for (const QString &w : warnings)
         m_window.ShowChapterError(w);

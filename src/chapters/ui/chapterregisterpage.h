@@ -62,4 +62,5 @@ private:
     TObsEdit *m_obsEdit = nullptr;
     SaveTarget m_target;
     EditedCell m_edited;
+    ChapterData m_shown; // the chapter as last read or stored: what the clerk changed differs from it
 };

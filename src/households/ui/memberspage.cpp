@@ -229,7 +229,7 @@ void MembersPage::ModifyClick()
     }
     int newRand = rand;
     try {
-        newRand = store.ChangeMember(rand, *in);
+        newRand = store.ChangeMember(m, *in);
     } catch (const SqlError &e) {
         m_window.failed(QStringLiteral("Modificare persoana"), e);
         reload(rand);
@@ -255,7 +255,7 @@ void MembersPage::DeleteClick()
               MsgConfirmation) != ResYes)
         return;
     try {
-        MemberStore(m_ctx, m_idid, m_year).DeleteMember(rand);
+        MemberStore(m_ctx, m_idid, m_year).DeleteMember(m);
     } catch (const SqlError &e) {
         m_window.failed(title, e);
         reload(rand);

@@ -392,7 +392,7 @@ void ParcelsPage::ModifyClick()
         selectRand(rand);
         return;
     }
-    runChange(title, 4, rand, [&] { return store.ChangeParcel(rand, *in); });
+    runChange(title, 4, rand, [&] { return store.ChangeParcel(p, *in); });
 }
 
 void ParcelsPage::DeleteClick()
@@ -401,11 +401,12 @@ void ParcelsPage::DeleteClick()
     if (m_idid < 0 || rand == 0 || m_readOnly)
         return;
     const QString title = QStringLiteral("Stergere Parcela");
+    const Parcel seen = m_model->parcels().at(m_model->rowOfRand(rand));
     if (Mesaj(title, QStringLiteral("Doriti sa stergeti parcela de la randul %1?").arg(rand), BtnYesNo,
               MsgConfirmation) != ResYes)
         return;
     const bool deleted = runChange(title, 9, rand, [&] {
-        ParcelStore(m_ctx, m_idid, m_year).DeleteParcel(rand);
+        ParcelStore(m_ctx, m_idid, m_year).DeleteParcel(seen);
         return neighbourOf(rand);
     });
     if (deleted)

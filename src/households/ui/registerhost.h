@@ -29,8 +29,11 @@ public:
     // The window's bar as the household operations report their steps.
     virtual BusySteps &busySteps() = 0;
 
-    // Tells the clerk that an operation failed and nothing was changed.
+    // Tells the clerk that an operation failed and nothing was changed; when the household was
+    // deleted or re-keyed by another workstation, the list is read again.
     virtual void failed(const QString &title, const SqlError &error) = 0;
+    // Reads the household list again once the current event is done.
+    virtual void ReloadHouseholds() = 0;
     // Shows a chapter page's message in the error strip.
     virtual void ShowChapterError(const QString &text) = 0;
     // Runs a spreadsheet report with the window busy; a failure, or a result that no program

@@ -8,6 +8,7 @@
 #include "feedback/messages.h"
 #include "feedback/ui/gradientband.h"
 #include "households/householdlist.h"
+#include "households/householdrows.h"
 #include "households/ui/householdlistpage.h"
 #include "households/ui/registerpage.h"
 #include "register/ui/registerpages.h"
@@ -474,6 +475,17 @@ void TEvidente::failed(const QString &title, const SqlError &error)
     Mesaj(title,
           QStringLiteral("Operatia nu s-a facut, datele au ramas cum erau.") + LineBreak + error.message(),
           BtnOk, MsgError);
+    if (dynamic_cast<const HouseholdGone *>(&error))
+        ReloadHouseholds();
+}
+
+void TEvidente::ReloadHouseholds()
+{
+    // After the page that failed has finished with the household it showed.
+    QTimer::singleShot(0, this, [this] {
+        if (m_listPage)
+            m_listPage->RequeryHouseholds();
+    });
 }
 
 void TEvidente::ShowChapterError(const QString &text)

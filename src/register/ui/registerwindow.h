@@ -58,8 +58,11 @@ public:
     // Leaves the shown page: it stores what is pending and drops the household.
     void ClosePage();
     void LoadChapterPage(int page);
-    // Tells the clerk that an operation failed and nothing was changed.
+    // Tells the clerk that an operation failed and nothing was changed; when the household was
+    // deleted or re-keyed by another workstation, the list is read again.
     void failed(const QString &title, const SqlError &error) override;
+    // Reads the household list again once the current event is done.
+    void ReloadHouseholds() override;
     // Shows a chapter page's message in the error strip for 5 seconds, with three beeps; a new
     // message replaces the one shown.
     void ShowChapterError(const QString &text) override;

@@ -1,0 +1,324 @@
+#include "exchange/backupimport.h"
+
+#include "db/database.h"
+#include "db/schema.h"
+#include "db/schemaupgrade.h"
+#include "households/householdrows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QSqlQuery>
+
+namespace {
+
+// The schema name under which the backup's database is read.
+const QString Source = QStringLiteral("salvare");
+const QString ImportFolder = QStringLiteral("preluare-salvare");
+
+struct Refused
+{
+    QString reason;
+};
+
+QString quoted(const QString &name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+QString sourceTable(const QString &table)
+{
+    return Source + QLatin1Char('.') + quoted(table);
+}
+
+QString databaseFile(const QString &folder)
+{
+    return QDir(folder).filePath(QString::fromLatin1(Database::FileName));
+}
+
+// In the backup's private copy: its triggers and views go before anything is written there, then
+// it is brought to the current shape as the program's own data would be.
+void prepareSource(const QString &folder)
+{
+    Database db;
+    try {
+        db.open(folder);
+    } catch (const SqlError &e) {
+        throw Refused{QStringLiteral("Baza de date din salvare nu poate fi citita.\r") + e.message()};
+    }
+    try {
+        db.dropTriggersAndViews();
+        const QStringList problems = ShapeProblems(db);
+        if (!problems.isEmpty())
+            throw Refused{QStringLiteral("Baza de date din salvare nu are forma registrului agricol: ") +
+                          problems.first() + QLatin1Char('.')};
+        UpgradeSchema(db);
+    } catch (const SqlError &e) {
+        throw Refused{QStringLiteral("Baza de date din salvare nu poate fi adusa la forma actuala.\r") +
+                      e.message()};
+    }
+}
+
+// The backup's columns of a table, upper case; empty when it lacks the table.
+QSet<QString> sourceColumns(Database &db, const QString &table)
+{
+    QSet<QString> names;
+    QSqlQuery q = db.query(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"), {table, Source});
+    while (q.next())
+        names << q.value(0).toString().toUpper();
+    return names;
+}
+
+bool isHouseholdTable(const QString &table)
+{
+    return HouseholdTables().contains(table);
+}
+
+// Keys of a table: every row has them, whole numbers, never negative; the main key of a volume
+// or a household is at least 1, as the key counters give them.
+QStringList keyColumns(const TableDef &t)
+{
+    QStringList keys;
+    for (const char *name : {"IDVOL", "IDID", "IDLOG", "IDADEV", "ANUL", "RAND"})
+        if (t.column(QLatin1String(name)))
+            keys << QLatin1String(name);
+    return keys;
+}
+
+int smallestKey(const TableDef &t, const QString &key)
+{
+    const bool own = (t.name == QLatin1String("Volume") && key == QLatin1String("IDVOL")) ||
+                     (t.name == QLatin1String("Identificare") && key == QLatin1String("IDID"));
+    return own ? 1 : 0;
+}
+
+// The first row's value in the first column, as text; empty when no row.
+QString firstFound(Database &db, const QString &sql)
+{
+    QSqlQuery q = db.query(sql + QStringLiteral(" LIMIT 1"));
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+bool found(Database &db, const QString &sql, QString *value = nullptr)
+{
+    QSqlQuery q = db.query(sql + QStringLiteral(" LIMIT 1"));
+    if (!q.next())
+        return false;
+    if (value)
+        *value = q.value(0).toString();
+    return true;
+}
+
+void checkKeysAndNumbers(Database &db, const TableDef &t, const QSet<QString> &present)
+{
+    const QStringList keys = keyColumns(t);
+    for (const QString &key : keys) {
+        if (!present.contains(key)) {
+            if (key == QLatin1String("ANUL") || key == QLatin1String("RAND"))
+                continue; // an older shape the upgrade gave its default
+            throw Refused{QStringLiteral("Tabela %1 din salvare nu are coloana %2.").arg(t.name, key)};
+        }
+        if (found(db, QStringLiteral("SELECT 1 FROM %1 WHERE typeof(%2) <> 'integer' OR %2 < %3")
+                          .arg(sourceTable(t.name), quoted(key))
+                          .arg(smallestKey(t, key))))
+            throw Refused{QStringLiteral("Tabela %1 din salvare are chei lipsa, negative sau care nu sunt "
+                                         "numere in coloana %2.")
+                              .arg(t.name, key)};
+    }
+    QStringList bad;
+    QStringList cases;
+    for (const ColumnDef &c : t.columns) {
+        if (c.type != ColumnType::Decimal || keys.contains(c.name) || !present.contains(c.name.toUpper()))
+            continue;
+        const QString cond = QStringLiteral("(typeof(%1) NOT IN ('integer', 'null') AND NOT (typeof(%1) = "
+                                            "'real' AND %1 = CAST(%1 AS INTEGER)))")
+                                 .arg(quoted(c.name));
+        bad << cond;
+        cases << QStringLiteral("WHEN %1 THEN '%2' || char(9) || CAST(%3 AS TEXT)")
+                     .arg(cond, c.name, quoted(c.name));
+    }
+    if (bad.isEmpty())
+        return;
+    const QString hit = firstFound(
+        db, QStringLiteral("SELECT CASE %1 END FROM %2 WHERE %3")
+                .arg(cases.join(QLatin1Char(' ')), sourceTable(t.name), bad.join(QStringLiteral(" OR "))));
+    if (!hit.isEmpty()) {
+        const QStringList parts = hit.split(QLatin1Char('\t'));
+        throw Refused{QStringLiteral("Tabela %1 din salvare are in coloana %2 valoarea \"%3\", care nu este "
+                                     "un numar.")
+                          .arg(t.name, parts.value(0), parts.value(1))};
+    }
+}
+
+// Columns whose values the program never repeats within a table.
+QList<QStringList> uniqueKeys(const TableDef &t)
+{
+    if (t.name == QLatin1String("Volume"))
+        return {{"IDVOL"}, {"LOCALIT", "TIPRA", "VOLUM"}};
+    if (t.name == QLatin1String("Identificare"))
+        return {{"IDID"}};
+    if (t.name == QLatin1String("Log"))
+        return {{"IDLOG"}};
+    if (t.name == QLatin1String("Adeverinte"))
+        return {{"IDADEV"}};
+    if (t.kind == TableKind::YearSingle)
+        return {{"IDID", "ANUL"}};
+    if (t.name == QLatin1String("Cap1") || t.name == QLatin1String("Cap2b"))
+        return {{"IDID", "ANUL", "RAND"}};
+    if (t.name == QLatin1String("Cap2c"))
+        return {{"IDID", "RAND"}};
+    return {};
+}
+
+void checkUnique(Database &db, const TableDef &t, const QSet<QString> &present)
+{
+    for (const QStringList &key : uniqueKeys(t)) {
+        QStringList cols;
+        for (const QString &c : key)
+            if (present.contains(c))
+                cols << quoted(c);
+        if (cols.size() != key.size())
+            continue;
+        const QString list = cols.join(QStringLiteral(", "));
+        QString value;
+        if (found(db,
+                  QStringLiteral("SELECT %1 FROM %2 GROUP BY %3 HAVING COUNT(*) > 1")
+                      .arg(cols.join(QStringLiteral(" || ' / ' || ")), sourceTable(t.name), list),
+                  &value))
+            throw Refused{QStringLiteral("Tabela %1 din salvare are chei repetate: %2 = %3.")
+                              .arg(t.name, key.join(QStringLiteral(", ")), value)};
+    }
+}
+
+void checkHouseholds(Database &db, const QHash<QString, QSet<QString>> &present)
+{
+    QString value;
+    if (found(db,
+              QStringLiteral("SELECT i.POZ FROM %1 i GROUP BY i.IDVOL, i.POZ HAVING COUNT(*) > 1")
+                  .arg(sourceTable(QStringLiteral("Identificare"))),
+              &value))
+        throw Refused{QStringLiteral("Salvarea are doua gospodarii la aceeasi pozitie (pozitia %1 a unui "
+                                     "volum).")
+                          .arg(value)};
+    for (const QString &table : ChapterTables()) {
+        if (!present.value(table).contains(QStringLiteral("IDID")))
+            continue;
+        if (found(db,
+                  QStringLiteral(
+                      "SELECT c.IDID FROM %1 c WHERE NOT EXISTS (SELECT 1 FROM %2 i WHERE i.IDID = c.IDID)")
+                      .arg(sourceTable(table), sourceTable(QStringLiteral("Identificare"))),
+                  &value))
+            throw Refused{QStringLiteral("Tabela %1 din salvare are randuri ale unei gospodarii care nu "
+                                         "exista (cheia %2).")
+                              .arg(table, value)};
+    }
+}
+
+// A value of the backup as the program's column stores it.
+QString storedValue(const ColumnDef &c)
+{
+    switch (c.type) {
+    case ColumnType::Decimal:
+        return QStringLiteral("COALESCE(CAST(%1 AS INTEGER), %2)").arg(quoted(c.name)).arg(c.initial);
+    case ColumnType::Char:
+        return QStringLiteral("COALESCE(CAST(%1 AS TEXT), '')").arg(quoted(c.name));
+    case ColumnType::Date:
+        break;
+    }
+    return quoted(c.name);
+}
+
+void copyTable(Database &db, const TableDef &t, const QSet<QString> &present)
+{
+    QStringList targets;
+    QStringList values;
+    for (const ColumnDef &c : t.columns) {
+        if (!present.contains(c.name.toUpper()))
+            continue; // the program's default
+        targets << quoted(c.name);
+        values << storedValue(c);
+    }
+    if (targets.isEmpty())
+        return;
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                .arg(quoted(t.name), targets.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
+                     sourceTable(t.name)));
+}
+
+// Builds the program's own database in work from the backup's file, checked.
+void buildChecked(const QString &sourceFile, const QString &work)
+{
+    Database clean;
+    clean.open(work);
+    CreateSchema(clean);
+    UpgradeSchema(clean); // an empty database of the current shape: only its version is stored
+    clean.attachReadOnly(sourceFile, Source);
+    try {
+        QHash<QString, QSet<QString>> present;
+        for (const TableDef &t : SchemaTables()) {
+            const QSet<QString> columns = sourceColumns(clean, t.name);
+            if (columns.isEmpty())
+                continue;
+            present.insert(t.name, columns);
+            checkKeysAndNumbers(clean, t, columns);
+            checkUnique(clean, t, columns);
+        }
+        if (!present.contains(QStringLiteral("Identificare")) || !present.contains(QStringLiteral("Volume")))
+            throw Refused{
+                QStringLiteral("Baza de date din salvare nu are pozitiile si volumele registrului.")};
+        checkHouseholds(clean, present);
+        Transaction tx(clean);
+        for (const TableDef &t : SchemaTables())
+            if (present.contains(t.name))
+                copyTable(clean, t, present.value(t.name));
+        tx.commit();
+    } catch (...) {
+        clean.detach(Source);
+        throw;
+    }
+    clean.detach(Source);
+}
+
+} // namespace
+
+QString ImportBackupDatabase(const QString &folder, const QString &targetFolder)
+{
+    QDir(targetFolder).removeRecursively();
+    if (!QDir().mkpath(targetFolder))
+        return QStringLiteral("Nu pot scrie in dosarul de lucru ") + targetFolder + QLatin1Char('.');
+    QString problem;
+    try {
+        prepareSource(folder);
+        buildChecked(databaseFile(folder), targetFolder);
+    } catch (const Refused &r) {
+        problem = r.reason;
+    } catch (const SqlError &e) {
+        problem = QStringLiteral("Baza de date din salvare nu poate fi preluata.\r") + e.message();
+    }
+    if (!problem.isEmpty())
+        QDir(targetFolder).removeRecursively();
+    return problem;
+}
+
+QString ImportBackupDatabaseInPlace(const QString &folder)
+{
+    const QString work = QDir(folder).filePath(ImportFolder);
+    QString problem = ImportBackupDatabase(folder, work);
+    if (problem.isEmpty()) {
+        // The backup's own file steps aside first, so that a failing move leaves it in place.
+        const QString outside = databaseFile(folder) + QStringLiteral("-din-salvare");
+        QFile::remove(outside);
+        if (!QFile::rename(databaseFile(folder), outside)) {
+            problem = QStringLiteral("Nu pot pune baza de date preluata in ") + folder + QLatin1Char('.');
+        } else if (!QFile::rename(databaseFile(work), databaseFile(folder))) {
+            QFile::rename(outside, databaseFile(folder));
+            problem = QStringLiteral("Nu pot pune baza de date preluata in ") + folder + QLatin1Char('.');
+        } else {
+            QFile::remove(outside);
+            for (const char *suffix : {"-journal", "-wal", "-shm"})
+                QFile::remove(databaseFile(folder) + QLatin1String(suffix));
+        }
+    }
+    QDir(work).removeRecursively();
+    return problem;
+}
