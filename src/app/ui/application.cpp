@@ -4,6 +4,10 @@
 #include "admin/ui/signinwindow.h"
 #include "history/ui/logview.h"
 #include "register/ui/registerwindow.h"
+#include "reports/ui/datansel.h"
+#include "reports/ui/evipop.h"
+#include "reports/ui/listentries.h"
+#include "reports/ui/listewindow.h"
 #include "reports/ui/parcellistwindow.h"
 
 #include "app/resourcefiles.h"
@@ -92,6 +96,24 @@ void connectDocuments(TForm3 &main, AppContext &ctx)
     main.setHandler(QStringLiteral("Model Opis"), [&ctx] { EditModelOpis(ctx); });
 }
 
+// The report menu's lists that need no window of their own.
+void connectLists(TForm3 &main, AppContext &ctx)
+{
+    main.setHandler(QStringLiteral("Centralizator Familii - Numar membri"), [&ctx] { ShowNrMem(ctx); });
+    main.setHandler(QStringLiteral("Borderou Acte de proprietate - Total"), [&ctx] { ShowBordTit(ctx); });
+    main.setHandler(QStringLiteral("Cumulat"),
+                    [&ctx] { ShowAccountingExtract(ctx, AccountingExtract::Cumulat); });
+    main.setHandler(QStringLiteral("Terenuri"),
+                    [&ctx] { ShowAccountingExtract(ctx, AccountingExtract::Terenuri); });
+    main.setHandler(QStringLiteral("Constructii"),
+                    [&ctx] { ShowAccountingExtract(ctx, AccountingExtract::Constructii); });
+    main.setHandler(QStringLiteral("Repertoar Pozitii"), [&ctx] { ShowRepertoar(ctx); });
+    main.setHandler(QStringLiteral("Dupa gospodarii"), [&ctx] { ShowStreetRegister(ctx, false); });
+    main.setHandler(QStringLiteral("Dupa strazi"), [&ctx] { ShowStreetRegister(ctx, true); });
+    main.setHandler(QStringLiteral("PAID - Lista Constructiilor cu destinatia locuinta"),
+                    [&ctx] { ShowPaid(ctx); });
+}
+
 int yearIndex(AppContext &ctx)
 {
     const int index =
@@ -175,6 +197,16 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
     // "Parcele": the parcel and title lists; read-only clerks are refused by the main window.
     TParcele parcelLists(ctx, &main);
     main.setHandler(QStringLiteral("Parcele"), [&parcelLists] { parcelLists.ShowParcelLists(); });
+    connectLists(main, ctx);
+    TEviPop populationWindow(&main);
+    main.setHandler(QStringLiteral("Evidenta populatiei"),
+                    [&ctx, &populationWindow] { ShowEviPop(ctx, populationWindow); });
+    TDataNSel birthDates(&main);
+    main.setHandler(QStringLiteral("Lista persoane dupa varsta"),
+                    [&ctx, &birthDates] { ShowListaPers(ctx, birthDates); });
+    TListe conditionLists(ctx, &main);
+    main.setHandler(QStringLiteral("Liste dupa bunuri in proprietate"),
+                    [&conditionLists] { conditionLists.ShowListe(); });
     TForm21 backupWindow(ctx, &main);
     main.setHandler(QStringLiteral("Salvare / Incarcare baza de date"), [&main, &backupWindow] {
         // Replaced data: the program ends at once, without an automatic backup of them.

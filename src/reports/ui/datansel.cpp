@@ -1,0 +1,88 @@
+#include "reports/ui/datansel.h"
+
+#include "context/appcontext.h"
+#include "feedback/ui/hints.h"
+#include "reports/personlists.h"
+#include "reports/ui/reportrun.h"
+#include "widgets/ui/enternext.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QDateEdit *dateBox(QWidget *parent, const char *name, const QDate &date)
+{
+    auto *box = new QDateEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    box->setCalendarPopup(true);
+    box->setMinimumDate(QDate(1800, 1, 1));
+    box->setDate(date);
+    return box;
+}
+
+} // namespace
+
+TDataNSel::TDataNSel(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TDataNSel"));
+    setWindowTitle(QStringLiteral("Lista nr.persoane dupa varsta"));
+    auto *layout = new QVBoxLayout(this);
+    auto *heading = new QLabel(QStringLiteral("Alegeti data nasterii persoanelor"), this);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    layout->addWidget(heading);
+    auto *form = new QFormLayout;
+    const QDate today = QDate::currentDate();
+    Data0 = dateBox(this, "Data0", QDate(today.year() - 18, 1, 1));
+    Data1 = dateBox(this, "Data1", today);
+    form->addRow(QStringLiteral("incepand cu data"), Data0);
+    form->addRow(QStringLiteral("pana la data"), Data1);
+    layout->addLayout(form);
+    auto *buttons = new QHBoxLayout;
+    ListeazaBut = new QPushButton(QStringLiteral("&Listeaza"), this);
+    InchideBut = new QPushButton(QStringLiteral("&Inchide"), this);
+    ListeazaBut->setAutoDefault(false);
+    InchideBut->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(ListeazaBut);
+    buttons->addWidget(InchideBut);
+    layout->addLayout(buttons);
+    connect(ListeazaBut, &QPushButton::clicked, this, [this] { ListeazaClick(); });
+    connect(InchideBut, &QPushButton::clicked, this, &QDialog::reject);
+    EnterMovesNext({Data0, Data1, ListeazaBut});
+}
+
+void TDataNSel::ListeazaClick()
+{
+    if (Data1->date() < Data0->date()) {
+        WarnAt(Data1, QStringLiteral("Data de sfarsit este inaintea datei de inceput!"));
+        return;
+    }
+    accept();
+}
+
+std::optional<TDataNSel::Period> TDataNSel::choose()
+{
+    Data0->setFocus();
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return Period{Data0->date(), Data1->date()};
+}
+
+void ShowListaPers(AppContext &ctx, TDataNSel &dialog)
+{
+    const std::optional<TDataNSel::Period> period = dialog.choose();
+    if (!period)
+        return;
+    RunListReport(ctx, QStringLiteral("Evidenta populatiei"), [&](TExportXLSModel &engine) {
+        return WriteListaPers(ctx.db, engine, ctx.folders.tempFolder(), period->from, period->to,
+                              ctx.selectedYear.toInt(), true);
+    });
+}
