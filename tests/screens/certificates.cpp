@@ -1,5 +1,5 @@
 #include "reports/certificates.h"
-#include "../documents/certificatefixture.h"
+#include "../reports/certificatefixture.h"
 #include "files/documents.h"
 #include "reports/ui/adeverintaf.h"
 #include "reports/ui/defadev.h"
