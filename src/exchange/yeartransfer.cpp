@@ -128,6 +128,30 @@ bool copyOne(Database &db, const QList<TransferHousehold> &households, qsizetype
     }
 }
 
+// The working table of the keys being copied, a TEMP table of the connection for one transfer.
+class KeysTable
+{
+public:
+    explicit KeysTable(Database &db) : m_db(db)
+    {
+        m_db.exec(QStringLiteral("DROP TABLE IF EXISTS TransferKeys"));
+        m_db.exec(QStringLiteral("CREATE TEMP TABLE TransferKeys (IDID INTEGER PRIMARY KEY)"));
+    }
+    ~KeysTable()
+    {
+        try {
+            m_db.exec(QStringLiteral("DROP TABLE IF EXISTS TransferKeys"));
+        } catch (const SqlError &) {
+            // A working table left over goes with the connection; the copy itself is done.
+        }
+    }
+    KeysTable(const KeysTable &) = delete;
+    KeysTable &operator=(const KeysTable &) = delete;
+
+private:
+    Database &m_db;
+};
+
 void validYears(const TransferRequest &request)
 {
     if (YearPosition(request.source) == 0 || YearPosition(request.target) == 0 ||
@@ -236,8 +260,7 @@ void TransferYears(Database &db, const QList<TransferHousehold> &households, con
 {
     validYears(request);
     busy.setMaximum(int(households.size()));
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS TransferKeys"));
-    db.exec(QStringLiteral("CREATE TEMP TABLE TransferKeys (IDID INTEGER PRIMARY KEY)"));
+    KeysTable keys(db);
     for (qsizetype first = 0; first < households.size(); first += GroupSize) {
         const qsizetype count = std::min<qsizetype>(GroupSize, households.size() - first);
         try {
@@ -250,16 +273,13 @@ void TransferYears(Database &db, const QList<TransferHousehold> &households, con
             // one that fails.
             for (qsizetype i = first; i < first + count; ++i) {
                 QString engine;
-                if (!copyOne(db, households, i, request, &engine)) {
-                    db.exec(QStringLiteral("DROP TABLE IF EXISTS TransferKeys"));
+                if (!copyOne(db, households, i, request, &engine))
                     throw TransferFailure(households.at(i), int(i), engine);
-                }
             }
         }
         for (qsizetype i = 0; i < count; ++i)
             busy.step();
     }
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS TransferKeys"));
 }
 
 int CopyVineToBearing(Database &db, int year)
