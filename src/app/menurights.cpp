@@ -34,6 +34,10 @@ const Guard ReadOnlyGuards[] = {
 
 const char *const SignedInOnly[] = {"Copie datele de pe un An pe altul", "Importa Baza din Model Excel"};
 
+// Entries that rewrite whole years of data: the administrator's rights only, a read-only clerk
+// is refused as one not signed in.
+const char *const FullRightsOnly[] = {"Copie datele de pe un An pe altul"};
+
 const char *const ReadOnlyDisabled[] = {"Salvare / Incarcare baza de date", "Adaugare date dintr-o salvare",
                                         "Modificare modele de listare", "Model Opis",
                                         "Listeaza Registrul Agricol"};
@@ -49,7 +53,10 @@ Refusal RefusalFor(const QString &entry, bool signedIn, bool readOnly)
         if (entry == QLatin1String("Salvare / Incarcare baza de date"))
             return {true, QString(), QString()}; // does nothing, says nothing
     }
-    if (!signedIn) {
+    bool fullRightsOnly = false;
+    for (const char *e : FullRightsOnly)
+        fullRightsOnly = fullRightsOnly || entry == QLatin1String(e);
+    if (!signedIn || (readOnly && fullRightsOnly)) {
         for (const char *e : SignedInOnly)
             if (entry == QLatin1String(e))
                 return {true, QStringLiteral("Copiere An"),

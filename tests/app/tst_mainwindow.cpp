@@ -198,6 +198,16 @@ void TestMainWindow::signedInOnlyEntries()
     w.activateEntry("Copie datele de pe un An pe altul");
     QVERIFY(ran);
     QVERIFY(!w.button("MButAdm")->isHidden());
+
+    // The year transfer rewrites whole years: a read-only clerk is refused as well.
+    ran = false;
+    messages.clear();
+    CurrentTestContext().SignedIn = true;
+    CurrentTestContext().ReadOnly = true;
+    w.activateEntry("Copie datele de pe un An pe altul");
+    QVERIFY(!ran);
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown[0].text, QStringLiteral("Nu aveti dreptul sa va jucati aici!"));
 }
 
 void TestMainWindow::functionKeys()

@@ -4,11 +4,14 @@
 #include "exchange/archivemode.h"
 #include "exchange/merge.h"
 #include "exchange/ui/backupwindow.h"
+#include "exchange/ui/mutaanf.h"
 #include "feedback/ui/messagedialog.h"
 #include "screenregistry.h"
 #include "support/testfolders.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QPainter>
 #include <QPixmap>
@@ -101,4 +104,16 @@ BRAZDA_SCREEN(mergeQuestionScreen, "merge question")
     MakeVolume(t.ctx, Vol(QStringLiteral("SAT A"), 1, 1), {2, 3});
     QuestionShots shots(outDir);
     MergeBackupFolder(t.ctx, backup);
+}
+
+BRAZDA_SCREEN(yearTransferScreen, "year transfer window")
+{
+    TestContext t;
+    MakeVolume(t.ctx, Vol("MORII", 1, 1), {1, 2, 3});
+    MakeVolume(t.ctx, Vol("DEALU", 2, 4), {1});
+    TMutaAnF w;
+    w.prepare({"2010", "2011", "2012", "2013", "2014"}, LoadTransferLists(t.ctx.db));
+    w.InAnul->setCurrentIndex(1);
+    w.CheckBoxes[3]->setChecked(false);
+    saveWithCaption(&w, outDir, "exchange_mutaanf");
 }

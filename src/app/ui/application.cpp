@@ -23,6 +23,7 @@
 #include "exchange/autobackup.h"
 #include "exchange/ui/backupwindow.h"
 #include "exchange/ui/mergebackup.h"
+#include "exchange/ui/mutaanf.h"
 #include "feedback/messages.h"
 #include "feedback/ui/messagedialog.h"
 #include "feedback/ui/progresswindow.h"
@@ -217,6 +218,16 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
     });
     TSaveAdd mergeWindow(ctx);
     main.setHandler(QStringLiteral("Adaugare date dintr-o salvare"), [&mergeWindow] { mergeWindow.Run(); });
+    // Both change whole years of data; the main window refuses them to a read-only clerk.
+    TMutaAnF yearTransfer(&main);
+    main.setHandler(QStringLiteral("Copie datele de pe un An pe altul"), [&main, &ctx, &yearTransfer] {
+        QStringList years;
+        for (int i = 0; i < main.yearBox()->count(); ++i)
+            years << main.yearBox()->itemText(i);
+        ShowYearTransfer(ctx, yearTransfer, years);
+    });
+    main.setHandler(QStringLiteral("Cap.2 a) - Copie Total vie (04) la Vie pe rod (05)."),
+                    [&ctx] { ShowVineCopy(ctx); });
     main.yearBox()->setCurrentIndex(yearIndex(ctx));
     ctx.selectedYear = main.selectedYear();
     QObject::connect(main.yearBox(), &QComboBox::currentTextChanged, &main,
