@@ -48,7 +48,10 @@ public:
     // What openRegister does after the window closed.
     void afterClose();
 
-    void BeginBusy(int maximum);
+    // Whether the busy window refuses the clerk's input (disabled) or keeps its focus where it is
+    // (short work on the user-interface thread, during which his keys wait in the queue).
+    enum BusyInput { BlockInput, KeepInput };
+    void BeginBusy(int maximum, BusyInput input = BlockInput);
     void StepBusy();
     void EndBusy();
     // The window's bar as the household operations report their steps.
