@@ -402,7 +402,7 @@ bool MergeBackupFolder(AppContext &ctx, const QString &folder, const MergeHooks 
                       QStringLiteral("Salvarea indicata contine %1 pozitii care exista deja!")
                               .arg(survey.common) +
                           QStringLiteral("\r") + QStringLiteral("Doriti sa le inlocuim pe cele existente?"),
-                      BtnYesNo, MsgConfirmation) == ResYes;
+                      BtnYesNoDefaultNo, MsgConfirmation) == ResYes;
         started = true;
         merge->merge(replace, hooks);
         return true;

@@ -31,6 +31,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -121,9 +122,14 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
     TLogView logView(ctx);
     TEvidente registerWindow(ctx);
     QObject::connect(&instance, &SingleInstance::activationRequested, &main, &TForm3::bringToFront);
-    QObject::connect(&endSignals, &EndSignals::endRequested, &main, [&main] {
+    // Before the main window shows, the start-up's own windows are closed as they come and the
+    // run skips the main window (below).
+    std::unique_ptr<QTimer> startupCloser;
+    QObject::connect(&endSignals, &EndSignals::endRequested, &main, [&main, &startupCloser] {
         if (main.isVisible())
-            EndWithoutQuestions(main); // before the window shows, the run skips it (below)
+            EndWithoutQuestions(main);
+        else if (!startupCloser)
+            startupCloser = CloseWindowsAsTheyCome();
     });
     splash.show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -136,6 +142,7 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
     options.programFile = programFile;
     options.arguments = arguments;
     const bool ready = startup.run(options);
+    startupCloser.reset();
     QApplication::restoreOverrideCursor();
     splash.hide();
     if (!ready) {
