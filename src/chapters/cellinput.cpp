@@ -19,11 +19,14 @@ ValueKind kindOf(const Chapter &c, const GridColumn &column, int number)
     return c.kindAt(column.family, number);
 }
 
-// Cells that hold whole numbers: the ha cell of an area and every count, code and year.
+// Cells that refuse the decimal point: the ha cell of an area and every count, code and year;
+// chapter 5a's tree counts take it and keep the whole part when the cell is accepted.
 bool holdsWholeNumber(const Chapter &c, const GridColumn &column, int number)
 {
     if (column.part == AreaPart::Hectare)
         return true;
+    if (c.id == QLatin1String("5a"))
+        return false;
     switch (kindOf(c, column, number)) {
     case ValueKind::WholeNumber:
     case ValueKind::MaterialCode:

@@ -5,6 +5,7 @@
 #include "db/database.h"
 #include "feedback/busysteps.h"
 #include "settings/settings.h"
+#include "text/romanian.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -124,9 +125,11 @@ QString RecalcHousehold::place() const
 RecalcLists LoadRecalcLists(Database &db)
 {
     RecalcLists lists;
-    lists.localities = withAny(column(
-        db, QStringLiteral(
-                "SELECT DISTINCT LOCALIT FROM \"Volume\" WHERE TRIM(LOCALIT) <> '' ORDER BY LOCALIT")));
+    QStringList localities = column(
+        db,
+        QStringLiteral("SELECT DISTINCT LOCALIT FROM \"Volume\" WHERE TRIM(LOCALIT) <> '' ORDER BY LOCALIT"));
+    SortRomanian(localities);
+    lists.localities = withAny(localities);
     lists.types =
         withAny({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
     lists.volumes =

@@ -30,6 +30,17 @@ QString engineMessage(const QSqlError &error)
         text = error.text();
     return text.trimmed();
 }
+
+// An engine's error, explained; a text of the engine that says nothing ("not an error", "No
+// error") is left out rather than shown to the clerk.
+SqlError engineError(const QString &text, const QString &statement = QString())
+{
+    const QString t = text.trimmed().toLower();
+    if (t.isEmpty() || t == QLatin1String("not an error") || t == QLatin1String("no error") ||
+        t == QLatin1String("unknown error"))
+        return SqlError(SqlError::ExplainEngineText(text), statement);
+    return SqlError::fromEngine(text, statement);
+}
 } // namespace
 
 Database::~Database()
@@ -53,7 +64,7 @@ void Database::open(const QString &folder)
     if (!m_db.open()) {
         const QString msg = engineMessage(m_db.lastError());
         close();
-        throw SqlError::fromEngine(msg);
+        throw engineError(msg);
     }
     try {
         // Reading the schema is what reveals a file that is not a database; nothing is
@@ -61,7 +72,7 @@ void Database::open(const QString &folder)
         scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
         const QString check = scalar(QStringLiteral("PRAGMA quick_check")).toString();
         if (check.compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0)
-            throw SqlError::fromEngine(check);
+            throw engineError(check);
         // The data folder may be a network share: a rollback journal, not WAL.
         query(QStringLiteral("PRAGMA journal_mode=DELETE"));
         exec(QStringLiteral("PRAGMA synchronous=FULL"));
@@ -138,11 +149,11 @@ QSqlQuery Database::prepare(const QString &sql, const QVariantList &values)
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw SqlError::fromEngine(engineMessage(q.lastError()), sql);
+        throw engineError(engineMessage(q.lastError()), sql);
     for (const QVariant &v : values)
         q.addBindValue(v);
     if (!q.exec())
-        throw SqlError::fromEngine(engineMessage(q.lastError()), sql);
+        throw engineError(engineMessage(q.lastError()), sql);
     return q;
 }
 

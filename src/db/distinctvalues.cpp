@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/schema.h"
+#include "text/romanian.h"
 
 #include <QSqlQuery>
 
@@ -28,5 +29,8 @@ QStringList DistinctValues(Database &db, const QString &table, const QString &co
         if (!text.trimmed().isEmpty())
             list << text;
     }
+    // Names and localities in the register's order, whatever the engine's own.
+    if (col->type == ColumnType::Char)
+        SortRomanian(list);
     return list;
 }

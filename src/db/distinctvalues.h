@@ -6,8 +6,8 @@
 
 class Database;
 
-// The distinct values of one column of a register table, in ascending order, without the
-// blank ones: the items of the drop-down lists that offer what was typed before.
+// The distinct values of one column of a register table, in ascending order (texts in Romanian
+// collation), without the blank ones: the items of the drop-down lists that offer what was typed before.
 // `table` and `column` must name a table of the schema and one of its columns, otherwise
 // SqlError is raised (they become identifiers of the statement, never plain text). The optional
 // condition is the text after WHERE, written by the program, with its values bound in order.

@@ -415,6 +415,11 @@ void PrepareStorage(Database &db, const std::function<void(const QString &)> &tr
     step(QStringLiteral("Creaza baza."));
     CreateSchema(db);
     step(QStringLiteral("Fac Upgrade."));
+    // The upgrade's own trace: its start, the reading of the five signs, each step applied, its end.
+    step(QStringLiteral("Start Upgrade."));
+    for (int sign = 1; sign <= 5; ++sign)
+        step(QStringLiteral("Upgrade pas %1.").arg(sign));
     for (const QString &name : UpgradeSchema(db))
         step(name);
+    step(QStringLiteral("Iesire UpGrade."));
 }

@@ -139,6 +139,15 @@ bool TExportXLSModel::OpenModel(const QString &path)
         return false;
     m_book.open(path);
     m_open = true;
+    if (!m_townHall.isEmpty()) {
+        // The heading line every list template carries in its first cell.
+        static const QString dotted =
+            QStringLiteral("PRIMARIA ..................................................");
+        for (int n = m_book.sheetCount(); n >= 1; --n) {
+            m_book.setActiveSheet(n);
+            SetCellsText(dotted, QStringLiteral("PRIMARIA ") + m_townHall);
+        }
+    }
     return true;
 }
 

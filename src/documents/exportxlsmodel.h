@@ -35,6 +35,10 @@ public:
     // caller can step its progress bar and let the window repaint.
     void setProgressHook(std::function<void()> hook) { m_progress = std::move(hook); }
 
+    // The town hall's name: the templates' dotted "PRIMARIA ......" line becomes "PRIMARIA " and
+    // the name in every model opened from now on (the dots stay while no name is set).
+    void setTownHall(const QString &name) { m_townHall = name.trimmed(); }
+
     // Opens the template and makes its first sheet active. False, with no model open, when the
     // file does not exist; raises WorkbookError when it exists but cannot be read.
     bool OpenModel(const QString &path);
@@ -80,6 +84,7 @@ private:
     void keepAlive();
 
     QString m_programFolder;
+    QString m_townHall;
     Workbook m_book;
     bool m_open = false;
     QString m_output;

@@ -28,10 +28,16 @@ QString archiveMessage(zip_t *za)
     return QString::fromLocal8Bit(zip_error_strerror(zip_get_error(za)));
 }
 
+// A detail of the library that says nothing ("No error") is left out.
 WorkbookError damaged(const QString &path, const QString &detail)
 {
+    const QString d = detail.trimmed();
+    if (d.isEmpty() || d.compare(QLatin1String("No error"), Qt::CaseInsensitive) == 0)
+        return WorkbookError(
+            QStringLiteral("Fisierul %1 este deteriorat sau nu este un registru de calcul (.xlsx).")
+                .arg(QDir::toNativeSeparators(path)));
     return WorkbookError(
-        QStringLiteral("Fisierul %1 este deteriorat: %2.").arg(QDir::toNativeSeparators(path), detail));
+        QStringLiteral("Fisierul %1 este deteriorat: %2.").arg(QDir::toNativeSeparators(path), d));
 }
 
 } // namespace

@@ -34,8 +34,8 @@ bool SaveDate(AppContext &ctx, const QString &chosen)
     }
     if (QFileInfo::exists(file)) {
         if (Mesaj(QStringLiteral("Atentionare"),
-                  QStringLiteral("Vreti sa inlocuiti salvarea ") + file + QStringLiteral("?"), BtnYesNo,
-                  MsgWarning) != ResYes)
+                  QStringLiteral("Vreti sa inlocuiti salvarea ") + file + QStringLiteral("?"),
+                  BtnYesNoDefaultNo, MsgWarning) != ResYes)
             return false;
         // The old archive is replaced only by a complete new one, so it must be replaceable now.
         if (!QFileInfo(file).isWritable() || !QFileInfo(folder).isWritable()) {

@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/schema.h"
+#include "db/sqlerror.h"
 
 #include <QFile>
 #include <QSqlDriver>
@@ -29,10 +30,11 @@ sqlite3 *handleOf(Database &db)
     return *static_cast<sqlite3 *const *>(v.constData());
 }
 
+// The engine's text after its Romanian explanation, as every database error reads.
 QString engineText(sqlite3 *handle, int rc)
 {
     const char *text = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
-    return QString::fromUtf8(text ? text : sqlite3_errstr(rc));
+    return SqlError::fromEngine(QString::fromUtf8(text ? text : sqlite3_errstr(rc))).message();
 }
 
 // Owns a connection of our own to a database file.
@@ -83,7 +85,7 @@ int runBackup(sqlite3 *to, sqlite3 *from, const ReplaceStep &step, QString *erro
         return SQLITE_ABORT;
     }
     if (rc != SQLITE_DONE) {
-        setError(error, QString::fromUtf8(sqlite3_errstr(rc)));
+        setError(error, SqlError::fromEngine(QString::fromUtf8(sqlite3_errstr(rc))).message());
         return rc;
     }
     if (finish != SQLITE_OK) {
@@ -142,7 +144,8 @@ bool VerifyDatabaseFile(const QString &path, QString *error)
         rc = sqlite3_exec(file.handle(), "SELECT name FROM sqlite_master WHERE type = 'table'", collect,
                           &found, &message);
     if (rc != SQLITE_OK) {
-        setError(error, message ? QString::fromUtf8(message) : engineText(file.handle(), rc));
+        setError(error, message ? SqlError::fromEngine(QString::fromUtf8(message)).message()
+                                : engineText(file.handle(), rc));
         sqlite3_free(message);
         return false;
     }

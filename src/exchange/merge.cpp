@@ -434,7 +434,7 @@ bool MergeBackupFolder(AppContext &ctx, const QString &folder, const MergeHooks 
                       QStringLiteral("Salvarea indicata contine %1 pozitii care exista deja!")
                               .arg(survey.common) +
                           QStringLiteral("\r") + QStringLiteral("Doriti sa le inlocuim pe cele existente?"),
-                      BtnYesNo, MsgConfirmation) == ResYes;
+                      BtnYesNoDefaultNo, MsgConfirmation) == ResYes;
         started = true;
         // Another workstation working meanwhile could write for a household the merge replaces.
         if (!ctx.db.runAlone([&] { merge->merge(replace, hooks); }))

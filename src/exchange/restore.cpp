@@ -156,7 +156,7 @@ bool ConfirmRestore()
                  QStringLiteral("Prin preluarea datelor dintr-o salvare anterioara,") + QStringLiteral("\r") +
                      QStringLiteral("se sterg datele curente si sunt inlocuite cu cele din salvare!") +
                      QStringLiteral("\r") + QStringLiteral("Continuam operatiunea?"),
-                 BtnYesNo, MsgWarning) == ResYes;
+                 BtnYesNoDefaultNo, MsgWarning) == ResYes;
 }
 
 bool RestoreArchive(AppContext &ctx, const QString &archive, const RestoreHooks &hooks)

@@ -7,6 +7,10 @@ enum MessageKind { MsgWarning = 0, MsgError = 1, MsgInformation = 2, MsgConfirma
 
 enum MessageButton { BtnYes = 1, BtnNo = 2, BtnOk = 4, BtnCancel = 8 };
 constexpr int BtnYesNo = BtnYes | BtnNo;
+// Not a button: "&Nu" is the default, so that Enter never confirms a question that deletes or
+// replaces data.
+constexpr int BtnDefaultNo = 16;
+constexpr int BtnYesNoDefaultNo = BtnYes | BtnNo | BtnDefaultNo;
 
 enum MessageResult { ResOk = 1, ResCancel = 2, ResYes = 6, ResNo = 7 };
 

@@ -8,10 +8,12 @@
 #include "households/householdlist.h"
 #include "households/householdrows.h"
 #include "households/members.h"
+#include "text/romanian.h"
 #include "text/textutil.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -86,6 +88,8 @@ QList<QPair<QString, QString>> LocalityCodePairs(Database &db, const QString &lo
     while (q.next())
         if (!q.value(0).toString().trimmed().isEmpty())
             pairs << qMakePair(q.value(0).toString(), q.value(1).toString());
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const auto &a, const auto &b) { return LessRomanian(a.first, b.first); });
     return pairs;
 }
 

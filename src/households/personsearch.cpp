@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "households/householdlist.h"
+#include "text/romanian.h"
 
 #include <QHash>
 #include <QSet>
@@ -177,7 +178,7 @@ QStringList PersonSearchModel::domiciles() const
             seen.insert(p.locdom);
             list << p.locdom;
         }
-    list.sort();
+    SortRomanian(list);
     return list;
 }
 

@@ -13,6 +13,7 @@ namespace {
 
 const QString LineBreak = QStringLiteral("\r\n");
 const QString LastPositionKey = QStringLiteral("ULTIMAPOZ");
+const QString LastVolumeKey = QStringLiteral("ULTIMAPOZVOL");
 
 int typeNumber(const QString &text)
 {
@@ -91,14 +92,22 @@ PositionCheck CheckPosition(AppContext &ctx, const PositionInput &in)
     return c;
 }
 
-int SuggestedPosition(Settings &settings)
+int SuggestedPosition(AppContext &ctx, qint64 idvol)
 {
-    return settings.ReadMachineSetting(LastPositionKey).trimmed().toInt();
+    const int remembered = ctx.settings.ReadMachineSetting(LastPositionKey).trimmed().toInt();
+    const QString volume = ctx.settings.ReadMachineSetting(LastVolumeKey).trimmed();
+    if (remembered > 0 && (volume.isEmpty() || volume == QString::number(idvol)))
+        return remembered;
+    // The remembered number belongs to another volume's numbering.
+    return ctx.db
+        .scalar(QStringLiteral("SELECT COALESCE(MAX(POZ), 0) + 1 FROM Identificare WHERE IDVOL = ?"), {idvol})
+        .toInt();
 }
 
-void RememberPosition(Settings &settings, int acceptedPosition)
+void RememberPosition(Settings &settings, int acceptedPosition, qint64 idvol)
 {
     settings.WriteMachineSetting(LastPositionKey, QString::number(acceptedPosition + 1));
+    settings.WriteMachineSetting(LastVolumeKey, QString::number(idvol));
 }
 
 void PositionStore::makeRoomAt(qint64 idvol, int position)

@@ -44,10 +44,12 @@ QString NormalizeRol(const QString &text);
 // The checks of the position dialog, stopping at the first problem.
 PositionCheck CheckPosition(AppContext &ctx, const PositionInput &in);
 
-// The position suggested for a new one (machine setting "ULTIMAPOZ") and its update after an
-// accepted new position.
-int SuggestedPosition(Settings &settings);
-void RememberPosition(Settings &settings, int acceptedPosition);
+// The position suggested for a new one in the volume idvol: the one after the last accepted new
+// position (machine setting "ULTIMAPOZ") when that was in this volume (or its volume is not
+// known), else the volume's next free position (its largest plus one). RememberPosition keeps
+// it, with its volume, after an accepted new position.
+int SuggestedPosition(AppContext &ctx, qint64 idvol);
+void RememberPosition(Settings &settings, int acceptedPosition, qint64 idvol);
 
 // Positions: adding, changing and deleting them, each in one transaction.
 class PositionStore

@@ -6,6 +6,9 @@
 #include "feedback/busysteps.h"
 #include "history/changelog.h"
 #include "households/householdrows.h"
+#include "text/romanian.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -59,6 +62,8 @@ QList<QPair<QString, QString>> VolumeStore::LocalityCodes()
         QStringLiteral("SELECT LOCALIT, SIRUTA FROM Volume GROUP BY LOCALIT, SIRUTA ORDER BY LOCALIT"));
     while (q.next())
         pairs.append({q.value(0).toString(), q.value(1).toString()});
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const auto &a, const auto &b) { return LessRomanian(a.first, b.first); });
     return pairs;
 }
 

@@ -262,6 +262,14 @@ qint64 CertificateStore::PeekNumber()
     return m_ctx.counters.PeekId(NrAdev);
 }
 
+bool CertificateStore::NumberGiven(qint64 number)
+{
+    return m_ctx.db
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM Log WHERE ACTIUNE LIKE ?"),
+                       {QStringLiteral("Eliberare Adeverinta nr. %1 %").arg(number)})
+               .toLongLong() > 0;
+}
+
 IssueResult CertificateStore::Issue(const CertificateRequest &req, const std::function<void()> &step)
 {
     IssueResult result;
@@ -279,7 +287,13 @@ IssueResult CertificateStore::Issue(const CertificateRequest &req, const std::fu
         // The write lock is held from the number's reading to its taking: no other workstation
         // can issue in between, and a certificate that is not written takes no number.
         Transaction tx(m_ctx.db);
-        const qint64 number = m_ctx.counters.PeekId(NrAdev);
+        const qint64 next = m_ctx.counters.PeekId(NrAdev);
+        const qint64 number = req.number > 0 ? req.number : next;
+        if (NumberGiven(number)) {
+            result.status = IssueResult::NumberUsed;
+            result.number = number;
+            return result;
+        }
 
         TRTFReplace rtf;
         rtf.RTFSursa = model;
@@ -355,10 +369,13 @@ IssueResult CertificateStore::Issue(const CertificateRequest &req, const std::fu
         rtf.AppendBody(1);
         rtf.WriteClosing();
 
-        const qint64 taken = m_ctx.counters.NextId(NrAdev);
-        if (taken != number)
+        // The counter moves past the largest number given; a free number below it leaves it.
+        if (m_ctx.counters.PeekId(NrAdev) != next)
             throw RtfError(QStringLiteral("Numarul adeverintei s-a schimbat in timpul scrierii."));
-        WriteLog(m_ctx, QStringLiteral("Eliberare Adeverinta ") + titular + QLatin1Char('.'));
+        if (number >= next)
+            m_ctx.counters.SetId(NrAdev, number + 1);
+        WriteLog(m_ctx,
+                 QStringLiteral("Eliberare Adeverinta nr. %1 ").arg(number) + titular + QLatin1Char('.'));
         tx.commit();
         result.status = IssueResult::Issued;
         result.number = number;

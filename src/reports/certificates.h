@@ -53,6 +53,7 @@ struct CertificateRequest
     QString year;
     QString typeName;
     QDate date;
+    qint64 number = 0; // the number the clerk gives it; 0: the counter's next
     qint64 receiptNumber = 0;
     QDate receiptDate;
     QString titular;
@@ -68,7 +69,7 @@ struct CertificateRequest
 
 struct IssueResult
 {
-    enum Status { Issued, ModelMissing, Failed } status = Failed;
+    enum Status { Issued, ModelMissing, NumberUsed, Failed } status = Failed;
     qint64 number = 0; // the certificate's number when issued
     QString path;      // the document written, or the missing model
     double income = 0; // the income estimate
@@ -96,11 +97,15 @@ public:
 
     // The number the next certificate will get; nothing is taken.
     qint64 PeekNumber();
+    // Whether a certificate was already issued with the number (the history names the number of
+    // every certificate issued: "Eliberare Adeverinta nr. " + number + " " + titular + ".").
+    bool NumberGiven(qint64 number);
     // Fills the type's model for the household and writes it to a free "Adev<n>.rtf" in the
-    // machine's Temp folder. The number is taken from the counter "NRADEV" under the write
-    // lock only when the document is written, with the history entry in the same transaction;
-    // a failure takes no number and writes the failure's history entry. step is called as the
-    // chapter texts are gathered.
+    // machine's Temp folder. The number is the one requested, else taken from the counter
+    // "NRADEV"; under the write lock, only when the document is written, with the history entry
+    // in the same transaction, the counter moves past it. A number already given out is refused
+    // (NumberUsed) before anything is written; a failure takes no number and writes the failure's
+    // history entry. step is called as the chapter texts are gathered.
     IssueResult Issue(const CertificateRequest &request, const std::function<void()> &step = {});
 
 private:

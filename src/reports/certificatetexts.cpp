@@ -631,3 +631,22 @@ void CertificateTexts::BuildIncome(const IncomeRates &rates)
     add(QStringLiteral("[VENITLUNAR]"),
         QString::number(qint64(std::nearbyint(sum / 12.0))) + QStringLiteral(" lei;"));
 }
+
+bool CertificateTexts::AnimalsOnlyInTheOtherSemester(const QDate &today)
+{
+    if (SemesterColumns(today) != QLatin1String("SEMII"))
+        return false;
+    const std::optional<QSqlRecord> rec = yearRow(m_db, QStringLiteral("Cap7"), m_idid, m_year);
+    if (!rec)
+        return false;
+    qint64 first = 0;
+    qint64 second = 0;
+    for (int i = 0; i < rec->count(); ++i) {
+        const QString name = rec->fieldName(i).toUpper();
+        if (name.startsWith(QLatin1String("SEMII")))
+            second += rec->value(i).toLongLong();
+        else if (name.startsWith(QLatin1String("SEMI")))
+            first += rec->value(i).toLongLong();
+    }
+    return second == 0 && first != 0;
+}

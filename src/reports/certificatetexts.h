@@ -71,6 +71,10 @@ public:
 
     // "SEMI" or "SEMII" for the date.
     static QString SemesterColumns(const QDate &today);
+    // From July the certificate reads the second-semester column of chapter 7: true when that
+    // column of the household's year is empty while the first-semester one is not, so that the
+    // certificate would say the household has no animals.
+    bool AnimalsOnlyInTheOtherSemester(const QDate &today);
 
 private:
     void add(const QString &placeholder, const QString &text);

@@ -6,6 +6,7 @@
 #include "documents/exportxlsmodel.h"
 #include "documents/templates.h"
 #include "feedback/progress.h"
+#include "text/romanian.h"
 #include "text/textutil.h"
 
 #include <QDate>
@@ -289,6 +290,7 @@ QStringList ParcelTable::filterItems(ParcelFilter filter)
         QStringLiteral("SELECT DISTINCT %1 FROM \"Parcele\" WHERE TRIM(%1) <> '' ORDER BY %1").arg(field));
     while (q.next())
         items << q.value(0).toString();
+    SortRomanian(items);
     return items;
 }
 

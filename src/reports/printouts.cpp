@@ -2,8 +2,8 @@
 
 #include "documents/templates.h"
 #include "documents/workbookerror.h"
+#include "text/romanian.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -92,11 +92,8 @@ QList<OpisLine> OrderedOpisLines(QList<OpisLine> lines, OpisOrder order)
                          [](const OpisLine &a, const OpisLine &b) { return a.position < b.position; });
         return lines;
     }
-    QCollator collator{QLocale(QLocale::Romanian, QLocale::Romania)};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setIgnorePunctuation(false);
-    std::stable_sort(lines.begin(), lines.end(), [&collator](const OpisLine &a, const OpisLine &b) {
-        const int c = collator.compare(a.name.trimmed(), b.name.trimmed());
+    std::stable_sort(lines.begin(), lines.end(), [](const OpisLine &a, const OpisLine &b) {
+        const int c = CompareRomanian(a.name.trimmed(), b.name.trimmed());
         return c != 0 ? c < 0 : a.position < b.position;
     });
     return lines;

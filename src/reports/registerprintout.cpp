@@ -117,6 +117,12 @@ void identification(RegisterContent &c, const QSqlRecord &r, const QString &coun
     c.add(QStringLiteral("#VOLUM"), text(r, "VOLUM"));
     c.add(QStringLiteral("#SIRUTA"), text(r, "SIRUTA"));
     c.add(QStringLiteral("#JUDET"), county);
+    // The continuation sheet names the household it continues.
+    const QString head = !text(r, "NUME1").trimmed().isEmpty() ? text(r, "NUME1") : text(r, "NUME3");
+    c.add(QStringLiteral("#GOSPODARIA"),
+          QStringLiteral("loc. %1 TIP %2 Vol. %3 Poz. %4 - %5")
+              .arg(text(r, "LOCALIT"), text(r, "TIPRA"), text(r, "VOLUM"),
+                   QString::number(r.value(QStringLiteral("POZ")).toLongLong()), head.trimmed()));
     for (const char *n : {"1", "3", "4"})
         c.add(QStringLiteral("#NUME") + QLatin1String(n), text(r, QByteArray("NUME").append(n).constData()));
     const char *address[][2] = {{"#STR", "STRADA"}, {"#NR", "NR"},   {"#BL", "BLOC"},
@@ -610,6 +616,7 @@ RegisterPrintoutFiles WriteRegisterPrintout(Database &db, TExportXLSModel &engin
                                 "MENTIUNI FROM temp.Alonja ORDER BY ORDINE"));
     engine.FillRows(rows);
     rows.finish();
+    engine.SetCellsText(QStringLiteral("#GOSPODARIA"), content.pairs.value(QStringLiteral("#GOSPODARIA")));
     files.continuation = engine.SaveAndOpen(openSheet);
     return files;
 }

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void sessionEndClosesAsTheWindowDoes_data();
     void sessionEndClosesAsTheWindowDoes();
     void sessionEndClosesTheWindowsOverTheMainWindow();
+    void sessionEndDuringAStartUpNotice();
     void documentThatCannotOpenIsReported_data();
     void documentThatCannotOpenIsReported();
 
@@ -183,6 +184,28 @@ void TestProgram::sessionEndClosesTheWindowsOverTheMainWindow()
     QCOMPARE(unexpected, QStringList());
     QCOMPARE(LogActions(f.dataFolder()),
              QStringList({"Pornire Brazda 2010", "Inchidere program Brazda 2010"}));
+}
+
+// The session ends while the start-up shows a notice (here: the network data folder of the
+// machine settings cannot be reached): the program ends within seconds, with its closing steps.
+void TestProgram::sessionEndDuringAStartUpNotice()
+{
+    TestFolders f;
+    QVERIFY(QDir().mkpath(f.machineFolder()));
+    QFile settings(f.machineFolder() + "/GMT.dII");
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write(QStringLiteral("[43]\r\nSERVER=%1/server-gone\r\n").arg(f.root()).toUtf8());
+    settings.close();
+    QProcess program;
+    program.setProgram(QStringLiteral(BRAZDA_EXECUTABLE));
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start();
+    QVERIFY(program.waitForStarted());
+    QTest::qWait(2500); // the notice shows early in the start-up and waits for the clerk
+    QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+    QVERIFY2(program.waitForFinished(10000), "the program did not end within 10 s of SIGTERM");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
 }
 
 void TestProgram::documentThatCannotOpenIsReported_data()

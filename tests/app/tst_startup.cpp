@@ -160,10 +160,11 @@ void TestStartup::firstStartOnEmptyFolder()
     QCOMPARE(s.ReadDataText("INDEX", "IDVOL"), QStringLiteral("1"));
     QCOMPARE(s.ReadDataText("INDEX", "IDADEV"), QStringLiteral("1"));
 
-    QCOMPARE(
-        readAll(f.programFolder() + "/Log.txt"),
-        QStringLiteral("Creaza baza.\r\nFac Upgrade.\r\nExtrage modele.\r\nFac Pack.\r\nPack Log.\r\nRead "
-                       "LASTPACK.\r\nPack: VACUUM, ANALYZE.\r\n"));
+    QCOMPARE(readAll(f.programFolder() + "/Log.txt"),
+             QStringLiteral(
+                 "Creaza baza.\r\nFac Upgrade.\r\nStart Upgrade.\r\nUpgrade pas 1.\r\nUpgrade pas 2.\r\n"
+                 "Upgrade pas 3.\r\nUpgrade pas 4.\r\nUpgrade pas 5.\r\nIesire UpGrade.\r\nExtrage "
+                 "modele.\r\nFac Pack.\r\nPack Log.\r\nRead LASTPACK.\r\nPack: VACUUM, ANALYZE.\r\n"));
     QVERIFY(QFileInfo::exists(f.programFolder() + "/ico1.ico"));
     QVERIFY(QFileInfo(f.programFolder() + "/Manual.pdf").size() > 1000);
     for (int i = 1; i <= 7; ++i)

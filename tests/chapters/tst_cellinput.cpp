@@ -61,6 +61,7 @@ void TestCellInput::keystrokes_data()
     QTest::newRow("4b point") << "4b" << 2 << 1 << "." << true << "";
     QTest::newRow("4c total") << "4c" << 2 << 0 << "." << false << computed;
     QTest::newRow("5b trees point") << "5b" << 4 << 3 << "." << false << "";
+    QTest::newRow("5a point, truncated when accepted") << "5a" << 2 << 2 << "." << true << "";
     QTest::newRow("6 row 25") << "6" << 2 << 24 << "1" << false << computed;
     QTest::newRow("7 point") << "7" << 2 << 2 << "." << false << "";
     QTest::newRow("7 row 62 entered") << "7" << 3 << 61 << "4" << true << "";

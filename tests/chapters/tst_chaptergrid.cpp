@@ -11,9 +11,11 @@
 #include "support/testfolders.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -78,6 +80,21 @@ void go(ChapterGridView *grid, int row, int column)
     grid->setCurrentIndex(grid->model()->index(row, column));
 }
 
+// The clerk's keys at his pace: each key goes to whatever has the focus when it is typed, the
+// way the window system delivers it; "\t" is Tab, "\n" is Enter.
+void clerkTypes(const QString &keys, int delay)
+{
+    for (const QChar ch : keys) {
+        QWidget *focus = nullptr; // the focus window's focus widget, at the time of the key
+        if (ch == QLatin1Char('\t'))
+            QTest::keyClick(focus, Qt::Key_Tab, Qt::NoModifier, delay);
+        else if (ch == QLatin1Char('\n'))
+            QTest::keyClick(focus, Qt::Key_Return, Qt::NoModifier, delay);
+        else
+            QTest::keyClick(focus, ch.toLatin1(), Qt::NoModifier, delay);
+    }
+}
+
 QString shown(ChapterGridView *grid, int row, int column)
 {
     return grid->model()->index(row, column).data().toString();
@@ -91,6 +108,12 @@ class TestChapterGrid : public QObject
 private Q_SLOTS:
     void everyChapterPageIsThere();
     void clerkTypesChapter2aByKeyboard();
+    void keysLandWhereTheCursorStands_data();
+    void keysLandWhereTheCursorStands();
+    void valueTypedWithoutEnterIsKept_data();
+    void valueTypedWithoutEnterIsKept();
+    void pageOpensOnItsFirstEditableCell_data();
+    void pageOpensOnItsFirstEditableCell();
     void refusedKeysTellWhy();
     void leaseRowsFollowTheSetting_data();
     void leaseRowsFollowTheSetting();
@@ -159,6 +182,113 @@ void TestChapterGrid::clerkTypesChapter2aByKeyboard()
              QStringLiteral("Modificare la loc.MORII TIP 1 Vol.3 Poz.12 : POPESCU ION CAP.2A, randul 1"));
     QCOMPARE(r.stored("Cap2a", "LOC1", 1), qint64(0));
     QVERIFY(r.window->isEnabled());
+}
+
+void TestChapterGrid::keysLandWhereTheCursorStands_data()
+{
+    QTest::addColumn<int>("delay");
+    QTest::newRow("all at once") << 0;
+    QTest::newRow("faster than the save") << 15;
+    QTest::newRow("a save between every two keys") << 60;
+    QTest::newRow("a clerk's pace") << 180;
+}
+
+// Chapter 2a by the keys alone, saves running between the keys or not at all: every value lands
+// in the cell the cursor stood on, and every one is stored.
+void TestChapterGrid::keysLandWhereTheCursorStands()
+{
+    QFETCH(int, delay);
+    Register r;
+    QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+    ChapterRegisterPage *p = r.page(4);
+    ChapterGridView *grid = p->Grid;
+    go(grid, 6, 4); // row 07, "Localitate" ha
+    clerkTypes("1\t2", delay);
+    QTest::qWait(100); // the save of the hectares runs while the clerk is in the ares
+    auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(grid->model()->index(6, 5)));
+    QVERIFY(editor);
+    QCOMPARE(QApplication::focusWidget(), editor);
+    QCOMPARE(editor->text(), QStringLiteral("2"));
+    clerkTypes("5\n", delay);
+    go(grid, 0, 4); // row 01
+    clerkTypes("2\t50.5\n", delay);
+    QCOMPARE(grid->currentIndex(), grid->model()->index(1, 5)); // Enter went down from the ares
+    clerkTypes("7\t3\t12\n", delay); // row 02: 7 ari, then "Alte localitati" 3 ha 12 ari
+    QTRY_VERIFY(!p->SaveTime->isActive());
+    QCOMPARE(r.stored("Cap2a", "LOC7"), qint64(12500));
+    QCOMPARE(r.stored("Cap2a", "TOT7"), qint64(12500));
+    QCOMPARE(r.stored("Cap2a", "LOC1"), qint64(25050));
+    QCOMPARE(r.stored("Cap2a", "LOC2"), qint64(700));
+    QCOMPARE(r.stored("Cap2a", "ALTE2"), qint64(31200));
+    QCOMPARE(r.stored("Cap2a", "TOT18"), qint64(12500 + 25050 + 700 + 31200));
+    QCOMPARE(shown(grid, 6, 5), QStringLiteral("25.00"));
+    QCOMPARE(r.stored("Cap3", "S1"), qint64(12500 + 25050 + 700)); // row 10 "Localitate"
+}
+
+void TestChapterGrid::valueTypedWithoutEnterIsKept_data()
+{
+    QTest::addColumn<QString>("leaving");
+    QTest::newRow("another chapter's button") << "page";
+    QTest::newRow("the next household") << "household";
+    QTest::newRow("the window closed") << "close";
+}
+
+// Chapter 9 "Motocultoare": 2 typed and left without Enter.
+void TestChapterGrid::valueTypedWithoutEnterIsKept()
+{
+    QFETCH(QString, leaving);
+    Register r;
+    QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+    ChapterRegisterPage *p = r.page(18);
+    go(p->Grid, 7, 2);
+    clerkTypes("2", 0);
+    QVERIFY(p->Grid->indexWidget(p->Grid->currentIndex())); // still in the cell editor
+    if (leaving == QLatin1String("page")) {
+        QTest::mouseClick(r.window->But[15], Qt::LeftButton);
+        QCOMPARE(r.window->page(), 16);
+    } else if (leaving == QLatin1String("household")) {
+        QTest::mouseClick(r.window->Navigator[2], Qt::LeftButton);
+        QCOMPARE(r.window->currentRow(), 1);
+    } else {
+        r.window->reject();
+        r.window->afterClose();
+    }
+    QCOMPARE(r.stored("Cap9", "N8"), qint64(2));
+    QCOMPARE(r.stored("Cap9", "N8", 1), qint64(0));
+}
+
+void TestChapterGrid::pageOpensOnItsFirstEditableCell_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<qint64>("stored"); // 3 typed: hectares in square metres, or a head count
+    QTest::newRow("chapter 3, row 04") << 7 << "Cap3"
+                                       << "S4" << qint64(30000);
+    QTest::newRow("chapter 4a, row 02") << 8 << "Cap4a"
+                                        << "S2" << qint64(30000);
+    QTest::newRow("chapter 7, row 03") << 16 << "Cap7"
+                                       << "SEMI3" << qint64(3);
+}
+
+// After a chapter button the keys go to the first cell the clerk can type into, also when the
+// page was left from another cell.
+void TestChapterGrid::pageOpensOnItsFirstEditableCell()
+{
+    QFETCH(int, page);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(qint64, stored);
+    Register r;
+    QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+    ChapterRegisterPage *p = r.page(page);
+    go(p->Grid, 5, 0);
+    QTest::mouseClick(r.window->But[3], Qt::LeftButton);
+    QTest::mouseClick(r.window->But[page - 1], Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), p->Grid);
+    QVERIFY(p->Model->flags(p->Grid->currentIndex()) & Qt::ItemIsEditable);
+    clerkTypes("3\n", 0);
+    QTRY_COMPARE(r.stored(table, column), stored);
 }
 
 void TestChapterGrid::refusedKeysTellWhy()

@@ -93,6 +93,9 @@ void TestDatabase::engineErrorsAreExplainedInRomanian()
 
     // The program's own texts stay as they are.
     QCOMPARE(SqlError("Volumul nu mai exista.").message(), QStringLiteral("Volumul nu mai exista."));
+    QCOMPARE(SqlError::fromEngine("database or disk is full").message(),
+             QStringLiteral("Discul dosarului de date este plin sau nu poate fi scris; modificarea nu s-a "
+                            "facut.\rdatabase or disk is full"));
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

@@ -100,8 +100,9 @@ void TestTemplates::listsCarryExactlyTheirMarkers_data()
                                            "#Etaj1",       "#Apart1"}
                             << "landscape";
     QTest::newRow("Alonja") << Template::Alonja
-                            << QStringList{"#DBF", "#TARLA",   "#RAND",  "#BHI",   "#BAI",   "#BHE",
-                                           "#BAE", "#NRTARLA", "#NRCAD", "#CATEG", "#BLOCF", "#MENTIUNI"}
+                            << QStringList{"#GOSPODARIA", "#DBF",   "#TARLA",   "#RAND",    "#BHI",
+                                           "#BAI",        "#BHE",   "#BAE",     "#NRTARLA", "#NRCAD",
+                                           "#CATEG",      "#BLOCF", "#MENTIUNI"}
                             << "landscape";
     QTest::newRow("RapC1") << Template::RapC1
                            << QStringList{"#LOCALITATEA", "#TIPUL",   "#VOLUMUL", "#POZITIA", "#NUMEAF",

@@ -226,6 +226,27 @@ private Q_SLOTS:
         QTEST(result, "result");
     }
 
+    void enterAnswersTheDefault_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("result");
+        QTest::newRow("a question: Da") << int(BtnYesNo) << int(ResYes);
+        QTest::newRow("a question that deletes: Nu") << int(BtnYesNoDefaultNo) << int(ResNo);
+        QTest::newRow("no Nu to default to") << int(BtnOk | BtnDefaultNo) << int(ResOk);
+    }
+
+    // Enter at once answers with the default button, the one that has the focus.
+    void enterAnswersTheDefault()
+    {
+        QFETCH(int, buttons);
+        TErori dialog;
+        dialog.setBeep([] {});
+        const int result = runWith(dialog, buttons, MsgWarning, [](TErori &d) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &d, Qt::Key_Return);
+        });
+        QTEST(result, "result");
+    }
+
     void escapeAndCloseBoxAnswerCancel()
     {
         TErori dialog;

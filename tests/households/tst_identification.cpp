@@ -11,11 +11,11 @@
 #include "register/ui/registerwindow.h"
 #include "support/testfolders.h"
 #include "widgets/ui/combos.h"
+#include "widgets/ui/datebox.h"
 #include "widgets/ui/numericedit.h"
 #include "windowscript.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>

@@ -8,11 +8,11 @@
 #include "register/ui/registerwindow.h"
 #include "support/testfolders.h"
 #include "widgets/ui/combos.h"
+#include "widgets/ui/datebox.h"
 #include "widgets/ui/numericedit.h"
 #include "windowscript.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -48,6 +48,8 @@ private Q_SLOTS:
     void livingSpouseIsFoundOnlyAmongOthers();
     void duplicateCnpQuestionNamesTheOtherHousehold();
     void pageAddsThroughTheDialog();
+    void birthDateTypedIntoAnEmptyBox_data();
+    void birthDateTypedIntoAnEmptyBox();
     void pageAsksBeforeDeleting();
     void memberWithoutBirthDateShowsDash();
     void readOnlyClerkSeesNoEditingButtons();
@@ -513,6 +515,45 @@ void TestMembers::pageAddsThroughTheDialog()
     QCOMPARE(MemberRows(p.t.ctx.db, p.idid), QStringList({"1 POPESCU Ion 1", "2 POPESCU Maria Ioana 2"}));
     QCOMPARE(p.page->selectedRand(), 2);
     QVERIFY(p.window.ListaMembriM->toPlainText().contains("2. POPESCU Maria Ioana"));
+}
+
+void TestMembers::birthDateTypedIntoAnEmptyBox_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("stored");
+    QTest::newRow("with its dots") << "15.06.1990" << QDate(1990, 6, 15);
+    QTest::newRow("digits alone") << "15061990" << QDate(1990, 6, 15);
+    QTest::newRow("short day and month") << "1.6.1990" << QDate(1990, 6, 1);
+    QTest::newRow("nothing") << "" << QDate();
+    QTest::newRow("not a date") << "31.02.1990" << QDate();
+}
+
+// "Data nasterii" of a new member, empty as it opens, typed by the keys and stored.
+void TestMembers::birthDateTypedIntoAnEmptyBox()
+{
+    QFETCH(QString, typed);
+    Page3 p;
+    p.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&p.window));
+    QString shownAfterEnter;
+    const auto guard = ActOnDialog([&typed, &shownAfterEnter](QDialog *d) {
+        auto *dialog = qobject_cast<TOmAdd *>(d);
+        dialog->PrenumeE->setText("Maria");
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QVERIFY(dialog->DataNE->isEmpty());
+        dialog->DataNE->setFocus();
+        QTest::keyClicks(dialog->DataNE, typed);
+        QTest::keyClick(dialog->DataNE, Qt::Key_Return);
+        shownAfterEnter = dialog->DataNE->isEmpty() ? QString() : dialog->DataNE->text();
+        dialog->MemoreazaB->click();
+    });
+    p.page->AddClick();
+    QFETCH(QDate, stored);
+    QCOMPARE(shownAfterEnter, stored.isValid() ? stored.toString("dd.MM.yyyy") : QString());
+    QCOMPARE(MemberRows(p.t.ctx.db, p.idid).size(), 2);
+    QCOMPARE(p.t.ctx.db.scalar("SELECT DATAN FROM Cap1 WHERE IDID = ? AND RAND = 2", {p.idid}).toDate(),
+             stored);
 }
 
 void TestMembers::pageAsksBeforeDeleting()

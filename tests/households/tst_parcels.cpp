@@ -17,11 +17,11 @@
 #include "memberfixture.h"
 #include "register/ui/registerwindow.h"
 #include "support/testfolders.h"
+#include "widgets/ui/datebox.h"
 #include "widgets/ui/numericedit.h"
 #include "windowscript.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QImage>

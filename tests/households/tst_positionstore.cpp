@@ -19,6 +19,7 @@ private Q_SLOTS:
     void deletePosition();
     void rolIsNormalised_data();
     void rolIsNormalised();
+    void lastPositionSuggestion_data();
     void lastPositionSuggestion();
     void keyLeftByADeletedHouseholdIsUsedCleanly();
 };
@@ -267,13 +268,35 @@ void TestPositionStore::rolIsNormalised()
     QCOMPARE(NormalizeRol(typed), stored);
 }
 
+// Volume 1 holds position 1, volume 2 positions 1 to 4.
+void TestPositionStore::lastPositionSuggestion_data()
+{
+    QTest::addColumn<int>("accepted"); // the last position added, 0 for none
+    QTest::addColumn<int>("inVolume"); // 1 or 2, 0 when the setting names no volume
+    QTest::addColumn<int>("volume1");  // what a new position of each volume is offered
+    QTest::addColumn<int>("volume2");
+    QTest::newRow("nothing remembered: the next free") << 0 << 0 << 2 << 5;
+    QTest::newRow("4 added in volume 2") << 4 << 2 << 2 << 5;
+    QTest::newRow("1 added in volume 1") << 1 << 1 << 2 << 5;
+    QTest::newRow("an insertion at 2 of volume 2 proposes 3") << 2 << 2 << 2 << 3;
+    QTest::newRow("an older setting without its volume") << 6 << 0 << 7 << 7;
+}
+
 void TestPositionStore::lastPositionSuggestion()
 {
+    QFETCH(int, accepted);
+    QFETCH(int, inVolume);
     TestContext t;
-    QCOMPARE(SuggestedPosition(t.ctx.settings), 0);
-    RememberPosition(t.ctx.settings, 41);
-    QCOMPARE(SuggestedPosition(t.ctx.settings), 42);
-    QCOMPARE(t.ctx.settings.ReadMachineSetting("ULTIMAPOZ"), QStringLiteral("42"));
+    const QList<qint64> volumes{MakeVolume(t.ctx, Vol("MORII", 1, 1), {1}),
+                                MakeVolume(t.ctx, Vol("MORII", 1, 2), {1, 2, 3, 4})};
+    if (accepted > 0 && inVolume > 0)
+        RememberPosition(t.ctx.settings, accepted, volumes.at(inVolume - 1));
+    else if (accepted > 0)
+        t.ctx.settings.WriteMachineSetting("ULTIMAPOZ", QString::number(accepted + 1));
+    QTEST(SuggestedPosition(t.ctx, volumes.at(0)), "volume1");
+    QTEST(SuggestedPosition(t.ctx, volumes.at(1)), "volume2");
+    if (inVolume > 0)
+        QCOMPARE(t.ctx.settings.ReadMachineSetting("ULTIMAPOZ"), QString::number(accepted + 1));
 }
 
 // Rows an older version left under the key of a deleted household, after the key counter was

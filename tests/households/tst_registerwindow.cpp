@@ -49,8 +49,9 @@ struct Register
     }
 };
 
+// Fills the volume dialog and saves it: with its button, or with Enter in its last field.
 void fillVolume(QDialog *d, const QString &locality, const QString &volume, const QString &capacity,
-                const QString &first, const QString &siruta = QString())
+                const QString &first, const QString &siruta = QString(), bool enterInLastField = false)
 {
     auto *dialog = qobject_cast<TVolAdd *>(d);
     QVERIFY(dialog);
@@ -59,7 +60,10 @@ void fillVolume(QDialog *d, const QString &locality, const QString &volume, cons
     dialog->VolumE->setText(volume);
     dialog->NrFileE->setText(capacity);
     dialog->PozStartE->setText(first);
-    dialog->MemoreazaB->click();
+    if (enterInLastField)
+        QTest::keyClick(dialog->PozStartE, Qt::Key_Return);
+    else
+        dialog->MemoreazaB->click();
 }
 
 } // namespace
@@ -181,7 +185,7 @@ void TestRegisterWindow::addVolumeThroughTheDialog()
             auto *dialog = qobject_cast<TVolAdd *>(d);
             QCOMPARE(dialog->TitluL->text(), QStringLiteral("Adaugare volum nou"));
             QVERIFY(dialog->RenumC->isHidden());
-            fillVolume(d, "  Morii  ", "1", "100", "1", "1234");
+            fillVolume(d, "  Morii  ", "1", "100", "1", "1234", true);
         },
         &leftOpen);
     w.listPage()->AddVolB->click();

@@ -11,12 +11,12 @@
 #include "reports/ui/adeverintaf.h"
 #include "reports/ui/defadev.h"
 #include "support/testfolders.h"
+#include "widgets/ui/datebox.h"
 #include "widgets/ui/numericedit.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -71,6 +71,8 @@ private Q_SLOTS:
     void modelHoldsTownHallAndChapterLines();
     void addTypeKeepsNoRowWithoutModel();
     void numbersAreTakenOnlyWhenIssued();
+    void typedNumberContinuesThePaperNumbering();
+    void animalsOfTheFirstSemesterAloneAreToldFromJuly();
     void failedIssueTakesNoNumber();
     void windowChecksBeforeIssuing();
     void twoProcessesNeverShareANumber();
@@ -308,11 +310,84 @@ void TestCertificates::numbersAreTakenOnlyWhenIssued()
     QCOMPARE(t.ctx.counters.PeekId("NRADEV"), 43);
     QCOMPARE(t.ctx.settings.ReadMachineSetting("RAIntocmit"), QStringLiteral("Elena Vasile"));
     const QStringList log = LogTexts(t.ctx.db);
-    QCOMPARE(log.count("Eliberare Adeverinta POPESCU I. Ion."), 2);
+    QCOMPARE(log.count("Eliberare Adeverinta nr. 41 POPESCU I. Ion."), 1);
+    QCOMPARE(log.count("Eliberare Adeverinta nr. 42 POPESCU I. Ion."), 1);
     QCOMPARE(progress.maximum, 20);
     QVERIFY(progress.steps >= 17);
     QVERIFY(messages.shown.isEmpty());
     SetDocumentOpener({});
+}
+
+// A town hall continuing its paper register types the next number; a number given out is refused.
+void TestCertificates::typedNumberContinuesThePaperNumbering()
+{
+    TestContext t;
+    ScriptedMessages messages;
+    RecordedProgress progress;
+    QStringList opened;
+    SetDocumentOpener([&opened](const QString &path) {
+        opened << readText(path);
+        return true;
+    });
+    SetTownHall(t.ctx);
+    const CertificateHousehold h = MakeCertificateHousehold(t.ctx);
+    CertificateStore(t.ctx).AddType(everyChapter("APIA"));
+    t.ctx.counters.SetId("NRADEV", 41);
+    TAdeverintaF window(t.ctx);
+    window.prepare(h.idid, h.year);
+    window.Intocmit->setText("Elena Vasile");
+    const auto issueAs = [&window](const QString &number) {
+        window.NrAdev->selectAll();
+        QTest::keyClick(window.NrAdev, Qt::Key_Delete);
+        QTest::keyClicks(window.NrAdev, number);
+        window.ListButonClick();
+    };
+    issueAs("1500");
+    QCOMPARE(opened.size(), 1);
+    QVERIFY(opened.last().contains("Nr. 1500 din"));
+    QCOMPARE(window.NrAdev->text(), QStringLiteral("1501"));
+    QCOMPARE(t.ctx.counters.PeekId("NRADEV"), 1501);
+    issueAs("41"); // never given: the counter stays past the largest
+    QCOMPARE(opened.size(), 2);
+    QVERIFY(opened.last().contains("Nr. 41 din"));
+    QCOMPARE(t.ctx.counters.PeekId("NRADEV"), 1501);
+    QVERIFY(messages.shown.isEmpty());
+    issueAs("1500");
+    QCOMPARE(opened.size(), 2);
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown[0].text,
+             QStringLiteral("Numarul 1500 a fost dat deja altei adeverinte; adeverinta "
+                            "nu a fost eliberata.\rUrmatorul numar nefolosit este 1501."));
+    QCOMPARE(window.NrAdev->text(), QStringLiteral("1501"));
+    QCOMPARE(t.ctx.counters.PeekId("NRADEV"), 1501);
+    QCOMPARE(LogTexts(t.ctx.db).filter("Eliberare Adeverinta").size(), 2);
+    SetDocumentOpener({});
+}
+
+// From July the certificate reads the second-semester column: the window tells the clerk when
+// the animals stand only in the first one.
+void TestCertificates::animalsOfTheFirstSemesterAloneAreToldFromJuly()
+{
+    TestContext t;
+    const CertificateHousehold h = MakeCertificateHousehold(t.ctx);
+    // Empties a semester's column of chapter 7, its totals too.
+    const auto empty = [&](const QString &column) {
+        QStringList sets;
+        for (int r = 1; r <= ChapterCatalogue::instance().chapter("7")->rowCount(); ++r)
+            sets << QStringLiteral("%1%2 = 0").arg(column).arg(r);
+        t.ctx.db.exec("UPDATE Cap7 SET " + sets.join(", ") + " WHERE IDID = ? AND ANUL = ?",
+                      {h.idid, h.year});
+    };
+    const auto told = [&](const QDate &today) {
+        return CertificateTexts(t.ctx.db, h.idid, h.year, today).AnimalsOnlyInTheOtherSemester(today);
+    };
+    QVERIFY(!told(QDate(2010, 7, 1))); // both semesters filled
+    empty("SEMII");                    // the household's animals in the first semester alone
+    QVERIFY(told(QDate(2010, 7, 1)));
+    QVERIFY(told(QDate(2010, 12, 31)));
+    QVERIFY(!told(QDate(2010, 6, 30))); // the first half reads the first column
+    empty("SEMI");
+    QVERIFY(!told(QDate(2010, 7, 1))); // no animals at all: nothing to tell
 }
 
 void TestCertificates::failedIssueTakesNoNumber()
@@ -555,7 +630,9 @@ void TestCertificates::twoProcessesNeverShareANumber()
     }
     QCOMPARE(numbers.size(), 2 * each);
     QCOMPARE(t.ctx.counters.PeekId("NRADEV"), 2 * each + 1);
-    QCOMPARE(LogTexts(t.ctx.db).count("Eliberare Adeverinta POPESCU I. Ion."), 2 * each);
+    const QStringList issued =
+        LogTexts(t.ctx.db).filter(QRegularExpression("^Eliberare Adeverinta nr. \\d+ POPESCU I. Ion.$"));
+    QCOMPARE(issued.size(), 2 * each);
 }
 
 int main(int argc, char **argv)

@@ -4,6 +4,7 @@
 
 #include "../households/memberfixture.h"
 #include "../households/windowscript.h"
+#include "admin/adminsettings.h"
 #include "documents/templates.h"
 #include "documents/workbook.h"
 #include "files/documents.h"
@@ -149,6 +150,9 @@ void TestPrintouts::volumeIndexInBothOrders()
         {"TUDOR", "Ion"}, {"ȘERBAN", "Ana"}, {"ANDREI", "Vasile"}, {"SANDU", "Maria"}, {"POPA", "Dan"}};
     for (int i = 0; i < ids.size(); ++i)
         NameHead(c.t.ctx, ids[i], heads[i][0], heads[i][1]);
+    AdminIdentity town = ReadAdminIdentity(c.t.ctx.settings);
+    town.comuna = QStringLiteral("BRAZDA");
+    WriteAdminIdentity(c.t.ctx.settings, town);
     c.open();
     c.window->selectRow(2);
     runOpis(c, OpisOrder(order));
@@ -161,6 +165,7 @@ void TestPrintouts::volumeIndexInBothOrders()
 
     SheetText sheet(result);
     QCOMPARE(sheet.markers(), QStringList());
+    QCOMPARE(sheet.at(1, 1), QStringLiteral("PRIMARIA BRAZDA"));
     QVERIFY(!sheet.find("MORII").isNull());
     QVERIFY(!sheet.find("3").isNull()); // the volume
     const QPoint first = sheet.find(names.first());

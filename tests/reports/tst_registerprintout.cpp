@@ -174,6 +174,7 @@ void TestRegisterPrintout::documentReadBack()
     }
     AppContext &ctx = m_t->ctx;
     TExportXLSModel engine(ctx.folders.ProgramFolder);
+    engine.setTownHall(QStringLiteral("BRAZDA"));
     const QString path = m_dir.filePath("POZ0.rtf");
     const RegisterPrintoutFiles files = WriteRegisterPrintout(ctx.db, engine, ctx.folders.DataFolder, m_idid,
                                                               2012, {}, "Prahova", path, false);
@@ -209,6 +210,9 @@ void TestRegisterPrintout::documentReadBack()
         QCOMPARE(sheetText.count(tarla), n <= 14 ? 0 : 1);
     }
     QVERIFY(sheetText.contains(QStringLiteral("|20|")));
+    // The town hall and the household the sheet continues head it.
+    QVERIFY(sheetText.startsWith(QStringLiteral("PRIMARIA BRAZDA|")));
+    QVERIFY(sheetText.contains(QStringLiteral("loc. Măgura TIP 1 Vol. 3 Poz. 1234 - ȘTEFĂNESCU Ion|")));
     QVERIFY(text.contains(QStringLiteral("Măgura")));
     QVERIFY(text.contains(QStringLiteral("Nota {\\b INJECTAT} \\par sfarsit")));
     // No placeholder of the form is left, whatever the household lacks.

@@ -13,6 +13,7 @@
 #include "households/volumestore.h"
 #include "register/ui/registerwindow.h"
 #include "support/testfolders.h"
+#include "widgets/ui/datebox.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -188,6 +189,30 @@ BRAZDA_SCREEN(unitDialog, "members-legal-person-dialog")
     dialog.prepare(ReadIdentification(t.ctx.db, ids[4], QStringLiteral("2010")), ids[4], 4,
                    QStringLiteral("2010"));
     SaveWidget(&dialog, outDir, QStringLiteral("members-legal-person-dialog"));
+}
+
+BRAZDA_SCREEN(unitDialog3, "members-legal-person-dialog-type3")
+{
+    TestContext t;
+    const QList<qint64> ids = FillCommune(t.ctx);
+    TModiIdentif2 dialog(t.ctx);
+    dialog.prepare(ReadIdentification(t.ctx.db, ids[4], QStringLiteral("2010")), ids[4], 3,
+                   QStringLiteral("2010"));
+    SaveWidget(&dialog, outDir, QStringLiteral("members-legal-person-dialog-type3"));
+}
+
+BRAZDA_SCREEN(memberDialogCalendar, "members-member-dialog-calendar")
+{
+    TestContext t;
+    const QList<qint64> ids = FillCommune(t.ctx);
+    MemberStore store(t.ctx, ids[0], QStringLiteral("2010"));
+    TOmAdd dialog;
+    dialog.ResetMemberDialog();
+    MemberCheckContext context;
+    dialog.prepare(QStringLiteral("Adaugare membru"), &store, context, -1, QStringLiteral("5"));
+    dialog.show();
+    dialog.DataNE->showCalendar(); // an empty box: the calendar opens at today
+    SaveWidget(&dialog, outDir, QStringLiteral("members-member-dialog-calendar"));
 }
 
 BRAZDA_SCREEN(memberDialog, "members-member-dialog")

@@ -40,6 +40,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -147,9 +148,14 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
     TLogView logView(ctx);
     TEvidente registerWindow(ctx);
     QObject::connect(&instance, &SingleInstance::activationRequested, &main, &TForm3::bringToFront);
-    QObject::connect(&endSignals, &EndSignals::endRequested, &main, [&main] {
+    // Before the main window shows, the start-up's own windows are closed as they come and the
+    // run skips the main window (below).
+    std::unique_ptr<QTimer> startupCloser;
+    QObject::connect(&endSignals, &EndSignals::endRequested, &main, [&main, &startupCloser] {
         if (main.isVisible())
-            EndWithoutQuestions(main); // before the window shows, the run skips it (below)
+            EndWithoutQuestions(main);
+        else if (!startupCloser)
+            startupCloser = CloseWindowsAsTheyCome();
     });
     splash.show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -164,6 +170,7 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
     if (QFile::exists(QStringLiteral(":/update/UpGrade")))
         options.carriedUpdater = QStringLiteral(":/update/UpGrade");
     const bool ready = startup.run(options);
+    startupCloser.reset();
     QApplication::restoreOverrideCursor();
     splash.hide();
     if (startup.endsForUpdate())

@@ -111,3 +111,15 @@ void EndWithoutQuestions(TForm3 &main)
 {
     CloseOver(QPointer<TForm3>(&main), CloseAttempts);
 }
+
+std::unique_ptr<QTimer> CloseWindowsAsTheyCome()
+{
+    auto closer = std::make_unique<QTimer>();
+    closer->setInterval(10);
+    QObject::connect(closer.get(), &QTimer::timeout, closer.get(), [] {
+        if (QWidget *top = QApplication::activeModalWidget())
+            top->close();
+    });
+    closer->start();
+    return closer;
+}

@@ -2,7 +2,10 @@
 
 #include <QObject>
 
+#include <memory>
+
 class QSocketNotifier;
+class QTimer;
 class TForm3;
 
 // The session's end (SIGTERM, SIGHUP: logout, shutdown) turned into an event of the program, so
@@ -32,3 +35,6 @@ private:
 // Closes the windows shown over the main window as their own close would (a question open there
 // gets the answer of closing it), then the main window without the automatic-backup question.
 void EndWithoutQuestions(TForm3 &main);
+// Before the main window shows: every modal window (a notice of the start-up) is closed as it
+// comes, as long as the returned timer lives, so that the start-up runs to its end.
+std::unique_ptr<QTimer> CloseWindowsAsTheyCome();

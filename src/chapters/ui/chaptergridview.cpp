@@ -270,6 +270,39 @@ void ChapterGridView::fitRowHeights(int width)
     }
 }
 
+bool ChapterGridView::commitOpenEditor()
+{
+    if (state() != EditingState)
+        return false;
+    QWidget *editor = indexWidget(currentIndex());
+    if (!editor)
+        return false;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+QModelIndex ChapterGridView::firstEditable() const
+{
+    for (int r = 0; r < m_model.rowCount(); ++r)
+        for (int c = 0; c < m_model.columnCount(); ++c)
+            if (m_model.flags(m_model.index(r, c)) & Qt::ItemIsEditable)
+                return m_model.index(r, c);
+    return {};
+}
+
+void ChapterGridView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                  const QList<int> &roles)
+{
+    // A save shows its computed values while the clerk may already be typing in the next cell:
+    // an open editor keeps his keys, and what it holds is stored when he leaves it.
+    if (topLeft != bottomRight) {
+        viewport()->update();
+        return;
+    }
+    QTableView::dataChanged(topLeft, bottomRight, roles);
+}
+
 void ChapterGridView::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);

@@ -66,6 +66,11 @@ public:
     ChapterGridModel &chapterModel() { return m_model; }
     // Column widths and row heights for the chapter's labels and titles.
     void fitToChapter();
+    // Accepts the text of the cell editor still open, as if the clerk had pressed Enter where he
+    // stands; false when no editor was open.
+    bool commitOpenEditor();
+    // The first cell the clerk can type into, top to bottom, left to right (invalid when none).
+    QModelIndex firstEditable() const;
 
 Q_SIGNALS:
     void message(const QString &text);
@@ -73,6 +78,8 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

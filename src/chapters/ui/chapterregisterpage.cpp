@@ -108,9 +108,10 @@ QWidget *ChapterRegisterPage::buildTitle()
 
 template <typename Work> bool ChapterRegisterPage::busy(Work work)
 {
-    // The busy window takes the focus away; the clerk goes on typing where he was.
+    // The window stays enabled: a disabled window would take the focus from the cell editor the
+    // clerk is typing in and close it. His keys wait in the queue until the save is done.
     const QPointer<QWidget> focus = QApplication::focusWidget();
-    m_window.BeginBusy(2);
+    m_window.BeginBusy(2, RegisterHost::KeepInput);
     bool done = true;
     try {
         work();
@@ -147,6 +148,9 @@ void ChapterRegisterPage::loadHousehold(qint64 idid, const QString &year)
     m_window.BeginBusy(2);
     loadShown();
     m_window.EndBusy();
+    // The clerk types on where the page shows its cell.
+    if (Grid && Grid->isVisible())
+        Grid->setFocus(Qt::OtherFocusReason);
 }
 
 void ChapterRegisterPage::loadShown()
@@ -167,21 +171,23 @@ void ChapterRegisterPage::loadShown()
     Grid->setUpdatesEnabled(true);
     if (PicturePanel)
         PicturePanel->setHousehold(m_target.idid, m_target.year);
-    if (was.isValid())
-        Grid->setCurrentIndex(Model->index(was.row(), was.column())); // the clerk stays in his cell
-    if (!Grid->currentIndex().isValid()) {
-        // The first cell the clerk can type into.
-        for (int r = 0; r < Model->rowCount() && !Grid->currentIndex().isValid(); ++r)
-            for (int c = 0; c < Model->columnCount(); ++c)
-                if (Model->flags(Model->index(r, c)) & Qt::ItemIsEditable) {
-                    Grid->setCurrentIndex(Model->index(r, c));
-                    break;
-                }
-    }
+    // Another household on the same page: the clerk stays in his cell; a page just opened
+    // starts at the first cell he can type into.
+    const QModelIndex stay = was.isValid() ? Model->index(was.row(), was.column()) : QModelIndex();
+    if (stay.isValid() && (Model->flags(stay) & Qt::ItemIsEditable))
+        Grid->setCurrentIndex(stay);
+    else if (const QModelIndex first = Grid->firstEditable(); first.isValid())
+        Grid->setCurrentIndex(first);
+    else if (stay.isValid())
+        Grid->setCurrentIndex(stay);
 }
 
 bool ChapterRegisterPage::savePending()
 {
+    // A value typed without Enter is accepted before the page, the household or the window is
+    // left: the page buttons and the navigator take no focus, so nothing else would close it.
+    if (Grid)
+        Grid->commitOpenEditor();
     if (!SaveTime || !SaveTime->isActive())
         return true;
     return SalvareGrila();
@@ -191,6 +197,8 @@ void ChapterRegisterPage::closePage()
 {
     if (SaveTime)
         SaveTime->stop();
+    if (Grid)
+        Grid->setCurrentIndex(QModelIndex()); // opened again, the page starts at its first cell
     m_target = SaveTarget{};
     m_edited = EditedCell{};
     m_shown = ChapterData();

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace {
 
@@ -14,37 +15,45 @@ QWidget *DialogParent()
     return QApplication::activeWindow();
 }
 
-// The platform's dialogs, used when no script is installed: the desktop's own (GTK, portal)
-// where its Qt platform theme offers them, Qt's otherwise, translated by the program.
+// One file dialog: the desktop's own (GTK, portal) where its Qt platform theme offers it, Qt's
+// otherwise, translated by the program and with Romanian month and day names in its dates.
+bool RunFileDialog(QFileDialog::FileMode mode, QFileDialog::AcceptMode accept, const QString &title,
+                   const QString &start, const QString &filter, QString *chosen)
+{
+    QFileDialog dialog(DialogParent(), title, start, filter);
+    dialog.setLocale(QLocale(QLocale::Romanian, QLocale::Romania));
+    dialog.setFileMode(mode);
+    dialog.setAcceptMode(accept);
+    if (mode == QFileDialog::Directory)
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    const QString file = dialog.selectedFiles().constFirst();
+    if (file.isEmpty())
+        return false;
+    *chosen = file;
+    return true;
+}
+
+// The platform's dialogs, used when no script is installed.
 class PlatformChoosers : public ChooserSink
 {
 public:
     bool chooseFolder(const QString &title, const QString &start, QString *chosen) override
     {
-        const QString folder =
-            QFileDialog::getExistingDirectory(DialogParent(), title, start, QFileDialog::ShowDirsOnly);
-        if (folder.isEmpty())
-            return false;
-        *chosen = folder;
-        return true;
+        return RunFileDialog(QFileDialog::Directory, QFileDialog::AcceptOpen, title, start, QString(),
+                             chosen);
     }
     bool chooseOpenFile(const QString &title, const QString &start, const QString &filter,
                         QString *chosen) override
     {
-        const QString file = QFileDialog::getOpenFileName(DialogParent(), title, start, filter);
-        if (file.isEmpty())
-            return false;
-        *chosen = file;
-        return true;
+        return RunFileDialog(QFileDialog::ExistingFile, QFileDialog::AcceptOpen, title, start, filter,
+                             chosen);
     }
     bool chooseSaveFile(const QString &title, const QString &start, const QString &filter,
                         QString *chosen) override
     {
-        const QString file = QFileDialog::getSaveFileName(DialogParent(), title, start, filter);
-        if (file.isEmpty())
-            return false;
-        *chosen = file;
-        return true;
+        return RunFileDialog(QFileDialog::AnyFile, QFileDialog::AcceptSave, title, start, filter, chosen);
     }
 };
 

@@ -137,6 +137,7 @@ void TErori::placeButtons(int buttons)
     const QList<MessageButtonSlot> all = MessageButtonLayout(BtnYes | BtnNo | BtnCancel | BtnOk);
     const QList<MessageButtonSlot> shown = MessageButtonLayout(buttons);
     QPushButton *first = nullptr;
+    QPushButton *no = nullptr;
     for (int i = 0; i < all.size(); ++i) {
         QPushButton *b = m_buttons[i];
         b->setDefault(false);
@@ -148,8 +149,12 @@ void TErori::placeButtons(int buttons)
             b->show();
             if (!first)
                 first = b;
+            if (slot.bit == BtnNo)
+                no = b;
         }
     }
+    if (no && (buttons & BtnDefaultNo))
+        first = no;
     if (first) {
         first->setDefault(true);
         first->setFocus(Qt::OtherFocusReason);

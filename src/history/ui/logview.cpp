@@ -70,7 +70,7 @@ TLogView::TLogView(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ct
     layout->addWidget(Header);
     layout->addWidget(Grid, 1);
     layout->addLayout(buttons);
-    resize(820, 520);
+    resize(1000, 560);
 }
 
 void TLogView::load(Database &db)
@@ -113,8 +113,10 @@ void TLogView::fitColumns()
 {
     Grid->resizeColumnToContents(0);
     Grid->resizeColumnToContents(1);
-    // The action takes about two thirds of the grid; the operator the narrow rest.
-    Grid->setColumnWidth(2, Grid->viewport()->width() * 2 / 3);
+    // The action takes about two thirds of the grid, or what its texts need to show whole (the
+    // row number at their end included); the operator the narrow rest.
+    Grid->resizeColumnToContents(2);
+    Grid->setColumnWidth(2, qMax(Grid->viewport()->width() * 2 / 3, Grid->columnWidth(2)));
 }
 
 void TLogView::showEvent(QShowEvent *event)

@@ -410,7 +410,7 @@ void HouseholdListPage::DeleteVolumeClick()
     if (Mesaj(title,
               QStringLiteral("Doriti sa stergeti Volumul ") + VolumC->currentText() +
                   QStringLiteral(" din ") + LocalitC->currentText() + QStringLiteral(" ??"),
-              BtnYesNo, MsgWarning) != ResYes)
+              BtnYesNoDefaultNo, MsgWarning) != ResYes)
         return;
     if (Mesaj(title,
               QStringLiteral("ATENTIE !") + LineBreak + QStringLiteral("Il stergem de tot de tot !!") +
@@ -513,7 +513,7 @@ void HouseholdListPage::AddPositionClick()
         return;
     }
     // The suggestion for the next new position follows only a position that was stored.
-    RememberPosition(m_ctx.settings, in.position);
+    RememberPosition(m_ctx.settings, in.position, choice->idvol);
     m_window.EndBusy();
     RequeryHouseholds();
     m_window.selectHousehold(idid);
@@ -575,7 +575,7 @@ void HouseholdListPage::DeletePositionClick()
                   QStringLiteral(" din Volumul ") + list->text(row, QStringLiteral("VOLUM")) +
                   QStringLiteral(" loc.") + list->text(row, QStringLiteral("LOCALIT")) +
                   QStringLiteral(" ??"),
-              BtnYesNo, MsgConfirmation) != ResYes)
+              BtnYesNoDefaultNo, MsgConfirmation) != ResYes)
         return;
     const bool renumber = Mesaj(title, QStringLiteral("Dupa stergere, renumerotam pozitiile urmatoare?"),
                                 BtnYesNo, MsgConfirmation) == ResYes;

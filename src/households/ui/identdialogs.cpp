@@ -9,6 +9,7 @@
 #include "households/ui/cnpedit.h"
 #include "text/textutil.h"
 #include "widgets/ui/combos.h"
+#include "widgets/ui/datebox.h"
 #include "widgets/ui/enternext.h"
 #include "widgets/ui/numericedit.h"
 #include "widgets/ui/uppercase.h"
@@ -16,7 +17,6 @@
 #include "widgets/ui/dialogbuttons.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -44,10 +44,11 @@ void addRow(QGridLayout *grid, int row, const QList<QPair<QString, QWidget *>> &
     grid->setColumnStretch(3, 2);
 }
 
-// A box wide enough for what it may hold (up to about 24 characters).
+// A box wide enough for what it may hold (up to about 20 characters; longer texts scroll), so
+// that the widest dialog still fits a 1280 x 720 screen.
 void sizeFor(QWidget *box, int maxLength)
 {
-    box->setMinimumWidth(qMin(maxLength, 24) * 8 + 16);
+    box->setMinimumWidth(qMin(maxLength, 20) * 8 + 16);
 }
 
 bool isEnter(QEvent *event)
@@ -106,6 +107,8 @@ QComboBox *IdentDialogBase::county(const QString &column)
     auto *combo = new QComboBox(this);
     combo->addItems(CountyNames);
     combo->setMaxVisibleItems(16);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(12);
     m_boxes.insert(column, combo);
     return combo;
 }
@@ -137,11 +140,8 @@ void IdentDialogBase::buildPerson()
     PrenumeE = text(QString(), 32, false);
     SexC = new QComboBox(this);
     SexC->addItems({QStringLiteral("M"), QStringLiteral("F")});
-    DataNE = new QDateEdit(this);
-    DataNE->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    DataNE->setCalendarPopup(true);
+    DataNE = new DateBox(this);
     DataNE->setMinimumDate(NoDate);
-    DataNE->setSpecialValueText(QStringLiteral(" "));
     DecedatC = new QComboBox(this);
     DecedatC->addItems({QStringLiteral("NU"), QStringLiteral("DA")});
     for (QWidget *small : {static_cast<QWidget *>(SexC), static_cast<QWidget *>(DecedatC)})
@@ -469,7 +469,7 @@ TModiIdentif2::TModiIdentif2(AppContext &ctx, QWidget *parent) : IdentDialogBase
     addRow(ug, 4,
            {{QStringLiteral("Etaj"), list(QStringLiteral("ETAJ3"), 8)},
             {QStringLiteral("Apart."), text(QStringLiteral("APART3"), 8)}});
-    addRow(ug, 5, {{QStringLiteral("Cod unic de identificare. (CNP-CUI-CF)"), cnp(QStringLiteral("CUIR"))}});
+    addRow(ug, 5, {{QStringLiteral("Cod unic de identificare.\n(CNP-CUI-CF)"), cnp(QStringLiteral("CUIR"))}});
     addRow(ug, 6, {{QStringLiteral("Nr.unic de identificare ID:"), text(QStringLiteral("NUIR"), 12)}});
     pairLocality(QStringLiteral("LOC3"), QStringLiteral("SIRUTA3"), true);
 

@@ -10,7 +10,7 @@
 
 class AppContext;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
@@ -33,7 +33,7 @@ public:
     QLineEdit *InitE = nullptr;
     QLineEdit *PrenumeE = nullptr;
     QComboBox *SexC = nullptr;
-    QDateEdit *DataNE = nullptr;
+    DateBox *DataNE = nullptr;
     QComboBox *DecedatC = nullptr;
     QPushButton *MemoreazaB = nullptr;
     QPushButton *InchideB = nullptr;

@@ -6,13 +6,13 @@
 #include "households/ui/cnpedit.h"
 #include "text/textutil.h"
 #include "widgets/ui/combos.h"
+#include "widgets/ui/datebox.h"
 #include "widgets/ui/dialogbuttons.h"
 #include "widgets/ui/enternext.h"
 #include "widgets/ui/numericedit.h"
 #include "widgets/ui/uppercase.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,11 +55,8 @@ TOmAdd::TOmAdd(QWidget *parent) : QDialog(parent)
     CNPE->setMinimumWidth(150);
     SexC = new QComboBox(this);
     SexC->addItems({QStringLiteral("M"), QStringLiteral("F")});
-    DataNE = new QDateEdit(this);
-    DataNE->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    DataNE->setCalendarPopup(true);
+    DataNE = new DateBox(this);
     DataNE->setMinimumDate(NoDate);
-    DataNE->setSpecialValueText(QStringLiteral(" "));
     RudenieC = new QComboBox(this);
     RudenieC->addItems(RelationTexts());
     RudenieC->setMaxVisibleItems(12);
@@ -67,7 +64,6 @@ TOmAdd::TOmAdd(QWidget *parent) : QDialog(parent)
     DecedatC->addItems({QStringLiteral("NU"), QStringLiteral("DA")});
     for (QWidget *small : {static_cast<QWidget *>(SexC), static_cast<QWidget *>(DecedatC)})
         small->setMaximumWidth(80);
-    DataNE->setMaximumWidth(150);
     MentiuniM = new QPlainTextEdit(this);
     MentiuniM->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MentiuniM->setFixedHeight(70);

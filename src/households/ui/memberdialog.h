@@ -6,7 +6,7 @@
 #include <optional>
 
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -48,7 +48,7 @@ public:
     QLineEdit *PrenumeE = nullptr;
     TCNPEdit *CNPE = nullptr;
     QComboBox *SexC = nullptr;
-    QDateEdit *DataNE = nullptr;
+    DateBox *DataNE = nullptr;
     QComboBox *RudenieC = nullptr;
     QComboBox *DecedatC = nullptr;
     QPlainTextEdit *MentiuniM = nullptr;

@@ -251,8 +251,8 @@ void MembersPage::DeleteClick()
         Mesaj(title, QStringLiteral("Nu puteti sterge Capul de gospodarie!"), BtnOk, MsgError);
         return;
     }
-    if (Mesaj(title, QStringLiteral("Doriti sa stergeti pe ") + MemberName(m) + QStringLiteral("?"), BtnYesNo,
-              MsgConfirmation) != ResYes)
+    if (Mesaj(title, QStringLiteral("Doriti sa stergeti pe ") + MemberName(m) + QStringLiteral("?"),
+              BtnYesNoDefaultNo, MsgConfirmation) != ResYes)
         return;
     try {
         MemberStore(m_ctx, m_idid, m_year).DeleteMember(m);

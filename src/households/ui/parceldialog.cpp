@@ -7,13 +7,13 @@
 #include "feedback/ui/hints.h"
 #include "text/textutil.h"
 #include "widgets/ui/combos.h"
+#include "widgets/ui/datebox.h"
 #include "widgets/ui/dialogbuttons.h"
 #include "widgets/ui/enternext.h"
 #include "widgets/ui/numericedit.h"
 #include "widgets/ui/uppercase.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -70,12 +70,8 @@ TParcelaAdd::TParcelaAdd(AppContext &ctx, QWidget *parent) : QDialog(parent), m_
     MakeUpperCase(ActC, 45);
     NrActE = new QLineEdit(this);
     MakeUpperCase(NrActE, 15);
-    DataE = new QDateEdit(this);
-    DataE->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    DataE->setCalendarPopup(true);
+    DataE = new DateBox(this);
     DataE->setMinimumDate(NoDate);
-    DataE->setSpecialValueText(QStringLiteral(" "));
-    DataE->setMaximumWidth(150);
     TitulariM = new QPlainTextEdit(this);
     TitulariM->setFixedHeight(72);
     MentiuniM = new QPlainTextEdit(this);

@@ -9,7 +9,7 @@
 
 class AppContext;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -65,7 +65,7 @@ public:
     TNumericF *RandE = nullptr;
     QComboBox *ActC = nullptr;
     QLineEdit *NrActE = nullptr;
-    QDateEdit *DataE = nullptr;
+    DateBox *DataE = nullptr;
     QPlainTextEdit *TitulariM = nullptr;
     QPlainTextEdit *MentiuniM = nullptr;
     QComboBox *TarlaC = nullptr;

@@ -402,8 +402,8 @@ void ParcelsPage::DeleteClick()
         return;
     const QString title = QStringLiteral("Stergere Parcela");
     const Parcel seen = m_model->parcels().at(m_model->rowOfRand(rand));
-    if (Mesaj(title, QStringLiteral("Doriti sa stergeti parcela de la randul %1?").arg(rand), BtnYesNo,
-              MsgConfirmation) != ResYes)
+    if (Mesaj(title, QStringLiteral("Doriti sa stergeti parcela de la randul %1?").arg(rand),
+              BtnYesNoDefaultNo, MsgConfirmation) != ResYes)
         return;
     const bool deleted = runChange(title, 9, rand, [&] {
         ParcelStore(m_ctx, m_idid, m_year).DeleteParcel(seen);
@@ -484,8 +484,8 @@ void ParcelsPage::StergePozaClick()
     const int rand = selectedRand();
     if (m_idid < 0 || rand == 0 || m_readOnly)
         return;
-    if (Mesaj(QStringLiteral("Stergere poza"), QStringLiteral("Doriti sa stergeti poza atasata?"), BtnYesNo,
-              MsgConfirmation) != ResYes)
+    if (Mesaj(QStringLiteral("Stergere poza"), QStringLiteral("Doriti sa stergeti poza atasata?"),
+              BtnYesNoDefaultNo, MsgConfirmation) != ResYes)
         return;
     runChange(QStringLiteral("Stergere poza"), 2, rand, [&] {
         ParcelStore(m_ctx, m_idid, m_year).ClearPicture(rand);

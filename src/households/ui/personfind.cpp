@@ -56,7 +56,7 @@ private:
 TOmFind::TOmFind(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 {
     setWindowTitle(QStringLiteral("Cautare"));
-    resize(1320, 640);
+    resize(1240, 640); // within a 1280 x 720 screen
     m_model = new PersonSearchModel(this);
 
     auto *title = new QLabel(QStringLiteral("Cautare pozitie dupa membri"), this);
@@ -127,7 +127,7 @@ TOmFind::TOmFind(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
     Grid->setAlternatingRowColors(true);
     Grid->horizontalHeader()->setSectionsClickable(true);
     Grid->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {305, 205, 95, 40, 55, 60, 55, 115, 170, 180};
+    const int widths[] = {270, 190, 95, 40, 55, 60, 55, 110, 150, 150};
     for (int c = 0; c < PersonSearchModel::ColumnCount; ++c)
         Grid->setColumnWidth(c, widths[c]);
 

@@ -33,12 +33,28 @@ bool PictureViewer::showPicture(const QString &path)
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull())
-        return false;
     QSize room(1000, 750);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         room = room.boundedTo(screen->availableSize() * 0.85);
+    // A large photograph is read at the size it is shown, where its format allows.
+    const QSize full = reader.size();
+    if (full.isValid() && (full.width() > room.width() || full.height() > room.height()))
+        reader.setScaledSize(full.scaled(room, Qt::KeepAspectRatio));
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        const qint64 bytes = full.isValid() ? qint64(full.width()) * full.height() * 4 : 0;
+        if (bytes <= qint64(QImageReader::allocationLimit()) * 1024 * 1024)
+            return false;
+        // A picture, but too large for the memory Qt lets a picture take.
+        Mesaj(QStringLiteral("Afisare Poza"),
+              QStringLiteral("Poza ") + PictureFileName(path) +
+                  QStringLiteral(" este prea mare (%1 x %2 puncte) ca sa poata fi aratata aici; fisierul a "
+                                 "ramas neschimbat. Deschideti-o cu un alt program sau micsorati-o.")
+                      .arg(full.width())
+                      .arg(full.height()),
+              BtnOk, MsgWarning);
+        return true;
+    }
     const QPixmap pixmap = QPixmap::fromImage(image);
     ImageL->setPixmap(pixmap.size().boundedTo(room) == pixmap.size()
                           ? pixmap
@@ -157,8 +173,8 @@ void BuildingPicturePanel::StergeClick()
 {
     if (m_idid < 0 || m_readOnly)
         return;
-    if (Mesaj(QStringLiteral("Stergere poza"), QStringLiteral("Doriti sa stergeti poza atasata?"), BtnYesNo,
-              MsgConfirmation) != ResYes)
+    if (Mesaj(QStringLiteral("Stergere poza"), QStringLiteral("Doriti sa stergeti poza atasata?"),
+              BtnYesNoDefaultNo, MsgConfirmation) != ResYes)
         return;
     try {
         ClearBuildingPicture(m_ctx, m_idid, m_year);

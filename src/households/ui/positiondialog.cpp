@@ -3,6 +3,7 @@
 #include "context/appcontext.h"
 #include "feedback/messages.h"
 #include "feedback/ui/hints.h"
+#include "text/romanian.h"
 #include "widgets/ui/combos.h"
 #include "widgets/ui/dialogbuttons.h"
 #include "widgets/ui/enternext.h"
@@ -84,7 +85,7 @@ void TModiROL::ResetPositionDialog(const QStringList &localities, const QStringL
 {
     LocalitC->clear();
     QStringList sorted = localities;
-    sorted.sort();
+    SortRomanian(sorted);
     LocalitC->addItems(sorted);
     LocalitC->setCurrentIndex(LocalitC->count() > 0 ? 0 : -1);
     VolumC->clear();
@@ -127,7 +128,7 @@ void TModiROL::prepare(const QString &title, qint64 idid, bool fixedVolume, qint
          {static_cast<QWidget *>(LocalitC), static_cast<QWidget *>(TipRAC), static_cast<QWidget *>(VolumC)})
         list->setEnabled(!fixedVolume);
     if (idid == -1)
-        PozitiaE->setText(QString::number(SuggestedPosition(m_ctx.settings)));
+        PozitiaE->setText(QString::number(SuggestedPosition(m_ctx, idvol)));
     if (fixedVolume)
         PozitiaE->setFocus();
     else

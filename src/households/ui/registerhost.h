@@ -23,7 +23,10 @@ public:
     // The widget pages and their dialogs take as parent.
     virtual QWidget *pageParent() = 0;
 
-    virtual void BeginBusy(int maximum) = 0;
+    // Whether the busy window refuses the clerk's input (disabled) or keeps its focus where it is
+    // (short work on the user-interface thread, during which his keys wait in the queue).
+    enum BusyInput { BlockInput, KeepInput };
+    virtual void BeginBusy(int maximum, BusyInput input = BlockInput) = 0;
     virtual void StepBusy() = 0;
     virtual void EndBusy() = 0;
     // The window's bar as the household operations report their steps.

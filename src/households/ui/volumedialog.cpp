@@ -95,7 +95,8 @@ TVolAdd::TVolAdd(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
         }
     });
     connect(MemoreazaB, &QPushButton::clicked, this, &TVolAdd::memoreazaClick);
-    EnterMovesNext({LocalitC, TipRAC, SirutaC, VolumE, NrFileE, PozStartE, RenumC});
+    // Enter in the last field shown saves the volume.
+    EnterMovesNextThenPresses({LocalitC, TipRAC, SirutaC, VolumE, NrFileE, PozStartE, RenumC}, MemoreazaB);
 }
 
 void TVolAdd::FillVolumeLists(const QList<QPair<QString, QString>> &localityCodes)

@@ -1,5 +1,6 @@
 #include "register/ui/registerwindow.h"
 
+#include "admin/adminsettings.h"
 #include "chapters/catalogue.h"
 #include "context/appcontext.h"
 #include "db/sqlerror.h"
@@ -61,7 +62,7 @@ QLabel *captionLabel(const QString &text, QWidget *parent)
 TEvidente::TEvidente(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 {
     setWindowTitle(QStringLiteral("Evidenta gospodarii"));
-    resize(1100, 720);
+    resize(1100, 680); // with its title bar within a 1280 x 720 screen
     m_list = new HouseholdList(this);
 
     auto *middle = new QHBoxLayout;
@@ -103,6 +104,7 @@ TExportXLSModel &TEvidente::reports()
         m_reports->setProgressHook([] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     }
     m_reports->setProgramFolder(m_ctx.folders.ProgramFolder);
+    m_reports->setTownHall(ReadAdminIdentity(m_ctx.settings).comuna);
     return *m_reports;
 }
 
@@ -250,9 +252,9 @@ QWidget *TEvidente::buildPageButtons()
         b->setCheckable(true);
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::NoFocus);
+        // The checked button is not bold: its caption keeps its width and shows whole.
         b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 3px 6px; }"
-                                        "QPushButton:checked { background: #365F9C; color: white;"
-                                        " font-weight: bold; }"));
+                                        "QPushButton:checked { background: #365F9C; color: white; }"));
         b->setEnabled(k == 1);
 
         m_pageButtons->addButton(b, k);
@@ -429,9 +431,10 @@ void TEvidente::ClosePage()
 
 // ---- busy state -----------------------------------------------------------------------------
 
-void TEvidente::BeginBusy(int maximum)
+void TEvidente::BeginBusy(int maximum, BusyInput input)
 {
-    setEnabled(false);
+    if (input == BlockInput)
+        setEnabled(false);
     if (!m_busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     m_busy = true;

@@ -50,7 +50,7 @@ public:
     void afterClose();
 
     QWidget *pageParent() override { return this; }
-    void BeginBusy(int maximum) override;
+    void BeginBusy(int maximum, BusyInput input = BlockInput) override;
     void StepBusy() override;
     void EndBusy() override;
     // The window's bar as the household operations report their steps.

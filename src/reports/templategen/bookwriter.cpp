@@ -67,29 +67,30 @@ struct Format
 };
 
 const Format Formats[StyleCount] = {
-    {0, 0, 0, 0, ""},                                                                    // Plain
-    {0, 2, 0, 0, "horizontal=\"center\" vertical=\"center\""},                           // Title
-    {0, 1, 0, 0, "horizontal=\"center\" vertical=\"center\""},                           // Subtitle
-    {0, 1, 0, 0, ""},                                                                    // Bold
-    {0, 0, 0, 0, "horizontal=\"right\""},                                                // LabelRight
-    {0, 1, 0, 0, "horizontal=\"left\""},                                                 // Value
-    {0, 4, 2, 1, "horizontal=\"center\" vertical=\"center\" wrapText=\"1\""},            // Header
-    {0, 3, 0, 1, "horizontal=\"center\" vertical=\"center\""},                           // Numbering
-    {0, 0, 0, 1, "horizontal=\"left\" vertical=\"center\" indent=\"1\""},                // Text
-    {0, 0, 0, 1, "horizontal=\"center\" vertical=\"center\""},                           // TextCenter
-    {0, 0, 0, 1, "horizontal=\"left\" vertical=\"center\" wrapText=\"1\" indent=\"1\""}, // TextWrap
-    {0, 1, 0, 1, "horizontal=\"left\" vertical=\"center\" wrapText=\"1\" indent=\"1\""}, // TextBold
-    {0, 0, 0, 1, "vertical=\"center\""},                                                 // Integer
-    {164, 0, 0, 1, "horizontal=\"center\" vertical=\"center\""},                         // Date
-    {2, 0, 0, 1, "vertical=\"center\""},                                                 // Dec2
-    {166, 0, 0, 1, "vertical=\"center\""},                                               // Dec3
-    {165, 0, 0, 1, "vertical=\"center\""},                                               // Dec4
-    {0, 1, 0, 1, "vertical=\"center\""},                                                 // TotalLabel
-    {0, 1, 0, 1, "vertical=\"center\""},                                                 // TotalInteger
-    {2, 1, 0, 1, "vertical=\"center\""},                                                 // TotalDec2
-    {165, 1, 0, 1, "vertical=\"center\""},                                               // TotalDec4
-    {0, 3, 0, 0, ""},                                                                    // Note
-    {0, 1, 0, 0, "horizontal=\"center\" vertical=\"center\" wrapText=\"1\""},            // Heading
+    {0, 0, 0, 0, ""},                                                                       // Plain
+    {0, 2, 0, 0, "horizontal=\"center\" vertical=\"center\""},                              // Title
+    {0, 1, 0, 0, "horizontal=\"center\" vertical=\"center\""},                              // Subtitle
+    {0, 1, 0, 0, ""},                                                                       // Bold
+    {0, 0, 0, 0, "horizontal=\"right\""},                                                   // LabelRight
+    {0, 1, 0, 0, "horizontal=\"left\""},                                                    // Value
+    {0, 4, 2, 1, "horizontal=\"center\" vertical=\"center\" wrapText=\"1\""},               // Header
+    {0, 3, 0, 1, "horizontal=\"center\" vertical=\"center\""},                              // Numbering
+    {0, 0, 0, 1, "horizontal=\"left\" vertical=\"center\" indent=\"1\""},                   // Text
+    {0, 0, 0, 1, "horizontal=\"center\" vertical=\"center\""},                              // TextCenter
+    {0, 0, 0, 1, "horizontal=\"left\" vertical=\"center\" wrapText=\"1\" indent=\"1\""},    // TextWrap
+    {0, 1, 0, 1, "horizontal=\"left\" vertical=\"center\" wrapText=\"1\" indent=\"1\""},    // TextBold
+    {0, 0, 0, 1, "vertical=\"center\""},                                                    // Integer
+    {164, 0, 0, 1, "horizontal=\"center\" vertical=\"center\""},                            // Date
+    {2, 0, 0, 1, "vertical=\"center\""},                                                    // Dec2
+    {166, 0, 0, 1, "vertical=\"center\""},                                                  // Dec3
+    {165, 0, 0, 1, "vertical=\"center\""},                                                  // Dec4
+    {0, 1, 0, 1, "vertical=\"center\""},                                                    // TotalLabel
+    {0, 1, 0, 1, "vertical=\"center\""},                                                    // TotalInteger
+    {2, 1, 0, 1, "vertical=\"center\""},                                                    // TotalDec2
+    {165, 1, 0, 1, "vertical=\"center\""},                                                  // TotalDec4
+    {0, 3, 0, 0, ""},                                                                       // Note
+    {0, 1, 0, 0, "horizontal=\"center\" vertical=\"center\" wrapText=\"1\""},               // Heading
+    {0, 0, 0, 1, "horizontal=\"left\" vertical=\"center\" shrinkToFit=\"1\" indent=\"1\""}, // TextShrink
 };
 
 std::string stylesXml()

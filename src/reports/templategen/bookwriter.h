@@ -32,8 +32,9 @@ enum Style : int {
     TotalInteger,
     TotalDec2,
     TotalDec4,
-    Note,    // small italic
-    Heading, // bold, centred, wrapped: a long title
+    Note,       // small italic
+    Heading,    // bold, centred, wrapped: a long title
+    TextShrink, // bordered text shrunk to its cell: a long name keeps its row's height
     StyleCount
 };
 

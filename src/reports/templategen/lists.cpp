@@ -131,12 +131,14 @@ std::vector<TemplateBook> ListBooks()
         books.push_back({"model", name, plan.title, {ListSheet(plan)}});
     };
 
-    add("opis", list("Opis", "OPISUL VOLUMULUI",
-                     {{"Localitatea:", "#LOCALIT"}, {"Tipul registrului:", "#TIP"}, {"Volumul:", "#VOLUM"}},
-                     {col("Pozitia", "#POZ", 8, TextCenter),
-                      col("Numele si prenumele capului gospodariei /\nDenumirea", "#NUMEAF", 38),
-                      col("Adresa", "#ADRESAAF", 40), col("Rol nominal\nunic", "#ROL", 11, TextCenter)},
-                     false));
+    add("opis",
+        list("Opis", "OPISUL VOLUMULUI",
+             {{"Localitatea:", "#LOCALIT"}, {"Tipul registrului:", "#TIP"}, {"Volumul:", "#VOLUM"}},
+             {col("Pozitia", "#POZ", 8, TextCenter),
+              // A long name or address is shrunk into its cell, never over the next row.
+              col("Numele si prenumele capului gospodariei /\nDenumirea", "#NUMEAF", 38, TextShrink),
+              col("Adresa", "#ADRESAAF", 40, TextShrink), col("Rol nominal\nunic", "#ROL", 11, TextCenter)},
+             false));
 
     {
         std::vector<ListColumn> c{nrCrt(),
@@ -163,7 +165,7 @@ std::vector<TemplateBook> ListBooks()
 
     add("alonja",
         list("Alonja", "Cap. 2 b) IDENTIFICAREA PE PARCELE A TERENURILOR AFLATE IN PROPRIETATE - continuare",
-             {},
+             {{"Gospodaria:", "#GOSPODARIA"}},
              {col("Denumirea parcelei /\ntarlalei", "#TARLA", 24), col("Cod\nrand", "#RAND", 6, TextCenter),
               col("ha", "#BHI", 6, Integer, "Suprafata\nintravilan"),
               col("ari", "#BAI", 7, Dec2, "Suprafata\nintravilan"),
@@ -220,9 +222,9 @@ std::vector<TemplateBook> ListBooks()
         c << col("Localitatea", "#LOCALIT", 16) << col("TIP", "#TIPRA", 5, TextCenter)
           << col("Volum", "#VOLUM", 6, TextCenter) << col("Pozitia", "#POZ", 7, TextCenter)
           << col("ROL", "#ROL", 7, TextCenter) << col("Denumire\ngospodarie", "#NUME1", 24)
-          << col("Denumire\ntarla", "#TARLA", 14) << col("Numar\ntarla", "#NRTARLA", 7, TextCenter)
+          << col("Denumire\ntarla", "#TARLA", 18) << col("Numar\ntarla", "#NRTARLA", 7, TextCenter)
           << col("Parcela\nnumarul", "#NRPARC", 8, TextCenter)
-          << totalled(col("Categoria", "#CATEGS", 14), "TOTAL")
+          << totalled(col("Categoria", "#CATEGS", 19), "TOTAL")
           << totalled(col("Suprafata\nintrav. -ha-", "#SUPINC", 10, Dec4))
           << totalled(col("Suprafata\nextrav. -ha-", "#SUPEXC", 10, Dec4))
           << totalled(col("Arendas", "#ARENDAT", 18, Dec4), "={#SUPINC}+{#SUPEXC}")

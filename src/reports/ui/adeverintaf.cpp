@@ -12,13 +12,13 @@
 #include "reports/ui/defadev.h"
 #include "reports/ui/venituri.h"
 #include "text/textutil.h"
+#include "widgets/ui/datebox.h"
 #include "widgets/ui/dialogbuttons.h"
 #include "widgets/ui/enternext.h"
 #include "widgets/ui/numericedit.h"
 #include "widgets/ui/uppercase.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -35,12 +35,9 @@ namespace {
 constexpr int MentionsWidth = 250;
 const QString IntocmitKey = QStringLiteral("RAIntocmit");
 
-QDateEdit *dateBox(QWidget *parent)
+DateBox *dateBox(QWidget *parent)
 {
-    auto *box = new QDateEdit(parent);
-    box->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    box->setCalendarPopup(true);
-    return box;
+    return new DateBox(parent);
 }
 
 QComboBox *personBox(QWidget *parent)
@@ -81,8 +78,9 @@ TAdeverintaF::TAdeverintaF(AppContext &ctx, QWidget *parent) : QDialog(parent), 
     NrAdev = new TNumericF(this);
     NrAdev->setMaskInt(10);
     NrAdev->setMaskZec(0);
-    NrAdev->setReadOnly(true);
-    NrAdev->setToolTip(QStringLiteral("Numarul pe care il va primi urmatoarea adeverinta eliberata."));
+    NrAdev->setToolTip(QStringLiteral("Numarul pe care il va primi urmatoarea adeverinta eliberata; "
+                                      "se poate schimba, de exemplu pentru a continua numerotarea din "
+                                      "registrul pe hartie."));
     NrAdev->setMaximumWidth(110);
     DataAdev = dateBox(this);
     NrChit = new TNumericF(this);
@@ -284,6 +282,11 @@ void TAdeverintaF::ListButonClick()
     req.year = m_year;
     req.typeName = TipAdev->currentText();
     req.date = DataAdev->date();
+    req.number = NrAdev->text().trimmed().toLongLong();
+    if (req.number <= 0) {
+        WarnAt(NrAdev, QStringLiteral("Scrieti numarul adeverintei!"));
+        return;
+    }
     req.receiptNumber = NrChit->text().toLongLong();
     req.receiptDate = DataChit->date();
     req.titular = Titular->currentText();
@@ -295,6 +298,15 @@ void TAdeverintaF::ListButonClick()
     req.serveste = Serveste->text();
     req.intocmit = Intocmit->text();
 
+    if (CertificateTexts(m_ctx.db, m_idid, m_year, req.today).AnimalsOnlyInTheOtherSemester(req.today) &&
+        Mesaj(QStringLiteral("Listare Adeverinta"),
+              QStringLiteral("Din iulie adeverinta arata animalele din coloana \"sem. II\" a Cap. 7, care "
+                             "este goala pentru anul %1; animalele sunt trecute doar la \"sem. I\", asa ca "
+                             "adeverinta va spune ca gospodaria nu detine animale.\rCompletati Cap. 7 "
+                             "pentru semestrul II sau continuati asa.\rContinuam listarea?")
+                  .arg(m_year),
+              BtnYesNo, MsgWarning) != ResYes)
+        return;
     SetProgressText(QStringLiteral("Caut datele..."));
     SetProgressMaximum(20);
     ShowProgress();
@@ -306,6 +318,15 @@ void TAdeverintaF::ListButonClick()
               QStringLiteral("Modelul ") + result.path +
                   QStringLiteral(" nu exista!\rStergeti Adeverinta si creati-o din nou!"),
               BtnOk, MsgError);
+        return;
+    case IssueResult::NumberUsed:
+        Mesaj(QStringLiteral("Listare Adeverinta"),
+              QStringLiteral("Numarul %1 a fost dat deja altei adeverinte; adeverinta nu a fost "
+                             "eliberata.\rUrmatorul numar nefolosit este %2.")
+                  .arg(result.number)
+                  .arg(m_store.PeekNumber()),
+              BtnOk, MsgWarning);
+        showNextNumber();
         return;
     case IssueResult::Failed:
         Mesaj(QStringLiteral("Listare Adeverinta"),
@@ -355,8 +376,8 @@ void TAdeverintaF::DeleteModelClick()
     }
     const QString name = TipAdev->currentText();
     if (Mesaj(QStringLiteral("Stergere Adeverinta"),
-              QStringLiteral("Doriti sa stergeti adeverinta ") + name + QStringLiteral(" ?"), BtnYesNo,
-              MsgConfirmation) != ResYes)
+              QStringLiteral("Doriti sa stergeti adeverinta ") + name + QStringLiteral(" ?"),
+              BtnYesNoDefaultNo, MsgConfirmation) != ResYes)
         return;
     try {
         m_store.DeleteType(name);

@@ -7,7 +7,7 @@
 
 class AppContext;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -51,9 +51,9 @@ public:
     QPushButton *BitBtn1 = nullptr;
     QPushButton *Button1 = nullptr;
     TNumericF *NrAdev = nullptr;
-    QDateEdit *DataAdev = nullptr;
+    DateBox *DataAdev = nullptr;
     TNumericF *NrChit = nullptr;
-    QDateEdit *DataChit = nullptr;
+    DateBox *DataChit = nullptr;
     QComboBox *Titular = nullptr;
     QComboBox *Titular2 = nullptr;
     QComboBox *Calitate = nullptr;

@@ -141,7 +141,8 @@ void TDefAdev::resetTemplateClick()
         Mesaj(title, QStringLiteral("Matrita este deja cea originala!"), BtnOk, MsgError);
         return;
     }
-    if (Mesaj(title, QStringLiteral("Doriti sa stergem matrita existenta?"), BtnYesNo, MsgWarning) != ResYes)
+    if (Mesaj(title, QStringLiteral("Doriti sa stergem matrita existenta?"), BtnYesNoDefaultNo, MsgWarning) !=
+        ResYes)
         return;
     if (QFile::remove(path))
         Mesaj(title, QStringLiteral("Matrita a fost inlocuita cu cea originala!"), BtnOk, MsgInformation);

@@ -1,5 +1,6 @@
 #include "reports/ui/parcellistwindow.h"
 
+#include "admin/adminsettings.h"
 #include "context/appcontext.h"
 #include "documents/exportxlsmodel.h"
 #include "documents/workbookerror.h"
@@ -56,7 +57,7 @@ TParcele::TParcele(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ct
 {
     setObjectName(QStringLiteral("TParcele"));
     setWindowTitle(Title);
-    resize(1180, 720);
+    resize(1180, 680); // with its title bar within a 1280 x 720 screen
     auto *layout = new QVBoxLayout(this);
 
     auto *search = new QGroupBox(QStringLiteral("Cautari dupa diverse criterii"), this);
@@ -273,6 +274,7 @@ void TParcele::ListButClick()
         m_reports->setProgressHook([] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     }
     m_reports->setProgramFolder(m_ctx.folders.ProgramFolder);
+    m_reports->setTownHall(ReadAdminIdentity(m_ctx.settings).comuna);
     const int remembered = currentNrcrt();
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);

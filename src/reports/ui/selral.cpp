@@ -168,6 +168,7 @@ void ShowRegisterPrintout(AppContext &ctx, TSelRAL &window)
     }
     const AdminIdentity identity = ReadAdminIdentity(ctx.settings);
     TExportXLSModel engine(ctx.folders.ProgramFolder);
+    engine.setTownHall(identity.comuna);
     RegisterPrintoutFiles files;
     SetProgressText(QStringLiteral("Pregatesc datele..."));
     SetProgressMaximum(1);

@@ -35,7 +35,8 @@ QList<QWidget *> KeyTargets(QWidget *field)
 class EnterChain : public QObject
 {
 public:
-    EnterChain(const QList<QWidget *> &chain, QObject *parent) : QObject(parent)
+    EnterChain(const QList<QWidget *> &chain, QAbstractButton *done, QObject *parent)
+        : QObject(parent), m_done(done)
     {
         for (QWidget *w : chain)
             m_chain << w;
@@ -50,6 +51,10 @@ public:
             return false;
         const int n = int(m_chain.size());
         for (int k = 1; k < n; ++k) {
+            if (at + k == n && m_done && m_done->isVisible() && m_done->isEnabled()) {
+                m_done->click(); // the last field: the form is finished
+                return true;
+            }
             QWidget *next = m_chain[(at + k) % n];
             if (Reachable(next)) {
                 next->setFocus(Qt::TabFocusReason);
@@ -69,6 +74,7 @@ private:
     }
 
     QList<QPointer<QWidget>> m_chain;
+    QPointer<QAbstractButton> m_done;
 };
 
 class EnterButton : public QObject
@@ -93,9 +99,14 @@ private:
 
 void EnterMovesNext(const QList<QWidget *> &chain)
 {
+    EnterMovesNextThenPresses(chain, nullptr);
+}
+
+void EnterMovesNextThenPresses(const QList<QWidget *> &chain, QAbstractButton *done)
+{
     if (chain.isEmpty() || !chain.first())
         return;
-    auto *filter = new EnterChain(chain, chain.first());
+    auto *filter = new EnterChain(chain, done, chain.first());
     for (QWidget *w : chain)
         if (w)
             for (QWidget *target : KeyTargets(w))
