@@ -3,6 +3,7 @@
 #include "context/appcontext.h"
 #include "feedback/ui/hints.h"
 #include "support/httpsserver.h"
+#include "support/signingkey.h"
 #include "support/testfolders.h"
 #include "support/whenmodal.h"
 #include "updates/suggestion.h"
@@ -39,25 +40,6 @@ struct Started
     QStringList arguments;
     QString folder;
     QProcessEnvironment environment;
-};
-
-struct TestKey
-{
-    TestKey()
-    {
-        QVERIFY(sodium_init() >= 0);
-        crypto_sign_keypair(pk, sk);
-    }
-    QByteArray publicKey() const { return QByteArray(reinterpret_cast<const char *>(pk), sizeof pk); }
-    QByteArray sign(const QByteArray &content) const
-    {
-        unsigned char sig[crypto_sign_BYTES];
-        crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char *>(content.constData()),
-                             content.size(), sk);
-        return QByteArray(reinterpret_cast<const char *>(sig), sizeof sig);
-    }
-    unsigned char pk[crypto_sign_PUBLICKEYBYTES];
-    unsigned char sk[crypto_sign_SECRETKEYBYTES];
 };
 
 class RecordedHints : public HintSink
