@@ -1,11 +1,18 @@
 #include "db/schema.h"
 #include "exchange/takeover.h"
+#include "exchange/ui/takeoverwindows.h"
+#include "households/windowscript.h"
 #include "settings/settings.h"
 #include "support/dbfwriter.h"
 #include "support/testfolders.h"
 #include "text/cp1250.h"
+#include "widgets/ui/numericedit.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
@@ -331,6 +338,11 @@ private Q_SLOTS:
     void failingHouseholdLeftOutAndResumable();
     void declinedOrEmptyWritesNothing_data();
     void declinedOrEmptyWritesNothing();
+    void volumeWindow_data();
+    void volumeWindow();
+    void orderDialog_data();
+    void orderDialog();
+    void windowsDriveTheTakeOver();
 };
 
 void TestTakeOver::folderCheck()
@@ -687,6 +699,117 @@ void TestTakeOver::declinedOrEmptyWritesNothing()
     QCOMPARE(ReadTakeOverState(ctx().settings).taken, 0);
     if (how == "old")
         QCOMPARE(m_messages->shown.last().text, QStringLiteral("Baza de date nu contine nimic concret!"));
+}
+
+void TestTakeOver::volumeWindow_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("button"); // "enter", "continua", "opreste"
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("25 continues") << "25"
+                                  << "continua" << true << "25" << false;
+    QTest::newRow("Enter continues") << "120"
+                                     << "enter" << true << "120" << false;
+    QTest::newRow("24 is too few") << "24"
+                                   << "continua" << false << "24" << true;
+    QTest::newRow("three digits at most") << "4005"
+                                          << "continua" << true << "400" << false;
+    QTest::newRow("letters are refused") << "3a0"
+                                         << "continua" << true << "30" << false;
+    QTest::newRow("stop") << "40"
+                          << "opreste" << false << "40" << false;
+}
+
+// The volume window as the clerk types in it: the focus is in the number box, whose text is the
+// number that follows; fewer than 25 positions are refused at the box and the window stays.
+void TestTakeOver::volumeWindow()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, button);
+    RecordedHints hints;
+    TVolSet w;
+    w.showVolume("MORII", "1", 3);
+    QCOMPARE(w.NrPozF->text(), QStringLiteral("0"));
+    bool leftOpen = false;
+    const auto guard = ActOnDialog(
+        [&](QDialog *) {
+            QCOMPARE(QApplication::focusWidget(), w.NrPozF);
+            QTest::keyClicks(QApplication::focusWidget(), typed);
+            if (button == "enter")
+                QTest::keyClick(w.NrPozF, Qt::Key_Return);
+            else
+                (button == "continua" ? w.ContinuaBut : w.OpresteBut)->click();
+        },
+        &leftOpen);
+    QTEST(w.AskVolumeSize(), "accepted");
+    QTEST(w.NrPozF->text(), "box");
+    QFETCH(bool, warned);
+    QCOMPARE(leftOpen, warned);
+    QCOMPARE(hints.shown.size() == 1 && hints.shown.first().control == w.NrPozF &&
+                 hints.shown.first().text == QStringLiteral("Sunt prea putine pozitii intr-un registru!"),
+             warned);
+    QCOMPARE(w.VolL->text(), QStringLiteral("3"));
+}
+
+void TestTakeOver::orderDialog_data()
+{
+    QTest::addColumn<int>("downs");
+    QTest::addColumn<QString>("button"); // "preia", "inchide", "escape"
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("criterion");
+    QTest::newRow("first item, Preia") << 0 << "preia" << true << 0;
+    QTest::newRow("street order, Preia") << 1 << "preia" << true << 1;
+    QTest::newRow("Escape") << 1 << "escape" << false << 1;
+    QTest::newRow("Inchide") << 0 << "inchide" << false << 0;
+}
+
+void TestTakeOver::orderDialog()
+{
+    QFETCH(int, downs);
+    QFETCH(QString, button);
+    TPreluareMod w;
+    QCOMPARE(w.Criteriu->count(), 2);
+    QCOMPARE(w.Criteriu->itemText(1), QStringLiteral("Localitate, TIP, strada, numar 2009"));
+    const auto guard = ActOnDialog([&](QDialog *) {
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(w.Criteriu, Qt::Key_Down);
+        if (button == "escape")
+            QTest::keyClick(w.Criteriu, Qt::Key_Escape);
+        else
+            (button == "preia" ? w.PreiaBut : w.CloseBut)->click();
+    });
+    QTEST(w.AskTakeOverOrder(), "accepted");
+    QTEST(w.Criteriu->currentIndex(), "criterion");
+}
+
+// The whole take-over through the real windows: the clerk chooses the street order and types
+// the number of positions of each volume.
+void TestTakeOver::windowsDriveTheTakeOver()
+{
+    writeFolder(OldFolder());
+    TakeOverWindows windows;
+    QStringList seen;
+    std::vector<std::unique_ptr<QTimer>> guards; // one for each window in turn
+    std::function<void(QDialog *)> act;
+    act = [&](QDialog *d) {
+        if (d == &windows.order) {
+            QTest::keyClick(windows.order.Criteriu, Qt::Key_Down);
+            windows.order.PreiaBut->click();
+        } else {
+            seen << windows.volume.LocalitL->text() + "/" + windows.volume.TipL->text() + "/" +
+                        windows.volume.VolL->text();
+            QTest::keyClicks(windows.volume.NrPozF, seen.size() == 1 ? "27" : "31");
+            QTest::keyClick(windows.volume.NrPozF, Qt::Key_Return);
+        }
+        guards.push_back(ActOnDialog(act));
+    };
+    guards.push_back(ActOnDialog(act));
+    QVERIFY(TakeOver(ctx(), windows, false));
+    QCOMPARE(seen, QStringList({"MORII/1/1", "VALEA/3/1"}));
+    QCOMPARE(places(), QStringList({"MORII 1 1/27.1 R3", "MORII 1 1/27.2 R2", "MORII 1 1/27.3 R1",
+                                    "VALEA 3 1/31.1 R4"}));
 }
 
 QTEST_MAIN(TestTakeOver)
