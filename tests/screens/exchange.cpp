@@ -139,5 +139,12 @@ BRAZDA_SCREEN(takeOverScreens, "take-over of the previous edition")
     progress.show();
     QApplication::processEvents();
     SaveWidget(&progress, outDir, "exchange_takeover_progress");
+    // All three on the screen at once, for a look at the real display.
+    order.move(40, 40);
+    volume.move(560, 40);
+    progress.move(40, 360);
+    order.show();
+    volume.show();
+    HoldOnScreen();
     progress.hide();
 }
