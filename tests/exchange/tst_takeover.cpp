@@ -2,6 +2,7 @@
 #include "exchange/takeover.h"
 #include "exchange/ui/takeoverwindows.h"
 #include "households/windowscript.h"
+#include "register/ui/registerwindow.h"
 #include "settings/settings.h"
 #include "support/dbfwriter.h"
 #include "support/testfolders.h"
@@ -343,6 +344,8 @@ private Q_SLOTS:
     void orderDialog_data();
     void orderDialog();
     void windowsDriveTheTakeOver();
+    void registerWindowOpening_data();
+    void registerWindowOpening();
 };
 
 void TestTakeOver::folderCheck()
@@ -810,6 +813,54 @@ void TestTakeOver::windowsDriveTheTakeOver()
     QCOMPARE(seen, QStringList({"MORII/1/1", "VALEA/3/1"}));
     QCOMPARE(places(), QStringList({"MORII 1 1/27.1 R3", "MORII 1 1/27.2 R2", "MORII 1 1/27.3 R1",
                                     "VALEA 3 1/31.1 R4"}));
+}
+
+void TestTakeOver::registerWindowOpening_data()
+{
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("windowShown");
+    QTest::addColumn<int>("households");
+    QTest::newRow("empty register, take-over declined") << false << int(ResNo) << true << 0;
+    QTest::newRow("stopped take-over resumed") << true << int(ResYes) << false << 4;
+}
+
+// The register window's opening offers the take-over first; the window is shown only when none
+// ran.
+void TestTakeOver::registerWindowOpening()
+{
+    QFETCH(bool, stopped);
+    QFETCH(int, answer);
+    writeFolder(OldFolder());
+    if (stopped) {
+        ScriptedClerk clerk;
+        clerk.answers = {{25}, {25, false}};
+        QVERIFY(TakeOver(ctx(), clerk, false));
+    }
+    m_messages->clear();
+    m_messages->answer(answer);
+    TEvidente window(ctx());
+    bool shown = false;
+    std::vector<std::unique_ptr<QTimer>> guards;
+    std::function<void(QDialog *)> act = [&](QDialog *d) {
+        if (d == &window) {
+            shown = true;
+            d->reject();
+        } else if (auto *volume = qobject_cast<TVolSet *>(d)) {
+            QTest::keyClicks(volume->NrPozF, "25");
+            volume->ContinuaBut->click();
+        }
+        guards.push_back(ActOnDialog(act));
+    };
+    guards.push_back(ActOnDialog(act));
+    window.openRegister();
+    QTEST(shown, "windowShown");
+    QCOMPARE(m_messages->shown.first().text,
+             stopped ? QStringLiteral("Aveti inceput un import de date din BZ 2009 "
+                                      "oprit la pozitia 3.\rContinuati acum "
+                                      "preluarea datelor?")
+                     : QStringLiteral("Doriti sa preluati datele din BZ 2009 ?"));
+    QTEST(int(places().size()), "households");
 }
 
 QTEST_MAIN(TestTakeOver)
