@@ -274,10 +274,13 @@ bool OldTable::read(const QString &path, int year, QString *error)
         return false;
     }
     m_columns.clear();
+    m_types.clear();
     m_rows.clear();
     m_byKey.clear();
-    for (int i = 0; i < reader.fields().size(); ++i)
+    for (int i = 0; i < reader.fields().size(); ++i) {
         m_columns.insert(reader.fields().at(i).name.toUpper(), i);
+        m_types.insert(reader.fields().at(i).name.toUpper(), reader.fields().at(i).type);
+    }
     const int yearColumn = column(QStringLiteral("ANUL"));
     QVariantList values;
     while (reader.next(&values)) {
@@ -358,6 +361,11 @@ bool OldRegister::openTables(const std::function<void()> &step)
             return false;
         }
         m_tables[i].index(QString::fromLatin1(OldTableKeys[i]));
+        // The mentions kept in a memo file are not read with the table: the clerk is told.
+        if (i == T11 && m_tables[i].type(QStringLiteral("MENTIUNI")) == 'M' && m_tables[i].rowCount() > 0)
+            problems << QStringLiteral(
+                "Mentiunile din Cap11.dbf sunt intr-un fisier memo, care nu se citeste: "
+                "capitolul 13 nu s-a preluat.");
         if (step)
             step();
     }
@@ -710,20 +718,25 @@ void writeProblems(AppContext &ctx, const QStringList &problems)
           BtnOk, MsgWarning);
 }
 
+// The volume window, with the progress window out of its way (it stays on top of every window).
+bool askVolume(TakeOverClerk &clerk)
+{
+    HideProgress();
+    return clerk.askVolumeSize();
+}
+
 } // namespace
 
 bool TakeOver(AppContext &ctx, TakeOverClerk &clerk, bool resume)
 {
     if (ctx.ReadOnly) // a take-over writes the whole register: full rights only
         return false;
-    if (!resume && !OldTablesFolder(OldInstallFolder(ctx.settings)).isEmpty() &&
-        Mesaj(TitleImport, QStringLiteral("Doriti sa preluati datele din BZ 2009 ?"), BtnYesNo,
-              MsgConfirmation) != ResYes)
-        return false;
-    if (!resume && OldTablesFolder(OldInstallFolder(ctx.settings)).isEmpty() &&
+    // Without the earlier folder known, the clerk who wants the take-over chooses it next.
+    const bool known = !OldTablesFolder(OldInstallFolder(ctx.settings)).isEmpty();
+    const QString question = QStringLiteral("Doriti sa preluati datele din BZ 2009 ?");
+    if (!resume &&
         Mesaj(TitleImport,
-              QStringLiteral(
-                  "Doriti sa preluati datele din BZ 2009 ?\rAlegeti apoi dosarul in care este instalat."),
+              known ? question : question + QStringLiteral("\rAlegeti apoi dosarul in care este instalat."),
               BtnYesNo, MsgConfirmation) != ResYes)
         return false;
     const QString folder = tablesFolder(ctx, clerk);
@@ -788,7 +801,7 @@ bool TakeOver(AppContext &ctx, TakeOverClerk &clerk, bool resume)
             L = h.locality;
             T = type;
             clerk.showVolume(L, T, v);
-            if (!clerk.dontAsk() && !clerk.askVolumeSize())
+            if (!clerk.dontAsk() && !askVolume(clerk))
                 break;
             p = 0;
         }
@@ -796,7 +809,7 @@ bool TakeOver(AppContext &ctx, TakeOverClerk &clerk, bool resume)
         if (p > clerk.positions()) {
             ++v;
             clerk.showVolume(L, T, v);
-            if (!clerk.dontAsk() && !clerk.askVolumeSize())
+            if (!clerk.dontAsk() && !askVolume(clerk))
                 break;
             p = 1;
         }

@@ -140,6 +140,8 @@ public:
     // with the reader's error, when it cannot be read.
     bool read(const QString &path, int year, QString *error);
     int column(const QString &name) const { return m_columns.value(name.toUpper(), -1); }
+    // The dBase type of a column ('C', 'N', 'D', 'M' ...), 0 when the table has none of that name.
+    char type(const QString &name) const { return m_types.value(name.toUpper(), 0); }
     QVariant value(int row, const QString &name) const;
     int rowCount() const { return int(m_rows.size()); }
     // The rows whose column (a key) holds the text, in the order of the table.
@@ -148,6 +150,7 @@ public:
 
 private:
     QHash<QString, int> m_columns;
+    QHash<QString, char> m_types;
     QList<QVariantList> m_rows;
     QHash<QString, QList<int>> m_byKey;
 };
