@@ -23,6 +23,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -701,8 +702,9 @@ QString tablesFolder(AppContext &ctx, TakeOverClerk &clerk)
     return folder;
 }
 
-void writeProblems(AppContext &ctx, const QStringList &problems)
+void writeProblems(AppContext &ctx, QStringList problems)
 {
+    problems.removeDuplicates(); // a household written again after its group failed is read again
     const QString path = QDir(ctx.folders.ProgramFolder).filePath(ProblemFile);
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
@@ -723,6 +725,158 @@ bool askVolume(TakeOverClerk &clerk)
 {
     HideProgress();
     return clerk.askVolumeSize();
+}
+
+// The household loop of a take-over: each household is placed at the next position of the volume
+// being filled, a new volume asked for (and the loop stopped, when the clerk says so) where one is
+// to begin. The households placed are written in groups, each group in one transaction together
+// with the volume it begins; a group that fails is written again one household at a time, so that
+// the households before the failing one are kept and the failing one is named and left out whole.
+class TakeOverRun
+{
+public:
+    TakeOverRun(AppContext &ctx, OldRegister &old, TakeOverClerk &clerk, int total)
+        : m_ctx(ctx), m_old(old), m_clerk(clerk), m_volumes(ctx), m_total(total)
+    {
+    }
+
+    void placeHouseholds(const QList<OldHousehold> &households);
+
+    QString L, T;    // locality and type of the volume being filled
+    int begun = 0;   // the last volume of L and T that exists
+    int taken = 0;   // households written, those of earlier runs included
+    QString failure; // the clerk's message when a household could not be written
+
+private:
+    static constexpr int GroupSize = 25;
+    struct Placed
+    {
+        const OldHousehold *household;
+        int position;
+    };
+    bool beginVolume(int volume);
+    bool flush();
+    void write(const QList<Placed> &group);
+    void written(const Placed &placed);
+
+    AppContext &m_ctx;
+    OldRegister &m_old;
+    TakeOverClerk &m_clerk;
+    VolumeStore m_volumes;
+    int m_total;
+    int m_volume = 0;    // the volume being filled
+    qint64 m_idvol = -1; // its key, once it exists
+    QList<Placed> m_group;
+};
+
+void TakeOverRun::placeHouseholds(const QList<OldHousehold> &households)
+{
+    m_volume = begun;
+    m_clerk.showVolume(L, T, m_volume);
+    m_clerk.setPositions(0);
+    int p = 0;
+    for (const OldHousehold &h : households) {
+        const QString type = QString::number(h.type);
+        if (h.locality != L || type != T) {
+            if (!flush())
+                return;
+            L = h.locality;
+            T = type;
+            begun = 0;
+            if (!beginVolume(1))
+                return;
+            p = 0;
+        }
+        if (++p > m_clerk.positions()) {
+            if (!flush() || !beginVolume(m_volume + 1))
+                return;
+            p = 1;
+        }
+        m_group << Placed{&h, p};
+        if (m_group.size() >= GroupSize && !flush())
+            return;
+    }
+    flush();
+}
+
+// Shows the volume about to begin and asks its size, unless the clerk asked not to be asked.
+bool TakeOverRun::beginVolume(int volume)
+{
+    m_volume = volume;
+    m_idvol = -1;
+    m_clerk.showVolume(L, T, volume);
+    return m_clerk.dontAsk() || askVolume(m_clerk);
+}
+
+bool TakeOverRun::flush()
+{
+    if (m_group.isEmpty())
+        return true;
+    const QList<Placed> group = std::exchange(m_group, {});
+    const qint64 idvol = m_idvol;
+    try {
+        Transaction tx(m_ctx.db);
+        write(group);
+        tx.commit();
+    } catch (const SqlError &) {
+        m_idvol = idvol; // the group is undone, the volume it began with it
+        for (const Placed &one : group) {
+            const qint64 before = m_idvol;
+            try {
+                Transaction tx(m_ctx.db);
+                write({one});
+                tx.commit();
+            } catch (const SqlError &e) {
+                m_idvol = before; // a volume begun with it is undone with it
+                failure = QStringLiteral("Preluarea s-a oprit la gospodaria ") + one.household->place() +
+                          QStringLiteral(": ea nu a fost preluata, cele dinainte sunt pastrate si preluarea "
+                                         "poate fi continuata.\r") +
+                          e.message();
+                return false;
+            }
+            written(one);
+        }
+        return true;
+    }
+    for (const Placed &one : group)
+        written(one);
+    return true;
+}
+
+// The group's households (with the volume, when the group begins it) into the register. The
+// caller holds the transaction and, when it fails, gives the volume key back.
+void TakeOverRun::write(const QList<Placed> &group)
+{
+    const OldHousehold &first = *group.first().household;
+    if (m_idvol < 0) {
+        m_idvol = m_volumes.AddVolume({L, first.type, first.siruta, m_volume, m_clerk.positions(), 1});
+        if (!first.siruta.isEmpty())
+            m_volumes.SetLocalityCode(L, first.siruta);
+    }
+    QList<int> positions;
+    for (const Placed &one : group)
+        positions << one.position;
+    const QList<qint64> ids = CreateHouseholds(m_ctx, m_idvol, positions, 0, QStringLiteral("0"));
+    for (int i = 0; i < group.size(); ++i) {
+        const OldHousehold &h = *group.at(i).household;
+        CopyOldHousehold(m_ctx, h, m_old.household(h.codid), ids.at(i), m_ctx.selectedYear, &m_old.problems);
+    }
+}
+
+void TakeOverRun::written(const Placed &placed)
+{
+    ++taken;
+    if (placed.position == 1) {
+        begun = m_volume;
+        SetProgressText(QStringLiteral("Preluare ") + L + QStringLiteral(" vol.") +
+                        QString::number(m_volume) + QStringLiteral("."));
+        SetProgressMaximum(m_clerk.positions());
+        ShowProgress();
+    } else {
+        StepProgress();
+    }
+    SetProgressText(
+        QStringLiteral("Preluare %1 vol.%2. %3 / %4").arg(L).arg(m_volume).arg(taken).arg(m_total));
 }
 
 } // namespace
@@ -779,70 +933,19 @@ bool TakeOver(AppContext &ctx, TakeOverClerk &clerk, bool resume)
         ctx.counters.RaiseId(QStringLiteral("IDID"), 10000);
     }
 
-    QString L = recorded.locality;
-    QString T = recorded.type;
-    clerk.setDontAsk(false);
-    int v = resume ? recorded.volume : 0;
-    int begun = v; // the last volume of L and T that exists
-    int r = resume ? qBound(0, recorded.taken, int(households.size())) : 0;
     const int q = int(households.size());
-    clerk.showVolume(L, T, v);
-    clerk.setPositions(0);
-    int p = 0;
-    qint64 idvol = -1;
-    QString failure;
-    VolumeStore volumes(ctx);
-    for (int i = r; i < q; ++i) {
-        const OldHousehold &h = households.at(i);
-        const QString type = QString::number(h.type);
-        if (h.locality != L || type != T) {
-            v = 1;
-            begun = 0;
-            L = h.locality;
-            T = type;
-            clerk.showVolume(L, T, v);
-            if (!clerk.dontAsk() && !askVolume(clerk))
-                break;
-            p = 0;
-        }
-        ++p;
-        if (p > clerk.positions()) {
-            ++v;
-            clerk.showVolume(L, T, v);
-            if (!clerk.dontAsk() && !askVolume(clerk))
-                break;
-            p = 1;
-        }
-        try {
-            Transaction tx(ctx.db); // the household, with its volume when it begins one
-            if (p == 1) {
-                idvol = volumes.AddVolume({L, h.type, h.siruta, v, clerk.positions(), 1});
-                if (!h.siruta.isEmpty())
-                    volumes.SetLocalityCode(L, h.siruta);
-            }
-            const qint64 idid = CreatePositionRows(ctx, idvol, p, 0, QStringLiteral("0"));
-            CopyOldHousehold(ctx, h, old.household(h.codid), idid, ctx.selectedYear, &old.problems);
-            tx.commit();
-        } catch (const SqlError &e) {
-            failure =
-                QStringLiteral("Preluarea s-a oprit la gospodaria ") + h.place() +
-                QStringLiteral(": ea nu a fost preluata, cele dinainte sunt pastrate si preluarea poate fi "
-                               "continuata.\r") +
-                e.message();
-            break;
-        }
-        if (p == 1) {
-            begun = v;
-            SetProgressText(QStringLiteral("Preluare ") + L + QStringLiteral(" vol.") + QString::number(v) +
-                            QStringLiteral("."));
-            SetProgressMaximum(clerk.positions());
-            ShowProgress();
-        } else {
-            StepProgress();
-        }
-        ++r;
-        SetProgressText(QStringLiteral("Preluare %1 vol.%2. %3 / %4").arg(L).arg(v).arg(r).arg(q));
-    }
+    TakeOverRun run(ctx, old, clerk, q);
+    run.L = recorded.locality;
+    run.T = recorded.type;
+    run.begun = resume ? recorded.volume : 0;
+    run.taken = resume ? qBound(0, recorded.taken, q) : 0;
+    clerk.setDontAsk(false);
+    run.placeHouseholds(households.mid(run.taken));
+    const int r = run.taken;
+    const QString &failure = run.failure;
+    const QString L = run.L;
+    const QString T = run.T;
+    const int begun = run.begun;
 
     try {
         WriteLog(ctx, QStringLiteral("S-au importat date din 2009. Pozitii importate: %1/%2.").arg(r).arg(q));
