@@ -879,6 +879,37 @@ void TakeOverRun::written(const Placed &placed)
         QStringLiteral("Preluare %1 vol.%2. %3 / %4").arg(L).arg(m_volume).arg(taken).arg(m_total));
 }
 
+// The end of a run, stopped or complete: the history entry, the state kept for a resumption (or
+// erased), and what the clerk must know.
+void finishTakeOver(AppContext &ctx, const TakeOverRun &run, int total, int criterion,
+                    const QStringList &problems)
+{
+    try {
+        WriteLog(ctx, QStringLiteral("S-au importat date din 2009. Pozitii importate: %1/%2.")
+                          .arg(run.taken)
+                          .arg(total));
+    } catch (const SqlError &) {
+        // the households are taken; the history entry alone is missing
+    }
+    const bool kept = run.taken == total
+                          ? EraseTakeOverState(ctx.settings)
+                          : WriteTakeOverState(ctx.settings, {run.L, run.T, run.begun, run.taken, criterion});
+    HideProgress();
+    if (!run.failure.isEmpty())
+        Mesaj(TitleImport, run.failure, BtnOk, MsgError);
+    if (!kept)
+        Mesaj(
+            TitleImport,
+            QStringLiteral("S-au preluat %1 gospodarii din %2, dar starea preluarii nu a putut fi scrisa in "
+                           "BZ2010.set.\r")
+                    .arg(run.taken)
+                    .arg(total) +
+                ctx.settings.lastDataError(),
+            BtnOk, MsgError);
+    if (!problems.isEmpty())
+        writeProblems(ctx, problems);
+}
+
 } // namespace
 
 bool TakeOver(AppContext &ctx, TakeOverClerk &clerk, bool resume)
@@ -933,34 +964,14 @@ bool TakeOver(AppContext &ctx, TakeOverClerk &clerk, bool resume)
         ctx.counters.RaiseId(QStringLiteral("IDID"), 10000);
     }
 
-    const int q = int(households.size());
-    TakeOverRun run(ctx, old, clerk, q);
+    TakeOverRun run(ctx, old, clerk, int(households.size()));
     run.L = recorded.locality;
     run.T = recorded.type;
     run.begun = resume ? recorded.volume : 0;
-    run.taken = resume ? qBound(0, recorded.taken, q) : 0;
+    run.taken = resume ? qBound(0, recorded.taken, int(households.size())) : 0;
     clerk.setDontAsk(false);
     run.placeHouseholds(households.mid(run.taken));
-    const int r = run.taken;
-    const QString &failure = run.failure;
-    const QString L = run.L;
-    const QString T = run.T;
-    const int begun = run.begun;
-
-    try {
-        WriteLog(ctx, QStringLiteral("S-au importat date din 2009. Pozitii importate: %1/%2.").arg(r).arg(q));
-    } catch (const SqlError &) {
-        // the households are taken; the history entry alone is missing
-    }
-    if (r == q)
-        EraseTakeOverState(ctx.settings);
-    else
-        WriteTakeOverState(ctx.settings, {L, T, begun, r, criterion});
-    HideProgress();
-    if (!failure.isEmpty())
-        Mesaj(TitleImport, failure, BtnOk, MsgError);
-    if (!old.problems.isEmpty())
-        writeProblems(ctx, old.problems);
+    finishTakeOver(ctx, run, int(households.size()), criterion, old.problems);
     return true;
 }
 
