@@ -344,6 +344,9 @@ private Q_SLOTS:
     void orderDialog_data();
     void orderDialog();
     void windowsDriveTheTakeOver();
+    void streetOrder();
+    void outsideValues_data();
+    void outsideValues();
     void registerWindowOpening_data();
     void registerWindowOpening();
 };
@@ -737,7 +740,8 @@ void TestTakeOver::volumeWindow()
     QCOMPARE(w.NrPozF->text(), QStringLiteral("0"));
     bool leftOpen = false;
     const auto guard = ActOnDialog(
-        [&](QDialog *) {
+        [&](QDialog *d) {
+            QVERIFY(QTest::qWaitForWindowActive(d));
             QCOMPARE(QApplication::focusWidget(), w.NrPozF);
             QTest::keyClicks(QApplication::focusWidget(), typed);
             if (button == "enter")
@@ -861,6 +865,60 @@ void TestTakeOver::registerWindowOpening()
                                       "preluarea datelor?")
                      : QStringLiteral("Doriti sa preluati datele din BZ 2009 ?"));
     QTEST(int(places().size()), "households");
+}
+
+// Streets by the Romanian collation, houses by their leading digits (9 and 9A before 10), a
+// house without a number after the numbered ones, then the earlier volume and position.
+void TestTakeOver::streetOrder()
+{
+    const auto h = [](const QString &street, const QString &number, int position) {
+        OldHousehold o;
+        o.codid = street + " " + number + " " + QString::number(position);
+        o.locality = "MORII";
+        o.street = street;
+        o.number = number;
+        o.volume = 1;
+        o.position = position;
+        return o;
+    };
+    QList<OldHousehold> list{h("\u015ECOLII", "1", 1), h("SATULUI", "", 2),  h("SATULUI", "10", 3),
+                             h("SATULUI", "9A", 4),    h("SATULUI", "9", 5), h("TEIULUI", "2", 6),
+                             h("SATULUI", "9", 0)};
+    SortOldHouseholds(list, ByStreetAndNumber);
+    QStringList order;
+    for (const OldHousehold &o : list)
+        order << o.codid;
+    QCOMPARE(order, QStringList({"SATULUI 9 0", "SATULUI 9A 4", "SATULUI 9 5", "SATULUI 10 3", "SATULUI  2",
+                                 "\u015ECOLII 1 1", "TEIULUI 2 6"}));
+    SortOldHouseholds(list, ByVolumeAndPosition);
+    QCOMPARE(list.first().codid, QStringLiteral("SATULUI 9 0"));
+    QCOMPARE(list.last().codid, QStringLiteral("TEIULUI 2 6"));
+}
+
+void TestTakeOver::outsideValues_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<double>("number");
+    QTest::addColumn<bool>("isNumber");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("blank") << QVariant() << 0.0 << true << QDate();
+    QTest::newRow("whole number") << QVariant(qlonglong(42)) << 42.0 << true << QDate();
+    QTest::newRow("text with comma") << QVariant("12,5") << 12.5 << true << QDate();
+    QTest::newRow("text, no number") << QVariant("doi") << 0.0 << false << QDate();
+    QTest::newRow("date field") << QVariant(QDate(2005, 3, 12)) << 0.0 << false << QDate(2005, 3, 12);
+    QTest::newRow("dd.MM.yyyy") << QVariant("12.03.2005") << 0.0 << false << QDate(2005, 3, 12);
+    QTest::newRow("d.M.yyyy") << QVariant("2.3.2005") << 0.0 << false << QDate(2005, 3, 2);
+    QTest::newRow("ISO") << QVariant("2005-03-12") << 0.0 << false << QDate(2005, 3, 12);
+    QTest::newRow("no such day") << QVariant("31.02.2005") << 0.0 << false << QDate();
+}
+
+void TestTakeOver::outsideValues()
+{
+    QFETCH(QVariant, value);
+    bool ok = false;
+    QTEST(OldNumber(value, &ok), "number");
+    QTEST(ok, "isNumber");
+    QTEST(OldDate(value), "date");
 }
 
 QTEST_MAIN(TestTakeOver)
