@@ -165,7 +165,8 @@ public:
     int latestYear() const { return m_year; }
     // The households of the latest year, in no given order.
     const QList<OldHousehold> &households() const { return m_households; }
-    // Reads the other fourteen tables for the latest year; steps once per table.
+    // Reads the tables of members, land, parcels with their titulars and pictures and chapters 3, 4,
+    // 5, 7, 9, 10 and 11 for the latest year; steps once per table.
     bool openTables(const std::function<void()> &step = {});
 
     OldHouseholdData household(const QString &codid);

@@ -38,6 +38,8 @@ QByteArray encode(const Field &f, const QString &value)
 {
     if (f.type == 'N')
         return DbfWriter::pad(value.toLatin1(), f.length, true);
+    if (f.type == 'M') // the block number of a memo file the tests do not write
+        return DbfWriter::pad(QByteArray(), f.length);
     return DbfWriter::pad(Cp1250::encode(value), f.length);
 }
 
@@ -63,6 +65,7 @@ void writeTable(const QString &folder, const QString &file, const QList<Field> &
 struct OldFolder
 {
     QList<Row> ident, cap1, cap2, tarlale, omTarla, poze, cap3, cap4, cap5, cap7, cap9, cap10, cap11;
+    bool memoMentions = false; // the mentions in a memo file, as some earlier tables keep them
 
     OldFolder()
     {
@@ -206,7 +209,8 @@ struct OldFolder
         writeTable(folder, "Cap8.dbf", count, {});
         writeTable(folder, "Cap9.dbf", count, cap9);
         writeTable(folder, "Cap10.dbf", {Anul, Codid, rand, num("DETALII", 10, 2), chr("OBS", 60)}, cap10);
-        writeTable(folder, "Cap11.dbf", {Anul, Codid, chr("MENTIUNI", 200)}, cap11);
+        writeTable(folder, "Cap11.dbf",
+                   {Anul, Codid, memoMentions ? Field{"MENTIUNI", 'M', 10, 0} : chr("MENTIUNI", 200)}, cap11);
     }
 };
 
@@ -344,6 +348,7 @@ private Q_SLOTS:
     void orderDialog_data();
     void orderDialog();
     void windowsDriveTheTakeOver();
+    void mentionsInMemoFileAreReported();
     void streetOrder();
     void outsideValues_data();
     void outsideValues();
@@ -865,6 +870,19 @@ void TestTakeOver::registerWindowOpening()
                                       "preluarea datelor?")
                      : QStringLiteral("Doriti sa preluati datele din BZ 2009 ?"));
     QTEST(int(places().size()), "households");
+}
+
+void TestTakeOver::mentionsInMemoFileAreReported()
+{
+    OldFolder old;
+    old.memoMentions = true;
+    writeFolder(old);
+    ScriptedClerk clerk;
+    QVERIFY(TakeOver(ctx(), clerk, false));
+    QCOMPARE(db().scalar("SELECT COUNT(*) FROM Cap13").toInt(), 0);
+    QFile list(QDir(ctx().folders.ProgramFolder).filePath("PreluareBZ2009.txt"));
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(list.readAll()).contains("Mentiunile din Cap11.dbf sunt intr-un fisier memo"));
 }
 
 // Streets by the Romanian collation, houses by their leading digits (9 and 9A before 10), a
