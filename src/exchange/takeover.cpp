@@ -326,7 +326,8 @@ bool OldRegister::readHouseholds(const QString &folder)
             continue;
         OldHousehold h;
         h.codid = keyText(t.value(i, QStringLiteral("CODID")));
-        h.locality = text(t.value(i, QStringLiteral("LOCALIT")));
+        // Localities as the register keeps them, in capitals.
+        h.locality = text(t.value(i, QStringLiteral("LOCALIT"))).toUpper();
         const double type = OldNumber(t.value(i, QStringLiteral("TIPRA")), &ok);
         h.type = ok && type >= 1 && type <= 4 ? int(type) : 1;
         if (!ok || type < 1 || type > 4)
@@ -777,7 +778,8 @@ void TakeOverRun::placeHouseholds(const QList<OldHousehold> &households)
     int p = 0;
     for (const OldHousehold &h : households) {
         const QString type = QString::number(h.type);
-        if (h.locality != L || type != T) {
+        // One locality however its letters with comma or cedilla were typed.
+        if (CompareRomanian(h.locality, L) != 0 || type != T) {
             if (!flush())
                 return;
             L = h.locality;

@@ -349,6 +349,7 @@ private Q_SLOTS:
     void orderDialog();
     void windowsDriveTheTakeOver();
     void mentionsInMemoFileAreReported();
+    void localitySpellingsJoin();
     void streetOrder();
     void outsideValues_data();
     void outsideValues();
@@ -883,6 +884,21 @@ void TestTakeOver::mentionsInMemoFileAreReported()
     QFile list(QDir(ctx().folders.ProgramFolder).filePath("PreluareBZ2009.txt"));
     QVERIFY(list.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(list.readAll()).contains("Mentiunile din Cap11.dbf sunt intr-un fisier memo"));
+}
+
+// A locality typed in small letters in the earlier data is the same locality: its households
+// continue its volume.
+void TestTakeOver::localitySpellingsJoin()
+{
+    OldFolder old;
+    old.ident << Row{{"ANUL", "2009"}, {"CODID", "5"}, {"LOCALIT", "Morii"}, {"TIPRA", "1"},
+                     {"VOLUM", "3"},   {"POZ", "1"},   {"ROL", "R5"}};
+    writeFolder(old);
+    ScriptedClerk clerk;
+    QVERIFY(TakeOver(ctx(), clerk, false));
+    QCOMPARE(places(), QStringList({"MORII 1 1/25.1 R1", "MORII 1 1/25.2 R2", "MORII 1 1/25.3 R3",
+                                    "MORII 1 1/25.4 R5", "VALEA 3 1/25.1 R4"}));
+    QCOMPARE(clerk.asked, QStringList({"MORII/1/1", "VALEA/3/1"}));
 }
 
 // Streets by the Romanian collation, houses by their leading digits (9 and 9A before 10), a
