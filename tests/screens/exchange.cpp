@@ -5,16 +5,21 @@
 #include "exchange/merge.h"
 #include "exchange/ui/backupwindow.h"
 #include "exchange/ui/mutaanf.h"
+#include "exchange/ui/takeoverwindows.h"
 #include "feedback/ui/messagedialog.h"
+#include "feedback/ui/progresswindow.h"
 #include "screenregistry.h"
 #include "support/testfolders.h"
+#include "widgets/ui/numericedit.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QProgressBar>
 
 namespace {
 
@@ -116,4 +121,30 @@ BRAZDA_SCREEN(yearTransferScreen, "year transfer window")
     w.InAnul->setCurrentIndex(1);
     w.CheckBoxes[3]->setChecked(false);
     saveWithCaption(&w, outDir, "exchange_mutaanf");
+}
+
+BRAZDA_SCREEN(takeOverScreens, "take-over of the previous edition")
+{
+    TPreluareMod order;
+    order.Criteriu->setCurrentIndex(1);
+    saveWithCaption(&order, outDir, "exchange_preluaremod");
+    TVolSet volume;
+    volume.showVolume("MORII", "1", 2);
+    volume.NrPozF->setText("250");
+    saveWithCaption(&volume, outDir, "exchange_volset");
+    TContor progress;
+    progress.Descr->setText("Preluare MORII vol.2. 312 / 1480");
+    progress.Bar->setMaximum(250);
+    progress.Bar->setValue(62);
+    progress.show();
+    QApplication::processEvents();
+    SaveWidget(&progress, outDir, "exchange_takeover_progress");
+    // All three on the screen at once, for a look at the real display.
+    order.move(40, 40);
+    volume.move(560, 40);
+    progress.move(40, 360);
+    order.show();
+    volume.show();
+    HoldOnScreen();
+    progress.hide();
 }

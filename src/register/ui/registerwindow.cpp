@@ -6,6 +6,8 @@
 #include "db/sqlerror.h"
 #include "documents/exportxlsmodel.h"
 #include "documents/workbookerror.h"
+#include "exchange/takeover.h"
+#include "exchange/ui/takeoverwindows.h"
 #include "feedback/messages.h"
 #include "feedback/ui/gradientband.h"
 #include "households/householdlist.h"
@@ -279,6 +281,11 @@ QWidget *TEvidente::buildPageButtons()
 
 void TEvidente::openRegister()
 {
+    // The previous edition's register is taken over before the register is first shown; while
+    // it runs, or when it was resumed, the window stays closed.
+    TakeOverWindows takeOver(this);
+    if (OfferTakeOverAtOpening(m_ctx, takeOver))
+        return;
     prepareRegister();
     exec();
     afterClose();
