@@ -10,6 +10,7 @@
 #include "history/changelog.h"
 #include "households/householdlist.h"
 #include "households/members.h"
+#include "reports/certificateledger.h"
 #include "reports/certificatetexts.h"
 #include "text/textutil.h"
 #include "text/wording.h"
@@ -259,11 +260,14 @@ void CertificateStore::DeleteType(const QString &name)
 
 qint64 CertificateStore::PeekNumber()
 {
-    return m_ctx.counters.PeekId(NrAdev);
+    // Never below the ledger: a number given out, even a cancelled one, is never given again.
+    return qMax(m_ctx.counters.PeekId(NrAdev), CertificateLedger::LargestNumber(m_ctx.db) + 1);
 }
 
 bool CertificateStore::NumberGiven(qint64 number)
 {
+    if (CertificateLedger::Contains(m_ctx.db, number))
+        return true;
     return m_ctx.db
                .scalar(QStringLiteral("SELECT COUNT(*) FROM Log WHERE ACTIUNE LIKE ?"),
                        {QStringLiteral("Eliberare Adeverinta nr. %1 %").arg(number)})
@@ -287,7 +291,8 @@ IssueResult CertificateStore::Issue(const CertificateRequest &req, const std::fu
         // The write lock is held from the number's reading to its taking: no other workstation
         // can issue in between, and a certificate that is not written takes no number.
         Transaction tx(m_ctx.db);
-        const qint64 next = m_ctx.counters.PeekId(NrAdev);
+        const qint64 counter = m_ctx.counters.PeekId(NrAdev);
+        const qint64 next = PeekNumber();
         const qint64 number = req.number > 0 ? req.number : next;
         if (NumberGiven(number)) {
             result.status = IssueResult::NumberUsed;
@@ -369,11 +374,34 @@ IssueResult CertificateStore::Issue(const CertificateRequest &req, const std::fu
         rtf.AppendBody(1);
         rtf.WriteClosing();
 
+        // The document as written goes into the ledger with its number, in the transaction
+        // that takes the number: a certificate is either issued and recorded, or neither.
+        QFile document(rtf.RTFDest);
+        if (!document.open(QIODevice::ReadOnly))
+            throw RtfError(QStringLiteral("Nu pot citi adeverinta scrisa %1.").arg(rtf.RTFDest));
+        const QByteArray bytes = document.readAll();
+        document.close();
+        LedgerEntry entry;
+        entry.number = number;
+        entry.date = req.date;
+        entry.year = req.year.toInt();
+        entry.idid = req.idid;
+        entry.volum = h.volum;
+        entry.poz = h.poz;
+        entry.tipra = h.tipra;
+        entry.localit = h.localit;
+        entry.titular = titular;
+        entry.type = type->name;
+        entry.station = m_ctx.UserLabel;
+        CertificateLedger::Record(m_ctx.db, entry, bytes);
+
         // The counter moves past the largest number given; a free number below it leaves it.
-        if (m_ctx.counters.PeekId(NrAdev) != next)
+        if (m_ctx.counters.PeekId(NrAdev) != counter)
             throw RtfError(QStringLiteral("Numarul adeverintei s-a schimbat in timpul scrierii."));
         if (number >= next)
             m_ctx.counters.SetId(NrAdev, number + 1);
+        else if (counter < next)
+            m_ctx.counters.SetId(NrAdev, next); // brought up to the ledger's largest
         WriteLog(m_ctx,
                  QStringLiteral("Eliberare Adeverinta nr. %1 ").arg(number) + titular + QLatin1Char('.'));
         tx.commit();
