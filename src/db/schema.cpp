@@ -341,10 +341,9 @@ const QString CertificateLedgerTable = QStringLiteral("RegistruAdeverinte");
 
 const QStringList &CertificateLedgerColumns()
 {
-    static const QStringList columns = {"NRADEV", "DATAADEV", "ANUL",    "IDID",     "VOLUM",
-                                        "POZ",    "TIPRA",    "LOCALIT", "TITULAR",  "TIPADEV",
-                                        "STATIE", "STARE",    "MOTIV",   "DATAANUL", "ANULATDE",
-                                        "DOCUMENT"};
+    static const QStringList columns = {"NRADEV", "DATAADEV", "ANUL",     "IDID",    "VOLUM",  "POZ",
+                                        "TIPRA",  "LOCALIT",  "TITULAR",  "TIPADEV", "STATIE", "STARE",
+                                        "MOTIV",  "DATAANUL", "ANULATDE", "DOCUMENT"};
     return columns;
 }
 

@@ -288,11 +288,10 @@ QList<UpgradeStep> buildSteps()
                          .arg(selectList(db, shape, {{QStringLiteral("IDCINEL"), lessee}}), shape.name)});
         }};
     // Version 3: the ledger of issued certificates, empty in a database that had none.
-    steps << UpgradeStep{
-        QStringLiteral("Upgrade RegistruAdeverinte."),
-        [](Database &db) { return !db.tableExists(CertificateLedgerTable); },
-        {},
-        [](Database &db) { CreateCertificateLedger(db); }};
+    steps << UpgradeStep{QStringLiteral("Upgrade RegistruAdeverinte."),
+                         [](Database &db) { return !db.tableExists(CertificateLedgerTable); },
+                         {},
+                         [](Database &db) { CreateCertificateLedger(db); }};
     return steps;
 }
 

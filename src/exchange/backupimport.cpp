@@ -254,14 +254,17 @@ void checkLedger(Database &db, const QSet<QString> &present)
         throw Refused{QStringLiteral("Tabela %1 din salvare nu are coloana NRADEV.").arg(table)};
     QString value;
     if (found(db,
-              QStringLiteral("SELECT CAST(NRADEV AS TEXT) FROM %1 WHERE typeof(NRADEV) <> 'integer' OR NRADEV < 0")
+              QStringLiteral(
+                  "SELECT CAST(NRADEV AS TEXT) FROM %1 WHERE typeof(NRADEV) <> 'integer' OR NRADEV < 0")
                   .arg(sourceTable(table)),
               &value))
-        throw Refused{QStringLiteral("Tabela %1 din salvare are numere de adeverinta lipsa, negative sau care "
-                                     "nu sunt numere (%2).")
-                          .arg(table, value)};
+        throw Refused{
+            QStringLiteral("Tabela %1 din salvare are numere de adeverinta lipsa, negative sau care "
+                           "nu sunt numere (%2).")
+                .arg(table, value)};
     if (found(db,
-              QStringLiteral("SELECT NRADEV FROM %1 GROUP BY NRADEV HAVING COUNT(*) > 1").arg(sourceTable(table)),
+              QStringLiteral("SELECT NRADEV FROM %1 GROUP BY NRADEV HAVING COUNT(*) > 1")
+                  .arg(sourceTable(table)),
               &value))
         throw Refused{
             QStringLiteral("Tabela %1 din salvare are numere de adeverinta repetate: %2.").arg(table, value)};

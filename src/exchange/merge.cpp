@@ -236,16 +236,17 @@ const QString SameCertificate =
 void mergeLedger(Database &db, MergeOutcome &out)
 {
     const QString ledger = QStringLiteral("\"") + CertificateLedgerTable + QLatin1Char('"');
-    QSqlQuery clash = db.query(
-        QStringLiteral("SELECT s.NRADEV, s.DATAADEV, s.TITULAR, s.LOCALIT, s.VOLUM, s.POZ FROM %1 s "
-                       "JOIN %2 c ON c.NRADEV = s.NRADEV WHERE NOT (%3) ORDER BY s.NRADEV")
-            .arg(src(CertificateLedgerTable), ledger, SameCertificate));
+    QSqlQuery clash =
+        db.query(QStringLiteral("SELECT s.NRADEV, s.DATAADEV, s.TITULAR, s.LOCALIT, s.VOLUM, s.POZ FROM %1 s "
+                                "JOIN %2 c ON c.NRADEV = s.NRADEV WHERE NOT (%3) ORDER BY s.NRADEV")
+                     .arg(src(CertificateLedgerTable), ledger, SameCertificate));
     while (clash.next())
         out.certificateClashes << QStringLiteral("nr. %1 din %2, %3 (%4, volumul %5, pozitia %6)")
                                       .arg(clash.value(0).toLongLong())
                                       .arg(QDate::fromString(clash.value(1).toString(), Qt::ISODate)
                                                .toString(QStringLiteral("dd.MM.yyyy")),
-                                           clash.value(2).toString().trimmed(), clash.value(3).toString().trimmed())
+                                           clash.value(2).toString().trimmed(),
+                                           clash.value(3).toString().trimmed())
                                       .arg(clash.value(4).toInt())
                                       .arg(clash.value(5).toInt());
     clash.finish();
@@ -256,11 +257,21 @@ void mergeLedger(Database &db, MergeOutcome &out)
                        ? QStringLiteral("COALESCE((SELECT h.NEW FROM MergeHh h WHERE h.OLD = s.IDID), "
                                         "(SELECT MIN(m.IDIDO) FROM MergeCommon m WHERE m.IDIDI = s.IDID), 0)")
                        : QStringLiteral("s.\"%1\"").arg(c));
-    out.certificates = db.exec(
-        QStringLiteral("INSERT INTO %1 (\"%2\") SELECT %3 FROM %4 s WHERE NOT EXISTS "
-                       "(SELECT 1 FROM %1 c WHERE c.NRADEV = s.NRADEV)")
-            .arg(ledger, columns.join(QStringLiteral("\", \"")), values.join(QStringLiteral(", ")),
-                 src(CertificateLedgerTable)));
+    out.certificates = db.exec(QStringLiteral("INSERT INTO %1 (\"%2\") SELECT %3 FROM %4 s WHERE NOT EXISTS "
+                                              "(SELECT 1 FROM %1 c WHERE c.NRADEV = s.NRADEV)")
+                                   .arg(ledger, columns.join(QStringLiteral("\", \"")),
+                                        values.join(QStringLiteral(", ")), src(CertificateLedgerTable)));
+}
+
+// The clashes as the message lists them: the first ones, then how many more (all are in the
+// outcome; the message stays readable).
+QString clashLines(const QStringList &clashes)
+{
+    constexpr int Shown = 20;
+    QString text = clashes.mid(0, Shown).join(QStringLiteral("\r"));
+    if (clashes.size() > Shown)
+        text += QStringLiteral("\r... si inca %1.").arg(clashes.size() - Shown);
+    return text;
 }
 
 // Hides the progress window however the work ends.
@@ -405,7 +416,8 @@ MergeOutcome BackupMerge::merge(bool replace, const MergeHooks &hooks)
                                KeyCounters::IdIn(backupSettings, QStringLiteral("NRADEV")));
     m_ctx.counters.RaiseId(
         QStringLiteral("NRADEV"),
-        db.scalar(QStringLiteral("SELECT COALESCE(MAX(NRADEV), 0) + 1 FROM \"%1\"").arg(CertificateLedgerTable))
+        db.scalar(
+              QStringLiteral("SELECT COALESCE(MAX(NRADEV), 0) + 1 FROM \"%1\"").arg(CertificateLedgerTable))
             .toLongLong());
     if (!out.certificateClashes.isEmpty())
         WriteLog(m_ctx, QStringLiteral("Adaugare date din salvare: %1 adeverinte cu numere deja date, "
@@ -490,13 +502,14 @@ bool MergeBackupFolder(AppContext &ctx, const QString &folder, const MergeHooks 
                 QStringLiteral("Alte calculatoare lucreaza acum cu aceste date. Inchideti "
                                "programul pe celelalte calculatoare, apoi incercati din nou."));
         if (!outcome.certificateClashes.isEmpty())
-            Mesaj(Title,
-                  QStringLiteral("Datele au fost adaugate. %1 adeverinte din salvare au numere date deja altor "
-                                 "adeverinte in registrul adeverintelor; ele nu au fost trecute in registru si "
-                                 "nu au fost renumerotate:\r")
-                          .arg(outcome.certificateClashes.size()) +
-                      outcome.certificateClashes.join(QStringLiteral("\r")),
-                  BtnOk, MsgWarning);
+            Mesaj(
+                Title,
+                QStringLiteral("Datele au fost adaugate. %1 adeverinte din salvare au numere date deja altor "
+                               "adeverinte in registrul adeverintelor; ele nu au fost trecute in registru si "
+                               "nu au fost renumerotate:\r")
+                        .arg(outcome.certificateClashes.size()) +
+                    clashLines(outcome.certificateClashes),
+                BtnOk, MsgWarning);
         return true;
     } catch (const MergeRefused &r) {
         Mesaj(Title,

@@ -102,16 +102,18 @@ void CertificateLedger::Record(Database &db, const LedgerEntry &e, const QByteAr
                            "?, ?, ?)")
                 .arg(CertificateLedgerTable, Columns),
             {e.number, dateValue(e.date), e.year, e.idid, e.volum, e.poz, e.tipra, stored(e.localit),
-             stored(e.titular), stored(e.type), stored(e.station), stored(e.cancelled ? CancelledState : QString()),
-             stored(e.reason), dateValue(e.cancelledOn), stored(e.cancelledBy), qCompress(document, 9)});
+             stored(e.titular), stored(e.type), stored(e.station),
+             stored(e.cancelled ? CancelledState : QString()), stored(e.reason), dateValue(e.cancelledOn),
+             stored(e.cancelledBy), qCompress(document, 9)});
 }
 
 bool CertificateLedger::Contains(Database &db, qint64 number)
 {
     if (!db.tableExists(CertificateLedgerTable))
         return false;
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE NRADEV = ?").arg(CertificateLedgerTable),
-                     {number})
+    return db.scalar(
+                 QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE NRADEV = ?").arg(CertificateLedgerTable),
+                 {number})
                .toLongLong() > 0;
 }
 
@@ -119,7 +121,8 @@ qint64 CertificateLedger::LargestNumber(Database &db)
 {
     if (!db.tableExists(CertificateLedgerTable))
         return 0;
-    return db.scalar(QStringLiteral("SELECT COALESCE(MAX(NRADEV), 0) FROM \"%1\"").arg(CertificateLedgerTable))
+    return db
+        .scalar(QStringLiteral("SELECT COALESCE(MAX(NRADEV), 0) FROM \"%1\"").arg(CertificateLedgerTable))
         .toLongLong();
 }
 
@@ -220,7 +223,7 @@ std::optional<ReportFile> CertificateLedger::Export(TExportXLSModel &engine, con
     if (filter.to.isValid())
         period << QStringLiteral("pana la ") + DayText(filter.to);
     engine.SetCellsText(QStringLiteral("#PERIOADA"), period.isEmpty() ? QStringLiteral("toate adeverintele")
-                                                                       : period.join(QLatin1Char(' ')));
+                                                                      : period.join(QLatin1Char(' ')));
     if (m_ctx.db.tableExists(CertificateLedgerTable)) {
         QVariantList values;
         const QString where = whereOf(filter, values);

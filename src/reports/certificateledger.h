@@ -24,8 +24,8 @@ struct LedgerEntry
     QString type;    // TIPADEV
     QString station; // the workstation label that issued it
     bool cancelled = false;
-    QString reason;     // why it was cancelled
-    QDate cancelledOn;  // when
+    QString reason;      // why it was cancelled
+    QDate cancelledOn;   // when
     QString cancelledBy; // the workstation label that cancelled it
 };
 

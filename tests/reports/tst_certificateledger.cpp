@@ -83,7 +83,8 @@ struct Issuing
     CertificateHousehold h;
 };
 
-LedgerEntry entry(qint64 number, const QDate &date, const QString &titular, const QString &localit, qint64 idid = 0)
+LedgerEntry entry(qint64 number, const QDate &date, const QString &titular, const QString &localit,
+                  qint64 idid = 0)
 {
     LedgerEntry e;
     e.number = number;
@@ -105,7 +106,8 @@ void fillLedger(Database &db)
 {
     Transaction tx(db);
     CertificateLedger::Record(db, entry(3, QDate(2011, 12, 30), "POPESCU I. Ion", "MORII"), "{\\rtf1 3}");
-    CertificateLedger::Record(db, entry(1, QDate(2011, 1, 10), "IONESCU V. Vasile", "DEALU MARE"), "{\\rtf1 1}");
+    CertificateLedger::Record(db, entry(1, QDate(2011, 1, 10), "IONESCU V. Vasile", "DEALU MARE"),
+                              "{\\rtf1 1}");
     CertificateLedger::Record(db, entry(7, QDate(2012, 3, 1), "popescu A. Ana", "DEALU MARE"), "{\\rtf1 7}");
     CertificateLedger::Record(db, entry(12, QDate(2012, 3, 5), "STAN 100% Maria", "MORII"), "{\\rtf1 12}");
     CertificateLedger::Record(db, entry(20, QDate(2012, 6, 1), "STANCU M. Mihai", "MORII"), "{\\rtf1 20}");
@@ -123,9 +125,10 @@ QList<qint64> numbers(const QList<LedgerEntry> &list)
 qint64 householdAt(Database &db, const QString &locality, int position)
 {
     return db
-        .scalar("SELECT I.IDID FROM Identificare I JOIN Volume V ON V.IDVOL = I.IDVOL WHERE V.LOCALIT = ? AND "
-                "I.POZ = ?",
-                {locality, position})
+        .scalar(
+            "SELECT I.IDID FROM Identificare I JOIN Volume V ON V.IDVOL = I.IDVOL WHERE V.LOCALIT = ? AND "
+            "I.POZ = ?",
+            {locality, position})
         .toLongLong();
 }
 
@@ -206,7 +209,8 @@ void TestCertificateLedger::cancelledNumberIsNeverGivenAgain()
     QCOMPARE(e.reason, QStringLiteral("Date gresite la titular"));
     QCOMPARE(e.cancelledOn, QDate(2012, 3, 6));
     QCOMPARE(e.cancelledBy, QStringLiteral("STATIA1 - elena"));
-    QCOMPARE(LogTexts(s.t.ctx.db).last(), QStringLiteral("Anulare Adeverinta nr. 3: Date gresite la titular"));
+    QCOMPARE(LogTexts(s.t.ctx.db).last(),
+             QStringLiteral("Anulare Adeverinta nr. 3: Date gresite la titular"));
 
     // The counter taken back (older data settings) and the history trimmed: the ledger alone
     // still knows every number.
@@ -243,23 +247,26 @@ void TestCertificateLedger::listFilters_data()
     QTest::addColumn<QString>("locality");
     QTest::addColumn<QList<qint64>>("expected");
     const QDate none;
-    QTest::newRow("all, by number") << qint64(0) << none << none << "" << "" << QList<qint64>{1, 3, 7, 12, 20};
-    QTest::newRow("one number") << qint64(7) << none << none << "" << "" << QList<qint64>{7};
-    QTest::newRow("from a day, the day included")
-        << qint64(0) << QDate(2012, 3, 1) << none << "" << "" << QList<qint64>{7, 12, 20};
-    QTest::newRow("up to a day, the day included")
-        << qint64(0) << none << QDate(2011, 12, 30) << "" << "" << QList<qint64>{1, 3};
-    QTest::newRow("a range") << qint64(0) << QDate(2011, 12, 30) << QDate(2012, 3, 5) << "" << ""
-                             << QList<qint64>{3, 7, 12};
-    QTest::newRow("part of a name, any case") << qint64(0) << none << none << "Popescu" << ""
-                                              << QList<qint64>{3, 7};
-    QTest::newRow("a name's percent sign is no wildcard")
-        << qint64(0) << none << none << "N 100%" << "" << QList<qint64>{12};
-    QTest::newRow("an underscore is no wildcard") << qint64(0) << none << none << "STAN_" << ""
-                                                  << QList<qint64>{};
-    QTest::newRow("locality") << qint64(0) << none << none << "" << "dealu" << QList<qint64>{1, 7};
-    QTest::newRow("every filter at once")
-        << qint64(0) << QDate(2012, 1, 1) << QDate(2012, 12, 31) << "stan" << "MORII" << QList<qint64>{12, 20};
+    QTest::newRow("all, by number") << qint64(0) << none << none << ""
+                                    << "" << QList<qint64>{1, 3, 7, 12, 20};
+    QTest::newRow("one number") << qint64(7) << none << none << ""
+                                << "" << QList<qint64>{7};
+    QTest::newRow("from a day, the day included") << qint64(0) << QDate(2012, 3, 1) << none << ""
+                                                  << "" << QList<qint64>{7, 12, 20};
+    QTest::newRow("up to a day, the day included") << qint64(0) << none << QDate(2011, 12, 30) << ""
+                                                   << "" << QList<qint64>{1, 3};
+    QTest::newRow("a range") << qint64(0) << QDate(2011, 12, 30) << QDate(2012, 3, 5) << ""
+                             << "" << QList<qint64>{3, 7, 12};
+    QTest::newRow("part of a name, any case") << qint64(0) << none << none << "Popescu"
+                                              << "" << QList<qint64>{3, 7};
+    QTest::newRow("a name's percent sign is no wildcard") << qint64(0) << none << none << "N 100%"
+                                                          << "" << QList<qint64>{12};
+    QTest::newRow("an underscore is no wildcard") << qint64(0) << none << none << "STAN_"
+                                                  << "" << QList<qint64>{};
+    QTest::newRow("locality") << qint64(0) << none << none << ""
+                              << "dealu" << QList<qint64>{1, 7};
+    QTest::newRow("every filter at once") << qint64(0) << QDate(2012, 1, 1) << QDate(2012, 12, 31) << "stan"
+                                          << "MORII" << QList<qint64>{12, 20};
 }
 
 void TestCertificateLedger::listFilters()
@@ -467,11 +474,12 @@ void TestCertificateLedger::mergeKeepsNumbersAndReportsClashes()
         Transaction tx(t.ctx.db);
         CertificateLedger::Record(t.ctx.db, entry(10, QDate(2012, 2, 1), "DEAL A. Ana", "DEALU", theirs[0]),
                                   "{\\rtf1 10}");
-        CertificateLedger::Record(t.ctx.db, entry(11, QDate(2012, 2, 2), "DEAL B. Bogdan", "DEALU", theirs[1]),
-                                  "{\\rtf1 11}");
+        CertificateLedger::Record(
+            t.ctx.db, entry(11, QDate(2012, 2, 2), "DEAL B. Bogdan", "DEALU", theirs[1]), "{\\rtf1 11}");
         CertificateLedger::Record(t.ctx.db, entry(5, QDate(2012, 2, 3), "DEAL C. Costel", "DEALU", theirs[1]),
                                   "{\\rtf1 5 birou2}");
-        CertificateLedger::Record(t.ctx.db, entry(7, QDate(2012, 1, 9), "COMUN D. Dan", "MORII"), "{\\rtf1 7}");
+        CertificateLedger::Record(t.ctx.db, entry(7, QDate(2012, 1, 9), "COMUN D. Dan", "MORII"),
+                                  "{\\rtf1 7}");
         tx.commit();
     }
     t.ctx.openDataFolder(t.folders.dataFolder());
@@ -484,7 +492,8 @@ void TestCertificateLedger::mergeKeepsNumbersAndReportsClashes()
         Transaction tx(t.ctx.db);
         CertificateLedger::Record(t.ctx.db, entry(5, QDate(2012, 2, 3), "MOARA E. Elena", "MORII", ours[0]),
                                   "{\\rtf1 5 birou1}");
-        CertificateLedger::Record(t.ctx.db, entry(7, QDate(2012, 1, 9), "COMUN D. Dan", "MORII"), "{\\rtf1 7}");
+        CertificateLedger::Record(t.ctx.db, entry(7, QDate(2012, 1, 9), "COMUN D. Dan", "MORII"),
+                                  "{\\rtf1 7}");
         tx.commit();
     }
     ScriptedMessages messages;
@@ -522,12 +531,14 @@ void TestCertificateLedger::upgradeFromVersion2AddsTheEmptyLedger()
         QCOMPARE(UpgradeSchema(db), QStringList({"Upgrade RegistruAdeverinte."}));
         QCOMPARE(StoredSchemaVersion(db), 3);
         QVERIFY(db.tableExists(CertificateLedgerTable));
-        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(CertificateLedgerTable)).toInt(), 0);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(CertificateLedgerTable)).toInt(),
+                 0);
         QVERIFY(!UpgradeNeeded(db));
         // The number is unique in the table itself.
         Transaction tx(db);
         CertificateLedger::Record(db, entry(8, QDate(2012, 1, 1), "A", "B"), "x");
-        QVERIFY_THROWS_EXCEPTION(SqlError, CertificateLedger::Record(db, entry(8, QDate(2012, 1, 2), "C", "D"), "y"));
+        QVERIFY_THROWS_EXCEPTION(SqlError,
+                                 CertificateLedger::Record(db, entry(8, QDate(2012, 1, 2), "C", "D"), "y"));
     }
 }
 

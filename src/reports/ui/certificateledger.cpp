@@ -57,6 +57,7 @@ TRegistruAdeverinte::TRegistruAdeverinte(AppContext &ctx, QWidget *parent)
     NrFiltru->setMaskInt(10);
     NrFiltru->setMaskZec(0);
     NrFiltru->setMaximumWidth(100);
+    NrFiltru->clear(); // no number asked: every certificate
     DeLa = new DateBox(this);
     PanaLa = new DateBox(this);
     Nume = new QLineEdit(this);
@@ -64,10 +65,10 @@ TRegistruAdeverinte::TRegistruAdeverinte(AppContext &ctx, QWidget *parent)
     Localitate = new QLineEdit(this);
     Localitate->setMaxLength(40);
     Lista = new QTableWidget(0, 9, this);
-    Lista->setHorizontalHeaderLabels({QStringLiteral("Numar"), QStringLiteral("Data"), QStringLiteral("Titularul"),
-                                      QStringLiteral("Localitatea"), QStringLiteral("Vol."), QStringLiteral("Poz."),
-                                      QStringLiteral("Tipul adeverintei"), QStringLiteral("Statia"),
-                                      QStringLiteral("Starea")});
+    Lista->setHorizontalHeaderLabels(
+        {QStringLiteral("Numar"), QStringLiteral("Data"), QStringLiteral("Titularul"),
+         QStringLiteral("Localitatea"), QStringLiteral("Vol."), QStringLiteral("Poz."),
+         QStringLiteral("Tipul adeverintei"), QStringLiteral("Statia"), QStringLiteral("Starea")});
     Lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Lista->setSelectionBehavior(QAbstractItemView::SelectRows);
     Lista->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -196,8 +197,8 @@ void TRegistruAdeverinte::ReprintClick()
         error = e.message();
     }
     if (path.isEmpty()) {
-        Mesaj(Title, QStringLiteral("Adeverinta nr. %1 nu a putut fi retiparita.\r").arg(number) + error, BtnOk,
-              MsgError);
+        Mesaj(Title, QStringLiteral("Adeverinta nr. %1 nu a putut fi retiparita.\r").arg(number) + error,
+              BtnOk, MsgError);
         return;
     }
     ShowDocument(path);
@@ -226,8 +227,8 @@ void TRegistruAdeverinte::CancelClick()
     try {
         result = m_ledger.Cancel(number, Motiv->text());
     } catch (const SqlError &e) {
-        Mesaj(Title, QStringLiteral("Adeverinta nr. %1 nu a fost anulata.\r").arg(number) + e.message(), BtnOk,
-              MsgError);
+        Mesaj(Title, QStringLiteral("Adeverinta nr. %1 nu a fost anulata.\r").arg(number) + e.message(),
+              BtnOk, MsgError);
         return;
     }
     switch (result) {
@@ -235,10 +236,12 @@ void TRegistruAdeverinte::CancelClick()
         Motiv->clear();
         break;
     case CertificateLedger::CancelResult::AlreadyCancelled:
-        Mesaj(Title, QStringLiteral("Adeverinta nr. %1 era deja anulata.").arg(number), BtnOk, MsgInformation);
+        Mesaj(Title, QStringLiteral("Adeverinta nr. %1 era deja anulata.").arg(number), BtnOk,
+              MsgInformation);
         break;
     case CertificateLedger::CancelResult::NotFound:
-        Mesaj(Title, QStringLiteral("Adeverinta nr. %1 nu mai este in registru.").arg(number), BtnOk, MsgError);
+        Mesaj(Title, QStringLiteral("Adeverinta nr. %1 nu mai este in registru.").arg(number), BtnOk,
+              MsgError);
         break;
     case CertificateLedger::CancelResult::NoReason:
         WarnAt(Motiv, QStringLiteral("Scrieti motivul anularii!"));
@@ -250,5 +253,6 @@ void TRegistruAdeverinte::CancelClick()
 void TRegistruAdeverinte::ExportClick()
 {
     const LedgerFilter f = filter();
-    RunListReport(m_ctx, Title, [this, &f](TExportXLSModel &engine) { return m_ledger.Export(engine, f, true); });
+    RunListReport(m_ctx, Title,
+                  [this, &f](TExportXLSModel &engine) { return m_ledger.Export(engine, f, true); });
 }
