@@ -388,6 +388,12 @@ MergeOutcome BackupMerge::merge(bool replace, const MergeHooks &hooks)
             QStringLiteral("UPDATE Cap2b SET IDCINEL = (SELECT MIN(h.NEW) FROM MergeCommon c JOIN MergeHh h "
                            "ON h.OLD = c.IDIDI WHERE c.IDIDO = Cap2b.IDCINEL) "
                            "WHERE IDCINEL IN (SELECT IDIDO FROM MergeCommon)"));
+        // So do the certificates issued for a replaced household.
+        db.exec(
+            QStringLiteral("UPDATE \"%1\" SET IDID = (SELECT MIN(h.NEW) FROM MergeCommon c JOIN MergeHh h "
+                           "ON h.OLD = c.IDIDI WHERE c.IDIDO = \"%1\".IDID) "
+                           "WHERE IDID IN (SELECT IDIDO FROM MergeCommon)")
+                .arg(CertificateLedgerTable));
     }
     StepProgress();
 

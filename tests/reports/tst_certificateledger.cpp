@@ -460,8 +460,9 @@ void TestCertificateLedger::unsoundLedgersOfABackupAreRefused()
 }
 
 // Two offices of one town hall: the backup's certificates keep their numbers and follow their
-// households; one certificate both hold is no clash; a number the offices gave to different
-// certificates is reported and the current one kept.
+// households (a replaced household's certificates follow its successor); one certificate both hold
+// is no clash; a number the offices gave to different certificates is reported and the current
+// one kept.
 void TestCertificateLedger::mergeKeepsNumbersAndReportsClashes()
 {
     TestContext t;
@@ -470,6 +471,7 @@ void TestCertificateLedger::mergeKeepsNumbersAndReportsClashes()
     t.ctx.openDataFolder(backup);
     PrepareStorage(t.ctx.db);
     const QList<qint64> theirs = MakeHouseholds(t.ctx, "DEALU", 1, 1, {1, 2});
+    MakeHouseholds(t.ctx, "MORII", 1, 1, {1}); // the same place as a current household, replacing it
     {
         Transaction tx(t.ctx.db);
         CertificateLedger::Record(t.ctx.db, entry(10, QDate(2012, 2, 1), "DEAL A. Ana", "DEALU", theirs[0]),
@@ -504,6 +506,9 @@ void TestCertificateLedger::mergeKeepsNumbersAndReportsClashes()
     QCOMPARE(numbers(ledger.List({})), QList<qint64>({5, 7, 10, 11}));
     QCOMPARE(ledger.Document(5), QByteArray("{\\rtf1 5 birou1}"));
     QCOMPARE(ledger.Find(5)->titular, QStringLiteral("MOARA E. Elena"));
+    // The household it was issued for was replaced by the backup's: the certificate follows.
+    QVERIFY(householdAt(t.ctx.db, "MORII", 1) != ours[0]);
+    QCOMPARE(ledger.Find(5)->idid, householdAt(t.ctx.db, "MORII", 1));
     QCOMPARE(ledger.Document(10), QByteArray("{\\rtf1 10}"));
     QCOMPARE(ledger.Find(10)->idid, householdAt(t.ctx.db, "DEALU", 1));
     QCOMPARE(ledger.Find(11)->idid, householdAt(t.ctx.db, "DEALU", 2));
