@@ -101,6 +101,29 @@ QString membersText(const QList<Member> &members)
     return text;
 }
 
+// The certificate goes into the ledger with its document exactly as written to its file.
+void recordInLedger(AppContext &ctx, const CertificateRequest &req, const HouseholdData &h,
+                    const QString &type, qint64 number, const QString &path)
+{
+    QFile document(path);
+    if (!document.open(QIODevice::ReadOnly))
+        throw RtfError(QStringLiteral("Nu pot citi adeverinta scrisa %1.").arg(path));
+    const QByteArray bytes = document.readAll();
+    LedgerEntry entry;
+    entry.number = number;
+    entry.date = req.date;
+    entry.year = req.year.toInt();
+    entry.idid = req.idid;
+    entry.volum = h.volum;
+    entry.poz = h.poz;
+    entry.tipra = h.tipra;
+    entry.localit = h.localit;
+    entry.titular = req.titular;
+    entry.type = type;
+    entry.station = ctx.UserLabel;
+    CertificateLedger::Record(ctx.db, entry, bytes);
+}
+
 const QStringList LocalityArticles = {"comunei", "orasului", "municipiului"};
 const QStringList LocalityWords = {"satul ", "orasul ", "municipiul "};
 
@@ -374,26 +397,8 @@ IssueResult CertificateStore::Issue(const CertificateRequest &req, const std::fu
         rtf.AppendBody(1);
         rtf.WriteClosing();
 
-        // The document as written goes into the ledger with its number, in the transaction
-        // that takes the number: a certificate is either issued and recorded, or neither.
-        QFile document(rtf.RTFDest);
-        if (!document.open(QIODevice::ReadOnly))
-            throw RtfError(QStringLiteral("Nu pot citi adeverinta scrisa %1.").arg(rtf.RTFDest));
-        const QByteArray bytes = document.readAll();
-        document.close();
-        LedgerEntry entry;
-        entry.number = number;
-        entry.date = req.date;
-        entry.year = req.year.toInt();
-        entry.idid = req.idid;
-        entry.volum = h.volum;
-        entry.poz = h.poz;
-        entry.tipra = h.tipra;
-        entry.localit = h.localit;
-        entry.titular = titular;
-        entry.type = type->name;
-        entry.station = m_ctx.UserLabel;
-        CertificateLedger::Record(m_ctx.db, entry, bytes);
+        // In the transaction that takes the number: a certificate is issued and recorded, or neither.
+        recordInLedger(m_ctx, req, h, type->name, number, rtf.RTFDest);
 
         // The counter moves past the largest number given; a free number below it leaves it.
         if (m_ctx.counters.PeekId(NrAdev) != counter)
