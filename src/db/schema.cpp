@@ -337,17 +337,59 @@ QStringList MissingTables(Database &db)
     return missing;
 }
 
+const QString CertificateLedgerTable = QStringLiteral("RegistruAdeverinte");
+
+const QStringList &CertificateLedgerColumns()
+{
+    static const QStringList columns = {"NRADEV", "DATAADEV", "ANUL",     "IDID",    "VOLUM",  "POZ",
+                                        "TIPRA",  "LOCALIT",  "TITULAR",  "TIPADEV", "STATIE", "STARE",
+                                        "MOTIV",  "DATAANUL", "ANULATDE", "DOCUMENT"};
+    return columns;
+}
+
+void CreateCertificateLedger(Database &db, const QString &name)
+{
+    if (db.tableExists(name))
+        return;
+    // STARE is empty for a valid certificate and "anulata" for a cancelled one; a cancelled
+    // number keeps its row, so that it is never given again.
+    db.exec(QStringLiteral("CREATE TABLE \"%1\" (\n"
+                           "  \"NRADEV\" INTEGER NOT NULL,\n"
+                           "  \"DATAADEV\" TEXT,\n"
+                           "  \"ANUL\" INTEGER NOT NULL DEFAULT 0,\n"
+                           "  \"IDID\" INTEGER NOT NULL DEFAULT 0,\n"
+                           "  \"VOLUM\" INTEGER NOT NULL DEFAULT 0,\n"
+                           "  \"POZ\" INTEGER NOT NULL DEFAULT 0,\n"
+                           "  \"TIPRA\" INTEGER NOT NULL DEFAULT 0,\n"
+                           "  \"LOCALIT\" TEXT NOT NULL DEFAULT '',\n"
+                           "  \"TITULAR\" TEXT NOT NULL DEFAULT '',\n"
+                           "  \"TIPADEV\" TEXT NOT NULL DEFAULT '',\n"
+                           "  \"STATIE\" TEXT NOT NULL DEFAULT '',\n"
+                           "  \"STARE\" TEXT NOT NULL DEFAULT '',\n"
+                           "  \"MOTIV\" TEXT NOT NULL DEFAULT '',\n"
+                           "  \"DATAANUL\" TEXT,\n"
+                           "  \"ANULATDE\" TEXT NOT NULL DEFAULT '',\n"
+                           "  \"DOCUMENT\" BLOB\n"
+                           ")")
+                .arg(name));
+    db.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS \"ux_%1_key\" ON \"%1\"(NRADEV)").arg(name));
+}
+
 QStringList CreateSchema(Database &db)
 {
     // Look first: a complete database is only read, so that a workstation starting while
     // others write never waits for, nor takes, the write lock.
-    if (MissingTables(db).isEmpty())
+    if (MissingTables(db).isEmpty() && db.tableExists(CertificateLedgerTable))
         return {};
     QStringList created;
     Transaction tx(db);
     for (const QString &name : MissingTables(db)) { // again under the lock: another may have made them
         CreateTable(db, *FindTable(name), name);
         created << name;
+    }
+    if (!db.tableExists(CertificateLedgerTable)) {
+        CreateCertificateLedger(db);
+        created << CertificateLedgerTable;
     }
     tx.commit();
     return created;

@@ -53,9 +53,9 @@ const QList<TableDef> &SchemaTables();
 // The definition of a table, found without regard to case; nullptr when unknown.
 const TableDef *FindTable(const QString &name);
 
-// Creates every table of the list that the database lacks; existing ones are left as they are.
-// A database that lacks nothing is only read (the write lock is taken only to create).
-// Returns the names of the tables it created.
+// Creates every table of the list that the database lacks, and the certificate ledger when it
+// lacks it; existing ones are left as they are. A database that lacks nothing is only read (the
+// write lock is taken only to create). Returns the names of the tables it created.
 QStringList CreateSchema(Database &db);
 // The tables of the list that the database lacks, in creation order.
 QStringList MissingTables(Database &db);
@@ -73,6 +73,15 @@ void CreateCap2a(Database &db, const QString &name, bool temporary = false);
 void CreateCap2b(Database &db, const QString &name, bool temporary = false);
 void CreateCap2bTitulari(Database &db, const QString &name, bool temporary = false);
 void CreateAdeverinte(Database &db, const QString &name, bool temporary = false);
+
+// The ledger of issued certificates: one row per certificate number ever given, with the
+// document as it was written (compressed). It stands beside the register's tables, outside their
+// list: the older program never had it and a backup may lack it.
+extern const QString CertificateLedgerTable; // "RegistruAdeverinte"
+// The ledger's columns in their order, the document (a BLOB) last.
+const QStringList &CertificateLedgerColumns();
+// Creates the ledger under a name with its unique number (nothing when it exists).
+void CreateCertificateLedger(Database &db, const QString &name = CertificateLedgerTable);
 
 // True when the database holds every table of the list.
 bool HasAllTables(Database &db);

@@ -287,6 +287,11 @@ QList<UpgradeStep> buildSteps()
                     {QStringLiteral("SELECT %1 FROM \"%2\"")
                          .arg(selectList(db, shape, {{QStringLiteral("IDCINEL"), lessee}}), shape.name)});
         }};
+    // Version 3: the ledger of issued certificates, empty in a database that had none.
+    steps << UpgradeStep{QStringLiteral("Upgrade RegistruAdeverinte."),
+                         [](Database &db) { return !db.tableExists(CertificateLedgerTable); },
+                         {},
+                         [](Database &db) { CreateCertificateLedger(db); }};
     return steps;
 }
 

@@ -16,7 +16,7 @@ class Database;
 // a database of any age, and one a step has already brought forward, are handled alike; the
 // version records that the steps up to it have been applied, and refuses a database written by a
 // newer program.
-constexpr int SchemaVersion = 2;
+constexpr int SchemaVersion = 3;
 
 struct UpgradeStep
 {

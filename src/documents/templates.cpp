@@ -36,6 +36,7 @@ constexpr TemplateEntry Entries[] = {
     {Template::BordTit, "MODEL", "BORDTIT", "BordTit.xlsx"},
     {Template::Paid, "MODEL", "PAID", "Paid.xlsx"},
     {Template::Model2010, "MODEL", "RAPORT", "Model2010.xlsx"},
+    {Template::RegAdev, "MODEL", "REGADEV", "RegAdev.xlsx"},
 };
 
 const TemplateEntry &entry(Template t)

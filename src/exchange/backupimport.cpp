@@ -245,6 +245,55 @@ void copyTable(Database &db, const TableDef &t, const QSet<QString> &present)
                      sourceTable(t.name)));
 }
 
+// The certificate ledger of the backup (a backup made before it had none): its numbers whole,
+// never negative and never repeated; its columns copied by name, the document only as bytes.
+void checkLedger(Database &db, const QSet<QString> &present)
+{
+    const QString table = CertificateLedgerTable;
+    if (!present.contains(QStringLiteral("NRADEV")))
+        throw Refused{QStringLiteral("Tabela %1 din salvare nu are coloana NRADEV.").arg(table)};
+    QString value;
+    if (found(db,
+              QStringLiteral(
+                  "SELECT CAST(NRADEV AS TEXT) FROM %1 WHERE typeof(NRADEV) <> 'integer' OR NRADEV < 0")
+                  .arg(sourceTable(table)),
+              &value))
+        throw Refused{
+            QStringLiteral("Tabela %1 din salvare are numere de adeverinta lipsa, negative sau care "
+                           "nu sunt numere (%2).")
+                .arg(table, value)};
+    if (found(db,
+              QStringLiteral("SELECT NRADEV FROM %1 GROUP BY NRADEV HAVING COUNT(*) > 1")
+                  .arg(sourceTable(table)),
+              &value))
+        throw Refused{
+            QStringLiteral("Tabela %1 din salvare are numere de adeverinta repetate: %2.").arg(table, value)};
+}
+
+void copyLedger(Database &db, const QSet<QString> &present)
+{
+    const QSet<QString> numbers = {"NRADEV", "ANUL", "IDID", "VOLUM", "POZ", "TIPRA"};
+    const QSet<QString> dates = {"DATAADEV", "DATAANUL"};
+    QStringList targets;
+    QStringList values;
+    for (const QString &c : CertificateLedgerColumns()) {
+        if (!present.contains(c))
+            continue; // the program's default
+        targets << quoted(c);
+        if (c == QLatin1String("DOCUMENT"))
+            values << QStringLiteral("CASE WHEN typeof(DOCUMENT) = 'blob' THEN DOCUMENT END");
+        else if (numbers.contains(c))
+            values << QStringLiteral("COALESCE(CAST(%1 AS INTEGER), 0)").arg(quoted(c));
+        else if (dates.contains(c))
+            values << QStringLiteral("CAST(%1 AS TEXT)").arg(quoted(c));
+        else
+            values << QStringLiteral("COALESCE(CAST(%1 AS TEXT), '')").arg(quoted(c));
+    }
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                .arg(quoted(CertificateLedgerTable), targets.join(QStringLiteral(", ")),
+                     values.join(QStringLiteral(", ")), sourceTable(CertificateLedgerTable)));
+}
+
 // Builds the program's own database in work from the backup's file, checked.
 void buildChecked(const QString &sourceFile, const QString &work)
 {
@@ -267,10 +316,15 @@ void buildChecked(const QString &sourceFile, const QString &work)
             throw Refused{
                 QStringLiteral("Baza de date din salvare nu are pozitiile si volumele registrului.")};
         checkHouseholds(clean, present);
+        const QSet<QString> ledger = sourceColumns(clean, CertificateLedgerTable);
+        if (!ledger.isEmpty())
+            checkLedger(clean, ledger);
         Transaction tx(clean);
         for (const TableDef &t : SchemaTables())
             if (present.contains(t.name))
                 copyTable(clean, t, present.value(t.name));
+        if (!ledger.isEmpty())
+            copyLedger(clean, ledger);
         tx.commit();
     } catch (...) {
         clean.detach(Source);

@@ -11,6 +11,7 @@
 #include "history/changelog.h"
 #include "households/householdrows.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -225,6 +226,54 @@ void addMissingYearRecords(Database &db)
     }
 }
 
+// The same certificate on both sides (a backup of these very data): same document, same date.
+const QString SameCertificate =
+    QStringLiteral("c.DOCUMENT = s.DOCUMENT AND COALESCE(c.DATAADEV, '') = COALESCE(s.DATAADEV, '')");
+
+// The backup's certificates join the ledger under their own numbers, their household following
+// it to its key here. A number the ledger already gives to another certificate is not taken:
+// the two offices' certificates clash and the clerk is told which.
+void mergeLedger(Database &db, MergeOutcome &out)
+{
+    const QString ledger = QStringLiteral("\"") + CertificateLedgerTable + QLatin1Char('"');
+    QSqlQuery clash =
+        db.query(QStringLiteral("SELECT s.NRADEV, s.DATAADEV, s.TITULAR, s.LOCALIT, s.VOLUM, s.POZ FROM %1 s "
+                                "JOIN %2 c ON c.NRADEV = s.NRADEV WHERE NOT (%3) ORDER BY s.NRADEV")
+                     .arg(src(CertificateLedgerTable), ledger, SameCertificate));
+    while (clash.next())
+        out.certificateClashes << QStringLiteral("nr. %1 din %2, %3 (%4, volumul %5, pozitia %6)")
+                                      .arg(clash.value(0).toLongLong())
+                                      .arg(QDate::fromString(clash.value(1).toString(), Qt::ISODate)
+                                               .toString(QStringLiteral("dd.MM.yyyy")),
+                                           clash.value(2).toString().trimmed(),
+                                           clash.value(3).toString().trimmed())
+                                      .arg(clash.value(4).toInt())
+                                      .arg(clash.value(5).toInt());
+    clash.finish();
+    QStringList columns = CertificateLedgerColumns();
+    QStringList values;
+    for (const QString &c : columns)
+        values << (c == QLatin1String("IDID")
+                       ? QStringLiteral("COALESCE((SELECT h.NEW FROM MergeHh h WHERE h.OLD = s.IDID), "
+                                        "(SELECT MIN(m.IDIDO) FROM MergeCommon m WHERE m.IDIDI = s.IDID), 0)")
+                       : QStringLiteral("s.\"%1\"").arg(c));
+    out.certificates = db.exec(QStringLiteral("INSERT INTO %1 (\"%2\") SELECT %3 FROM %4 s WHERE NOT EXISTS "
+                                              "(SELECT 1 FROM %1 c WHERE c.NRADEV = s.NRADEV)")
+                                   .arg(ledger, columns.join(QStringLiteral("\", \"")),
+                                        values.join(QStringLiteral(", ")), src(CertificateLedgerTable)));
+}
+
+// The clashes as the message lists them: the first ones, then how many more (all are in the
+// outcome; the message stays readable).
+QString clashLines(const QStringList &clashes)
+{
+    constexpr int Shown = 20;
+    QString text = clashes.mid(0, Shown).join(QStringLiteral("\r"));
+    if (clashes.size() > Shown)
+        text += QStringLiteral("\r... si inca %1.").arg(clashes.size() - Shown);
+    return text;
+}
+
 // Hides the progress window however the work ends.
 struct ProgressShown
 {
@@ -339,6 +388,12 @@ MergeOutcome BackupMerge::merge(bool replace, const MergeHooks &hooks)
             QStringLiteral("UPDATE Cap2b SET IDCINEL = (SELECT MIN(h.NEW) FROM MergeCommon c JOIN MergeHh h "
                            "ON h.OLD = c.IDIDI WHERE c.IDIDO = Cap2b.IDCINEL) "
                            "WHERE IDCINEL IN (SELECT IDIDO FROM MergeCommon)"));
+        // So do the certificates issued for a replaced household.
+        db.exec(
+            QStringLiteral("UPDATE \"%1\" SET IDID = (SELECT MIN(h.NEW) FROM MergeCommon c JOIN MergeHh h "
+                           "ON h.OLD = c.IDIDI WHERE c.IDIDO = \"%1\".IDID) "
+                           "WHERE IDID IN (SELECT IDIDO FROM MergeCommon)")
+                .arg(CertificateLedgerTable));
     }
     StepProgress();
 
@@ -353,6 +408,7 @@ MergeOutcome BackupMerge::merge(bool replace, const MergeHooks &hooks)
     }
 
     addMissingYearRecords(db);
+    mergeLedger(db, out);
     dropWorkTables(db);
     // The counters go past every key given here; they are written last, under the same lock.
     if (out.newVolumes > 0)
@@ -364,6 +420,15 @@ MergeOutcome BackupMerge::merge(bool replace, const MergeHooks &hooks)
     if (QFileInfo::exists(backupSettings))
         m_ctx.counters.RaiseId(QStringLiteral("NRADEV"),
                                KeyCounters::IdIn(backupSettings, QStringLiteral("NRADEV")));
+    m_ctx.counters.RaiseId(
+        QStringLiteral("NRADEV"),
+        db.scalar(
+              QStringLiteral("SELECT COALESCE(MAX(NRADEV), 0) + 1 FROM \"%1\"").arg(CertificateLedgerTable))
+            .toLongLong());
+    if (!out.certificateClashes.isEmpty())
+        WriteLog(m_ctx, QStringLiteral("Adaugare date din salvare: %1 adeverinte cu numere deja date, "
+                                       "nepreluate in registru.")
+                            .arg(out.certificateClashes.size()));
     WriteLog(m_ctx, QStringLiteral("Adaugare date din salvare: %1 pozitii.").arg(out.positions));
     tx.commit();
     return out;
@@ -436,11 +501,21 @@ bool MergeBackupFolder(AppContext &ctx, const QString &folder, const MergeHooks 
                           QStringLiteral("\r") + QStringLiteral("Doriti sa le inlocuim pe cele existente?"),
                       BtnYesNoDefaultNo, MsgConfirmation) == ResYes;
         started = true;
+        MergeOutcome outcome;
         // Another workstation working meanwhile could write for a household the merge replaces.
-        if (!ctx.db.runAlone([&] { merge->merge(replace, hooks); }))
+        if (!ctx.db.runAlone([&] { outcome = merge->merge(replace, hooks); }))
             throw MergeRefused(
                 QStringLiteral("Alte calculatoare lucreaza acum cu aceste date. Inchideti "
                                "programul pe celelalte calculatoare, apoi incercati din nou."));
+        if (!outcome.certificateClashes.isEmpty())
+            Mesaj(
+                Title,
+                QStringLiteral("Datele au fost adaugate. %1 adeverinte din salvare au numere date deja altor "
+                               "adeverinte in registrul adeverintelor; ele nu au fost trecute in registru si "
+                               "nu au fost renumerotate:\r")
+                        .arg(outcome.certificateClashes.size()) +
+                    clashLines(outcome.certificateClashes),
+                BtnOk, MsgWarning);
         return true;
     } catch (const MergeRefused &r) {
         Mesaj(Title,

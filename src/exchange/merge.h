@@ -37,6 +37,10 @@ struct MergeOutcome
     int replaced = 0;              // current households removed in favour of the backup's
     int keptCurrent = 0;           // backup households left out because their place is taken
     QHash<QString, int> rowsAdded; // per table of the list
+    int certificates = 0;          // certificates of the backup's ledger added, with their numbers
+    // Certificates of the backup whose number the current ledger gives to another certificate:
+    // not added (a number is never renumbered), each told as "nr. 12 din 05.03.2012, NAME (PLACE)".
+    QStringList certificateClashes;
 };
 
 // Lets a test make the merge fail after a table has been copied, as a full disk would.

@@ -10,6 +10,7 @@
 #include "history/changelog.h"
 #include "households/householdlist.h"
 #include "households/members.h"
+#include "reports/certificateledger.h"
 #include "reports/certificatetexts.h"
 #include "text/textutil.h"
 #include "text/wording.h"
@@ -98,6 +99,29 @@ QString membersText(const QList<Member> &members)
     }
     text[text.size() - 1] = QLatin1Char(';');
     return text;
+}
+
+// The certificate goes into the ledger with its document exactly as written to its file.
+void recordInLedger(AppContext &ctx, const CertificateRequest &req, const HouseholdData &h,
+                    const QString &type, qint64 number, const QString &path)
+{
+    QFile document(path);
+    if (!document.open(QIODevice::ReadOnly))
+        throw RtfError(QStringLiteral("Nu pot citi adeverinta scrisa %1.").arg(path));
+    const QByteArray bytes = document.readAll();
+    LedgerEntry entry;
+    entry.number = number;
+    entry.date = req.date;
+    entry.year = req.year.toInt();
+    entry.idid = req.idid;
+    entry.volum = h.volum;
+    entry.poz = h.poz;
+    entry.tipra = h.tipra;
+    entry.localit = h.localit;
+    entry.titular = req.titular;
+    entry.type = type;
+    entry.station = ctx.UserLabel;
+    CertificateLedger::Record(ctx.db, entry, bytes);
 }
 
 const QStringList LocalityArticles = {"comunei", "orasului", "municipiului"};
@@ -259,11 +283,14 @@ void CertificateStore::DeleteType(const QString &name)
 
 qint64 CertificateStore::PeekNumber()
 {
-    return m_ctx.counters.PeekId(NrAdev);
+    // Never below the ledger: a number given out, even a cancelled one, is never given again.
+    return qMax(m_ctx.counters.PeekId(NrAdev), CertificateLedger::LargestNumber(m_ctx.db) + 1);
 }
 
 bool CertificateStore::NumberGiven(qint64 number)
 {
+    if (CertificateLedger::Contains(m_ctx.db, number))
+        return true;
     return m_ctx.db
                .scalar(QStringLiteral("SELECT COUNT(*) FROM Log WHERE ACTIUNE LIKE ?"),
                        {QStringLiteral("Eliberare Adeverinta nr. %1 %").arg(number)})
@@ -287,7 +314,8 @@ IssueResult CertificateStore::Issue(const CertificateRequest &req, const std::fu
         // The write lock is held from the number's reading to its taking: no other workstation
         // can issue in between, and a certificate that is not written takes no number.
         Transaction tx(m_ctx.db);
-        const qint64 next = m_ctx.counters.PeekId(NrAdev);
+        const qint64 counter = m_ctx.counters.PeekId(NrAdev);
+        const qint64 next = PeekNumber();
         const qint64 number = req.number > 0 ? req.number : next;
         if (NumberGiven(number)) {
             result.status = IssueResult::NumberUsed;
@@ -369,11 +397,16 @@ IssueResult CertificateStore::Issue(const CertificateRequest &req, const std::fu
         rtf.AppendBody(1);
         rtf.WriteClosing();
 
+        // In the transaction that takes the number: a certificate is issued and recorded, or neither.
+        recordInLedger(m_ctx, req, h, type->name, number, rtf.RTFDest);
+
         // The counter moves past the largest number given; a free number below it leaves it.
-        if (m_ctx.counters.PeekId(NrAdev) != next)
+        if (m_ctx.counters.PeekId(NrAdev) != counter)
             throw RtfError(QStringLiteral("Numarul adeverintei s-a schimbat in timpul scrierii."));
         if (number >= next)
             m_ctx.counters.SetId(NrAdev, number + 1);
+        else if (counter < next)
+            m_ctx.counters.SetId(NrAdev, next); // brought up to the ledger's largest
         WriteLog(m_ctx,
                  QStringLiteral("Eliberare Adeverinta nr. %1 ").arg(number) + titular + QLatin1Char('.'));
         tx.commit();

@@ -95,15 +95,18 @@ public:
     // Deletes the type's rows and its model file.
     void DeleteType(const QString &name);
 
-    // The number the next certificate will get; nothing is taken.
+    // The number the next certificate will get (the counter, never below the ledger's largest
+    // number + 1); nothing is taken.
     qint64 PeekNumber();
-    // Whether a certificate was already issued with the number (the history names the number of
-    // every certificate issued: "Eliberare Adeverinta nr. " + number + " " + titular + ".").
+    // Whether a certificate was already issued with the number: it is in the ledger (cancelled
+    // or not), or the history names it ("Eliberare Adeverinta nr. " + number + " " + titular +
+    // "."), as it did for certificates issued before the ledger.
     bool NumberGiven(qint64 number);
     // Fills the type's model for the household and writes it to a free "Adev<n>.rtf" in the
     // machine's Temp folder. The number is the one requested, else taken from the counter
-    // "NRADEV"; under the write lock, only when the document is written, with the history entry
-    // in the same transaction, the counter moves past it. A number already given out is refused
+    // "NRADEV"; under the write lock, only when the document is written, with the ledger row
+    // (holding the document's bytes) and the history entry in the same transaction, the counter
+    // moves past it. A number already given out is refused
     // (NumberUsed) before anything is written; a failure takes no number and writes the failure's
     // history entry. step is called as the chapter texts are gathered.
     IssueResult Issue(const CertificateRequest &request, const std::function<void()> &step = {});

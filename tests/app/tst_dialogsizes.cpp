@@ -19,6 +19,7 @@
 #include "households/ui/volumedialog.h"
 #include "register/ui/registerwindow.h"
 #include "reports/ui/adeverintaf.h"
+#include "reports/ui/certificateledger.h"
 #include "reports/ui/defadev.h"
 #include "reports/ui/parcellistwindow.h"
 #include "reports/ui/selral.h"
@@ -79,6 +80,8 @@ void TestDialogSizes::everyWindowFitsTheScreen()
         {"TRecalcSelect recalculation", [] { return std::make_unique<TRecalcSelect>(); }},
         {"TObsEdit mentions", [] { return std::make_unique<TObsEdit>(); }},
         {"TAdeverintaF certificates", [&] { return std::make_unique<TAdeverintaF>(t.ctx); }},
+        {"TRegistruAdeverinte certificate ledger",
+         [&] { return std::make_unique<TRegistruAdeverinte>(t.ctx); }},
         {"TDefAdev certificate type", [&] { return std::make_unique<TDefAdev>(t.ctx); }},
         {"TVenituriF income rates", [] { return std::make_unique<TVenituriF>(); }},
         {"TSelRAL register printout", [&] { return std::make_unique<TSelRAL>(t.ctx); }},

@@ -65,6 +65,7 @@ void TestMainWindow::everyMenuEntryIsThere()
                                  "Dupa gospodarii",
                                  "Dupa strazi",
                                  "PAID - Lista Constructiilor cu destinatia locuinta",
+                                 "Registrul adeverintelor",
                                  "Listeaza Registrul Agricol",
                                  "Salvare / Incarcare baza de date",
                                  "Adaugare date dintr-o salvare",

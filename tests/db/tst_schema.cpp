@@ -26,7 +26,8 @@ void TestSchema::emptyFolderGetsEveryTable()
     Database db;
     db.open(f.dataFolder());
     const QStringList created = CreateSchema(db);
-    QCOMPARE(created.size(), TableCount);
+    QCOMPARE(created.size(), TableCount + 1); // the register's tables and the certificate ledger
+    QCOMPARE(created.last(), CertificateLedgerTable);
     QCOMPARE(TableNames.size(), TableCount);
     QCOMPARE(TableTitles.size(), TableCount);
     for (const QString &name : TableNames)
@@ -94,7 +95,7 @@ void TestSchema::existingTableOfOldShapeIsKept()
     db.open(f.dataFolder());
     db.exec("CREATE TABLE CAP1 (IDID INTEGER, NUME TEXT)");
     const QStringList created = CreateSchema(db);
-    QCOMPARE(created.size(), TableCount - 1);
+    QCOMPARE(created.size(), TableCount); // every other table of the list, and the ledger
     QVERIFY(!created.contains("Cap1"));
     QCOMPARE(db.columns("Cap1"), QStringList({"IDID", "NUME"}));
 }

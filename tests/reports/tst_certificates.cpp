@@ -6,6 +6,7 @@
 #include "documents/rtftext.h"
 #include "files/documents.h"
 #include "history/changelog.h"
+#include "reports/certificateledger.h"
 #include "reports/certificates.h"
 #include "reports/certificatetexts.h"
 #include "reports/ui/adeverintaf.h"
@@ -582,6 +583,7 @@ int issueWorker(const QStringList &args)
     ctx.openDataFolder(args[2]);
     SetCurrentTestContext(&ctx);
     ctx.db.setBusyTimeout(60000);
+    ctx.UserLabel = QFileInfo(args[0]).fileName();
     CertificateRequest req;
     req.idid = args[3].toLongLong();
     req.year = "2010";
@@ -633,6 +635,17 @@ void TestCertificates::twoProcessesNeverShareANumber()
     const QStringList issued =
         LogTexts(t.ctx.db).filter(QRegularExpression("^Eliberare Adeverinta nr. \\d+ POPESCU I. Ion.$"));
     QCOMPARE(issued.size(), 2 * each);
+    // Every number once in the ledger, each with its own document and the workstation that wrote it.
+    CertificateLedger ledger(t.ctx);
+    const QList<LedgerEntry> recorded = ledger.List({});
+    QCOMPARE(recorded.size(), 2 * each);
+    QSet<QString> stations;
+    for (const LedgerEntry &e : recorded) {
+        QVERIFY(numbers.contains(e.number));
+        QVERIFY(ledger.Document(e.number).contains(QStringLiteral("Nr. %1 din").arg(e.number).toLatin1()));
+        stations << e.station;
+    }
+    QCOMPARE(stations, QSet<QString>({"ws0", "ws1"}));
 }
 
 int main(int argc, char **argv)

@@ -1,7 +1,9 @@
 #include "reports/certificates.h"
 #include "../reports/certificatefixture.h"
 #include "files/documents.h"
+#include "reports/certificateledger.h"
 #include "reports/ui/adeverintaf.h"
+#include "reports/ui/certificateledger.h"
 #include "reports/ui/defadev.h"
 #include "reports/ui/venituri.h"
 #include "screenregistry.h"
@@ -15,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 namespace {
@@ -110,4 +113,32 @@ BRAZDA_SCREEN(certificateDocument, "certificates-document")
     QProcess::execute(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
                                  QDir(outDir).filePath(QStringLiteral("certificates-document.pdf")),
                                  QDir(outDir).filePath(QStringLiteral("certificates-document"))});
+}
+
+BRAZDA_SCREEN(certificateLedger, "certificates-ledger")
+{
+    TestContext t;
+    t.ctx.UserLabel = QStringLiteral("PRIMARIE1 - elena");
+    SetTownHall(t.ctx);
+    const CertificateHousehold h = MakeCertificateHousehold(t.ctx);
+    CertificateStore store(t.ctx);
+    store.AddType(apia());
+    t.ctx.counters.SetId(QStringLiteral("NRADEV"), 126);
+    for (int i = 0; i < 3; ++i) {
+        CertificateRequest req;
+        req.idid = h.idid;
+        req.year = h.year;
+        req.typeName = QStringLiteral("APIA");
+        req.date = QDate(2012, 3, 5 + i);
+        req.titular = i == 1 ? QString::fromUtf8("ȘTEFĂNESCU Maria") : QStringLiteral("POPESCU I. Ion");
+        req.titularIndex = i == 1 ? 1 : 0;
+        req.serveste = QStringLiteral("Agentia de Plati si Interventie pentru Agricultura");
+        req.intocmit = QStringLiteral("Elena Vasile");
+        store.Issue(req);
+    }
+    CertificateLedger(t.ctx).Cancel(127, QStringLiteral("Titular gresit, inlocuita cu nr. 128"));
+    TRegistruAdeverinte window(t.ctx);
+    window.Refresh();
+    window.Lista->selectRow(1);
+    SaveWidget(&window, outDir, QStringLiteral("certificates-ledger"));
 }

@@ -4,6 +4,7 @@
 #include "admin/ui/signinwindow.h"
 #include "history/ui/logview.h"
 #include "register/ui/registerwindow.h"
+#include "reports/ui/certificateledger.h"
 #include "reports/ui/datansel.h"
 #include "reports/ui/evipop.h"
 #include "reports/ui/listentries.h"
@@ -114,6 +115,11 @@ void connectLists(TForm3 &main, AppContext &ctx)
     main.setHandler(QStringLiteral("Dupa strazi"), [&ctx] { ShowStreetRegister(ctx, true); });
     main.setHandler(QStringLiteral("PAID - Lista Constructiilor cu destinatia locuinta"),
                     [&ctx] { ShowPaid(ctx); });
+    // Read-only rights may look, reprint and export; the window keeps cancelling to full rights.
+    main.setHandler(QStringLiteral("Registrul adeverintelor"), [&main, &ctx] {
+        TRegistruAdeverinte ledger(ctx, &main);
+        ledger.ShowLedger();
+    });
 }
 
 int yearIndex(AppContext &ctx)

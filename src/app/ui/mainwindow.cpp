@@ -136,6 +136,7 @@ void TForm3::buildReportsMenu()
     addEntry(streets, QStringLiteral("Dupa gospodarii"));
     addEntry(streets, QStringLiteral("Dupa strazi"));
     addEntry(m_reports, QStringLiteral("PAID - Lista Constructiilor cu destinatia locuinta"));
+    addEntry(m_reports, QStringLiteral("Registrul adeverintelor"));
     addEntry(m_reports, QStringLiteral("Listeaza Registrul Agricol"));
 }
 

@@ -307,6 +307,14 @@ std::vector<TemplateBook> ListBooks()
         add("ccc", list("Constructii", "RAPORT CONTABILITATE - CONSTRUCTII", {}, c, true));
     }
 
+    add("regadev", list("Registru", "REGISTRUL ADEVERINTELOR ELIBERATE", {{"Perioada:", "#PERIOADA"}},
+                        {col("Numar", "#NRADEV", 9, TextCenter), col("Data", "#DATAADEV", 11, Date),
+                         col("Titularul", "#TITULAR", 30), col("Localitatea", "#LOCALIT", 18),
+                         col("Volum", "#VOLUM", 7, TextCenter), col("Pozitia", "#POZ", 7, TextCenter),
+                         col("Tipul adeverintei", "#TIPADEV", 24), col("Statia", "#STATIE", 20),
+                         col("Anulare", "#STARE", 46, TextWrap)},
+                        true));
+
     {
         std::vector<ListColumn> c{nrCrt()};
         c << place(true) << col("Nume / Denumire", "#NUME", 30)

@@ -9,6 +9,7 @@
 #include "files/documents.h"
 #include "files/tempfiles.h"
 #include "reports/certificatetexts.h"
+#include "reports/ui/certificateledger.h"
 #include "reports/ui/defadev.h"
 #include "reports/ui/venituri.h"
 #include "text/textutil.h"
@@ -104,11 +105,14 @@ TAdeverintaF::TAdeverintaF(AppContext &ctx, QWidget *parent) : QDialog(parent), 
     Serveste->setMaxLength(50);
     Intocmit = new QLineEdit(this);
     Intocmit->setMaxLength(40);
+    RegistruBut = button(this, QStringLiteral("Re&gistrul adeverintelor"));
+    RegistruBut->setToolTip(QStringLiteral("Adeverintele eliberate: retiparire, anulare, export."));
     ListButon = button(this, QStringLiteral("&Listeaza"));
     CloseBut = button(this, QStringLiteral("&Inchide"));
     connect(CloseBut, &QPushButton::clicked, this, &QDialog::reject);
 
     connect(ListButon, &QPushButton::clicked, this, &TAdeverintaF::ListButonClick);
+    connect(RegistruBut, &QPushButton::clicked, this, &TAdeverintaF::LedgerClick);
     connect(AddModelBut, &QPushButton::clicked, this, &TAdeverintaF::AddModelClick);
     connect(Button2, &QPushButton::clicked, this, &TAdeverintaF::DeleteModelClick);
     connect(Button3, &QPushButton::clicked, this, &TAdeverintaF::EditModelClick);
@@ -155,6 +159,7 @@ TAdeverintaF::TAdeverintaF(AppContext &ctx, QWidget *parent) : QDialog(parent), 
     form->setColumnStretch(1, 1);
 
     auto *bottom = new QHBoxLayout;
+    bottom->addWidget(RegistruBut);
     bottom->addStretch(1);
     bottom->addWidget(ListButon);
     bottom->addWidget(CloseBut);
@@ -342,6 +347,13 @@ void TAdeverintaF::ListButonClick()
     m_income = result.income;
     showNextNumber();
     ShowDocument(result.path);
+}
+
+void TAdeverintaF::LedgerClick()
+{
+    TRegistruAdeverinte ledger(m_ctx, this);
+    ledger.ShowLedger();
+    showNextNumber();
 }
 
 void TAdeverintaF::AddModelClick()

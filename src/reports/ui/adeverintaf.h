@@ -39,6 +39,8 @@ public:
     void HelpClick();
     void RatesClick();
     void TipAdevChange();
+    // Opens "Registrul adeverintelor" over this window; the next number is shown again after.
+    void LedgerClick();
 
     // How many certificates this opening issued, and the last one's income estimate.
     int issued() const { return m_issued; }
@@ -60,6 +62,7 @@ public:
     QPlainTextEdit *AlteMentiuni = nullptr;
     QLineEdit *Serveste = nullptr;
     QLineEdit *Intocmit = nullptr;
+    QPushButton *RegistruBut = nullptr;
     QPushButton *ListButon = nullptr;
     QPushButton *CloseBut = nullptr;
 
