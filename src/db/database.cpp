@@ -262,10 +262,10 @@ void Database::adoptGeneration()
 
 void Database::reopen()
 {
-    const QString folder = m_folder;
-    const auto handler = m_onReplaced;
+    if (m_folder.isEmpty())
+        throw SqlError(QStringLiteral("Baza de date nu este deschisa."));
+    const QString folder = m_folder; // open() sets it anew
     open(folder);
-    m_onReplaced = handler;
 }
 
 // Under the write lock just taken: the file this connection opened must still hold the data it
