@@ -83,6 +83,7 @@ bool Startup::prepareFolders(const Options &options)
     makeFolder(f.tempFolder());
     // Working folders of a run that crashed hold copies of the data and the settings.
     RemoveLeftoverWorkFolders(f);
+    RemoveLeftoverReportFiles(f.ProgramFolder);
     if (!makeFolder(f.LocalDataFolder)) {
         Mesaj(QStringLiteral("Eroare"),
               QStringLiteral("Nu pot scrie in ") + f.LocalDataFolder + QStringLiteral(" !"), BtnOk, MsgError);
@@ -200,6 +201,9 @@ void Startup::connectNetworkFolder()
 bool Startup::convertLegacyData()
 {
     const QString folder = m_ctx.folders.DataFolder;
+    // A conversion killed at an earlier start left a partial copy of the data beside the tables.
+    if (m_ctx.dataWritable)
+        RemoveLeftoverConversionFolders(folder);
     if (!m_ctx.dataWritable || !IsLegacyFolder(folder))
         return true; // a folder that cannot be written is told by openDatabase
     m_view.setStatus(QStringLiteral("Preiau datele programului vechi ..."));

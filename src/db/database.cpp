@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <QDeadlineTimer>
+#include <QRandomGenerator>
 #include <QThread>
 
 #include <cerrno>
@@ -42,6 +43,13 @@ SqlError engineError(const QString &text, const QString &statement = QString())
     return SqlError::fromEngine(text, statement);
 }
 } // namespace
+
+DatabaseReplaced::DatabaseReplaced()
+    : SqlError(QStringLiteral("Datele au fost inlocuite de pe alt calculator (o restaurare, o adaugare "
+                              "dintr-o salvare sau o impachetare) in timp ce lucrati.\r"
+                              "Nu s-a memorat nimic din ultima modificare; datele se redeschid."))
+{
+}
 
 Database::~Database()
 {
@@ -77,6 +85,8 @@ void Database::open(const QString &folder)
         query(QStringLiteral("PRAGMA journal_mode=DELETE"));
         exec(QStringLiteral("PRAGMA synchronous=FULL"));
         exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        m_generation = readGeneration();
+        m_replaced = false;
     } catch (const SqlError &) {
         close();
         throw;
@@ -130,6 +140,7 @@ void Database::close()
     if (m_connectionName.isEmpty())
         return;
     m_depth = 0;
+    m_generationBefore = -1;
     if (m_db.isOpen())
         m_db.close();
     m_db = QSqlDatabase();
@@ -211,11 +222,80 @@ QStringList Database::columns(const QString &table)
     return names;
 }
 
+qint64 Database::readGeneration()
+{
+    return scalar(QStringLiteral("PRAGMA application_id")).toLongLong();
+}
+
+qint64 Database::NewGeneration(qint64 current)
+{
+    qint64 stamp = 0;
+    while (stamp == 0 || stamp == current)
+        stamp = QRandomGenerator::global()->bounded(1, 0x7fffffff);
+    return stamp;
+}
+
+void Database::renewGeneration(qint64 avoid)
+{
+    qint64 stamp = NewGeneration(m_generation);
+    while (stamp == avoid)
+        stamp = NewGeneration(m_generation);
+    exec(QStringLiteral("PRAGMA application_id = %1").arg(stamp));
+    // A transaction rolled back takes the new stamp with it: the old one holds again then.
+    if (m_depth > 0 && m_generationBefore < 0)
+        m_generationBefore = m_generation;
+    m_generation = stamp;
+}
+
+void Database::endTransaction(bool committed)
+{
+    if (!committed && m_generationBefore >= 0)
+        m_generation = m_generationBefore;
+    m_generationBefore = -1;
+}
+
+void Database::adoptGeneration()
+{
+    m_generation = readGeneration();
+    m_replaced = false;
+}
+
+void Database::reopen()
+{
+    if (m_folder.isEmpty())
+        throw SqlError(QStringLiteral("Baza de date nu este deschisa."));
+    const QString folder = m_folder; // open() sets it anew
+    open(folder);
+}
+
+// Under the write lock just taken: the file this connection opened must still hold the data it
+// read. A replaced database is never written by this connection again until it is reopened.
+void Database::refuseIfReplaced()
+{
+    qint64 now = 0;
+    try {
+        now = readGeneration();
+    } catch (const SqlError &) {
+        abandonTransaction();
+        throw;
+    }
+    if (now == m_generation)
+        return;
+    m_replaced = true;
+    abandonTransaction();
+    if (m_onReplaced)
+        m_onReplaced();
+    throw DatabaseReplaced();
+}
+
 void Database::begin()
 {
-    if (m_depth == 0)
+    if (m_depth == 0) {
+        if (m_replaced)
+            throw DatabaseReplaced();
         exec(QStringLiteral("BEGIN IMMEDIATE"));
-    else
+        refuseIfReplaced();
+    } else
         exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
     ++m_depth;
 }
@@ -237,9 +317,11 @@ void Database::commit()
         // again and the other workstations are not locked out, and tell the caller.
         m_depth = 0;
         abandonTransaction();
+        endTransaction(false);
         throw;
     }
     m_depth = 0;
+    endTransaction(true);
 }
 
 void Database::abandonTransaction()
@@ -263,6 +345,7 @@ void Database::rollback()
     --m_depth;
     if (m_depth == 0) {
         abandonTransaction();
+        endTransaction(false);
     } else {
         exec(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));
         exec(QStringLiteral("RELEASE sp%1").arg(m_depth));
@@ -281,6 +364,8 @@ bool Database::packAlone(const std::function<void()> &beforePacking)
         if (beforePacking)
             beforePacking();
         pack();
+        // Packing may renumber rows: a program that had them open must read them again.
+        renewGeneration();
     });
 }
 

@@ -9,6 +9,16 @@
 #include <QVariantList>
 #include <functional>
 
+// Raised by a write that finds the database replaced under this connection since it was opened:
+// another workstation (or another program folder on the same data) restored a backup, merged
+// one replacing households, or packed the tables. Nothing was written; the windows that show the
+// old data close and the database is opened again (Database::reopen).
+class DatabaseReplaced : public SqlError
+{
+public:
+    DatabaseReplaced();
+};
+
 // One SQLite database of a data folder ("BZ2010.db"). Owns its Qt SQL connection; every
 // statement goes through exec()/query() with bound values, and a failure raises SqlError.
 class Database
@@ -51,6 +61,26 @@ public:
     void rollback();
     int transactionDepth() const { return m_depth; }
 
+    // The generation stamp: a number in the database file's header that whoever replaces the
+    // data as a whole (restore, replacing merge, packing) changes in the same step. A connection
+    // keeps the stamp it opened with; the outermost write transaction compares it (one read of a
+    // page the lock has just checked) and refuses, with DatabaseReplaced, when it differs.
+    qint64 generation() const { return m_generation; }
+    // Writes a new stamp, different from the current one and from avoid, and keeps it as this
+    // connection's own. Inside the transaction of the replacing change, or alone.
+    void renewGeneration(qint64 avoid = 0);
+    // Takes the stamp now in the file as this connection's own (after this connection replaced
+    // the data itself).
+    void adoptGeneration();
+    // A fresh stamp for a database about to replace one whose stamp is current.
+    static qint64 NewGeneration(qint64 current);
+    // True once a write found the database replaced; every write is refused until reopen().
+    bool replacedUnder() const { return m_replaced; }
+    // Called once when a write finds the database replaced (before DatabaseReplaced is raised).
+    void setReplacedHandler(std::function<void()> handler) { m_onReplaced = std::move(handler); }
+    // Closes and opens the same folder again: the connection then works on the data now there.
+    void reopen();
+
     // How long a statement waits for another workstation's lock before it fails.
     void setBusyTimeout(int milliseconds);
 
@@ -78,12 +108,19 @@ private:
 
     void markInUse();
     bool holdUseMark(bool alone);
+    qint64 readGeneration();
+    void refuseIfReplaced();
+    void endTransaction(bool committed);
 
     QSqlDatabase m_db;
     QString m_connectionName;
     int m_useMark = -1; // the open use mark beside the database, shared while this one is open
     QString m_folder;
     int m_depth = 0;
+    qint64 m_generation = 0;
+    qint64 m_generationBefore = -1; // while a transaction that renewed the stamp is open
+    bool m_replaced = false;
+    std::function<void()> m_onReplaced;
 };
 
 // Rolls back unless commit() was reached: a failing or abandoned change leaves nothing behind.

@@ -1,6 +1,8 @@
 #include "documents/exportxlsmodel.h"
 
+#include "context/appcontext.h"
 #include "files/documents.h"
+#include "files/tempfiles.h"
 
 #include <QDate>
 #include <QDir>
@@ -324,13 +326,27 @@ ReportFile TExportXLSModel::SaveAndOpen(bool open)
                 .arg(LastReportNumber)
                 .arg(QDir::toNativeSeparators(folder.absolutePath())));
     }
+    // Written in a working folder of this run and moved in whole: a run killed while saving
+    // leaves no half-written file beside the reports, only a folder the next start removes.
+    Folders folders;
+    folders.ProgramFolder = m_programFolder;
+    const QString work = NewWorkFolder(folders);
+    const QString written = QDir(work).filePath(QFileInfo(chosen).fileName());
     try {
-        m_book.save(chosen);
+        if (work.isEmpty())
+            throw WorkbookError(QStringLiteral("Nu pot scrie raportul in %1.")
+                                    .arg(QDir::toNativeSeparators(folder.absolutePath())));
+        m_book.save(written);
+        if (!QFile::rename(written, chosen))
+            throw WorkbookError(
+                QStringLiteral("Raportul nu a putut fi pus in %1.").arg(QDir::toNativeSeparators(chosen)));
     } catch (...) {
+        DelDir(work);
         m_book.close();
         m_open = false;
         throw;
     }
+    DelDir(work);
     m_book.close();
     m_open = false;
     m_output = chosen;

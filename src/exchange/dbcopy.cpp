@@ -174,10 +174,22 @@ bool ReplaceDatabaseFrom(Database &db, const QString &source, const ReplaceStep 
         setError(error, QStringLiteral("Baza de date nu poate fi inlocuita acum."));
         return false;
     }
-    FileConnection from(source, SQLITE_OPEN_READONLY);
+    FileConnection from(source, SQLITE_OPEN_READWRITE);
     if (!from.ok()) {
         setError(error, from.error());
         return false;
     }
-    return runBackup(live, from.handle(), step, error) == SQLITE_OK;
+    // The replacement carries a new generation stamp, written in the same step as the data: a
+    // workstation that still has the database open finds it replaced at its next write.
+    const QByteArray stamp =
+        QByteArray("PRAGMA application_id = ") + QByteArray::number(Database::NewGeneration(db.generation()));
+    const int rc = sqlite3_exec(from.handle(), stamp.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        setError(error, engineText(from.handle(), rc));
+        return false;
+    }
+    if (runBackup(live, from.handle(), step, error) != SQLITE_OK)
+        return false;
+    db.adoptGeneration();
+    return true;
 }

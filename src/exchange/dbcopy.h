@@ -22,7 +22,8 @@ bool VerifyDatabaseFile(const QString &path, QString *error = nullptr);
 using ReplaceStep = std::function<bool(int pagesDone, int pagesTotal)>;
 
 // Replaces the whole contents of the open database by those of the file at source, as one
-// write transaction of the live database. On any failure (or when step refuses) the live data
-// stay as they were. False with the engine's message in error.
+// write transaction of the live database. The source, a private copy, gets a new generation
+// stamp first (Database::generation), which the live database then carries. On any failure (or when step
+// refuses) the live data stay as they were. False with the engine's message in error.
 bool ReplaceDatabaseFrom(Database &db, const QString &source, const ReplaceStep &step = {},
                          QString *error = nullptr);

@@ -93,6 +93,13 @@ bool DbfReader::open(const QString &path)
     return true;
 }
 
+qint64 DbfReader::recordsInFile() const
+{
+    if (m_recordSize <= 0 || m_file.size() <= m_headerSize)
+        return 0;
+    return (m_file.size() - m_headerSize) / m_recordSize; // the end-of-file mark is no record
+}
+
 int DbfReader::fieldIndex(const QString &name) const
 {
     for (int i = 0; i < m_fields.size(); ++i)
@@ -114,8 +121,13 @@ bool DbfReader::next(QVariantList *values)
         if (record[0] == '*')
             continue; // deleted
         values->clear();
-        for (const DbfField &f : m_fields)
-            *values << value(f, record.mid(1 + f.offset, f.length));
+        m_unreadable.clear();
+        for (const DbfField &f : m_fields) {
+            const QByteArray raw = record.mid(1 + f.offset, f.length);
+            *values << value(f, raw);
+            if ((f.type == 'N' || f.type == 'F') && values->last().isNull() && !raw.trimmed().isEmpty())
+                m_unreadable << DbfUnreadable{f.name, Cp1250::decode(raw.trimmed())};
+        }
         return true;
     }
     return false;

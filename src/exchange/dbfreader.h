@@ -15,6 +15,14 @@ struct DbfField
     int offset = 0; // within the record, after the deletion flag
 };
 
+// A value of a record that could not be read as its field's type: text in a number field, or the
+// asterisks dBase writes for a number too large for it. Its value comes as null.
+struct DbfUnreadable
+{
+    QString field;
+    QString raw; // as written, without surrounding blanks
+};
+
 // Reads a dBase table (".dbf") of the older program, never writes it: headers of level 4 (and
 // III, which has the same layout) and level 7, texts in code page 1250, records marked deleted
 // skipped. Memo fields are not read (their values are null). Values come as: C a text without
@@ -30,10 +38,17 @@ public:
     const QList<DbfField> &fields() const { return m_fields; }
     int fieldIndex(const QString &name) const;     // without regard to case; -1 when absent
     qint64 recordCount() const { return m_count; } // as the header says, deleted records included
+    // Whole records the file holds after its header: more than recordCount() when the header
+    // counts fewer than were written (they are not read), fewer when the file is truncated.
+    qint64 recordsInFile() const;
 
     // The next record not marked deleted, one value per field; false at the end of the table, or
     // on a truncated file (error() set then).
     bool next(QVariantList *values);
+    // Of the record next() gave last: its place in the file (from 1, deleted records counted)
+    // and the values that could not be read.
+    qint64 recordNumber() const { return m_read; }
+    const QList<DbfUnreadable> &unreadable() const { return m_unreadable; }
 
 private:
     QVariant value(const DbfField &f, const QByteArray &raw) const;
@@ -44,6 +59,7 @@ private:
     QList<DbfField> m_fields;
     qint64 m_count = 0;
     qint64 m_read = 0;
+    QList<DbfUnreadable> m_unreadable;
     int m_headerSize = 0;
     int m_recordSize = 0;
 };

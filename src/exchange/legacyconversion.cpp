@@ -8,6 +8,7 @@
 #include "exchange/dbcopy.h"
 #include "exchange/dbfreader.h"
 #include "feedback/progress.h"
+#include "files/tempfiles.h"
 #include "history/changelog.h"
 #include "settings/inifile.h"
 
@@ -17,12 +18,13 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QTemporaryDir>
 
 namespace {
 
 const QString PicturesTable = QStringLiteral("Cap2BPoze");
 const QString DataSettingsName = QStringLiteral("BZ2010.set");
+// Values that are no numbers are named one by one up to this many per table, then counted.
+constexpr qint64 UnreadableListed = 20;
 
 class ConversionFailed
 {
@@ -216,17 +218,37 @@ ImportedTable importTable(Database &db, const LegacyTable &legacy, QStringList *
         QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
             .arg(legacy.name, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     QVariantList values;
+    qint64 unreadable = 0;
     while (reader.next(&values)) {
         QVariantList row;
         for (int k = 0; k < taken.size(); ++k) {
             const DbfField &f = reader.fields()[taken[k]];
             row << storedValue(legacy.name, f, columns[k], values[taken[k]]);
         }
+        for (const DbfUnreadable &u : reader.unreadable())
+            if (++unreadable <= UnreadableListed)
+                *ignored << QStringLiteral("tabela %1, inregistrarea %2, campul %3: valoarea \"%4\" nu este "
+                                           "un numar (campul a ramas gol)")
+                                .arg(legacy.name)
+                                .arg(reader.recordNumber())
+                                .arg(u.field, u.raw);
         db.exec(insert, row);
         ++imported.records;
     }
     if (!reader.error().isEmpty())
         throw ConversionFailed(reader.error());
+    if (unreadable > UnreadableListed)
+        *ignored << QStringLiteral("tabela %1: inca %2 valori care nu sunt numere")
+                        .arg(legacy.name)
+                        .arg(unreadable - UnreadableListed);
+    // Records written past the count of the header are not the table's for dBase: they stay in
+    // the file, and the clerk learns of them.
+    if (reader.recordsInFile() > reader.recordCount())
+        *ignored << QStringLiteral("tabela %1: antetul numara %2 inregistrari, dar fisierul are %3; "
+                                   "au fost preluate doar primele %2")
+                        .arg(legacy.name)
+                        .arg(reader.recordCount())
+                        .arg(reader.recordsInFile());
     return imported;
 }
 
@@ -323,6 +345,24 @@ QString findDataSettings(const QString &folder)
     return {};
 }
 
+// The conversion's private folder beside the tables, removed with all it holds at the end.
+class WorkFolder
+{
+public:
+    explicit WorkFolder(QString path) : m_path(std::move(path)) {}
+    ~WorkFolder()
+    {
+        if (!m_path.isEmpty())
+            DelDir(m_path);
+    }
+    WorkFolder(const WorkFolder &) = delete;
+    WorkFolder &operator=(const WorkFolder &) = delete;
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
 class ProgressShown
 {
 public:
@@ -338,6 +378,11 @@ public:
 };
 
 } // namespace
+
+void RemoveLeftoverConversionFolders(const QString &folder)
+{
+    RemoveUnmarkedFolders(folder, QString::fromLatin1(ConversionFolderPrefix));
+}
 
 bool IsLegacyFolder(const QString &folder)
 {
@@ -364,8 +409,11 @@ LegacyConversionResult ConvertLegacyFolder(const QString &folder, const LegacyCo
         const QList<LegacyTable> tables = findTables(folder, &result.ignored);
         // Built beside the tables and put in place whole: a failure, or a crash, leaves no
         // database behind, so that the next start converts again.
-        QTemporaryDir work(QDir(folder).filePath(QStringLiteral("BZ2010-preluare-XXXXXX")));
-        if (!work.isValid())
+        // Marked as this run's while it lives: a run killed meanwhile leaves it to the next
+        // start's clean-up (RemoveLeftoverConversionFolders), never to a running conversion's.
+        RemoveLeftoverConversionFolders(folder);
+        const WorkFolder work(NewMarkedFolder(folder, QString::fromLatin1(ConversionFolderPrefix)));
+        if (work.path().isEmpty())
             throw ConversionFailed(QStringLiteral("nu pot scrie in dosarul ") +
                                    QDir::toNativeSeparators(folder));
         ProgressShown progress(int(tables.size()) + 1);

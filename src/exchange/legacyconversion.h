@@ -39,6 +39,14 @@ struct LegacyConversionResult
     bool failed() const { return outcome == Outcome::Failed; }
 };
 
+// The conversion builds the database in a private folder of this name and a unique suffix
+// beside the tables.
+constexpr const char *ConversionFolderPrefix = "BZ2010-preluare-";
+
+// Removes the private folders of conversions killed before they ended (a partial copy of the
+// data); one a running conversion (another workstation) still holds stays.
+void RemoveLeftoverConversionFolders(const QString &folder);
+
 // True when the folder holds at least one dBase table of the register and no database.
 bool IsLegacyFolder(const QString &folder);
 

@@ -352,6 +352,9 @@ MergeOutcome BackupMerge::merge(bool replace, const MergeHooks &hooks)
 
     if (replace) {
         out.replaced = db.scalar(QStringLiteral("SELECT COUNT(DISTINCT IDIDO) FROM MergeCommon")).toInt();
+        // Households change keys: a workstation still showing them must read the data again.
+        if (out.replaced > 0)
+            db.renewGeneration();
         db.exec(QStringLiteral("CREATE TEMP TABLE MergeEmptied AS SELECT DISTINCT IDVOL FROM Identificare "
                                "WHERE IDID IN (SELECT IDIDO FROM MergeCommon)"));
         for (const QString &table : HouseholdTables())

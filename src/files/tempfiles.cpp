@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <fcntl.h>
@@ -124,6 +125,29 @@ void RemoveLeftoverWorkFolders(const Folders &folders)
         RemoveWorkFoldersIn(QDir(folders.ProgramFolder).filePath(QStringLiteral("Temp")));
 }
 
+void RemoveUnmarkedFolders(const QString &parent, const QString &prefix)
+{
+    if (parent.isEmpty() || prefix.isEmpty())
+        return;
+    const QFileInfoList entries =
+        QDir(parent).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries)
+        if (entry.fileName().startsWith(prefix, Qt::CaseInsensitive) &&
+            entry.fileName().size() > prefix.size() && !usedByAnotherRun(entry.absoluteFilePath()))
+            DelDir(entry.absoluteFilePath());
+}
+
+void RemoveLeftoverReportFiles(const QString &programFolder)
+{
+    if (programFolder.isEmpty())
+        return;
+    static const QRegularExpression partial(QStringLiteral("^Rap\\d+\\.xlsx\\.[A-Za-z0-9]{6}$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    for (const QFileInfo &fi : QDir(programFolder).entryInfoList(QDir::Files | QDir::System | QDir::Hidden))
+        if (partial.match(fi.fileName()).hasMatch())
+            QFile::remove(fi.absoluteFilePath());
+}
+
 QString TempFileName(const Folders &folders, const QString &prefix, const QString &extension)
 {
     const QString folder = folders.tempFolder() + QStringLiteral("/TmpRA");
@@ -141,19 +165,50 @@ QString NewWorkFolder(const Folders &folders)
 {
     const QString base = folders.ProgramFolder + QStringLiteral("/Temp");
     QDir().mkpath(base);
+    return NewMarkedFolder(base, QStringLiteral("GMT"));
+}
+
+QString NewMarkedFolder(const QString &parent, const QString &prefix)
+{
     // Made under a name no other run can have chosen, never one found and emptied.
-    QTemporaryDir made(base + QStringLiteral("/GMTXXXXXX"));
+    QTemporaryDir made(QDir(parent).filePath(prefix + QStringLiteral("XXXXXX")));
     if (!made.isValid())
         return {};
     made.setAutoRemove(false);
     const QString folder = QDir::cleanPath(made.path());
-    const int fd = ::open(QFile::encodeName(QDir(folder).filePath(QLatin1String(InUseMark))).constData(),
-                          O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd >= 0 && lockMark(fd))
-        heldFolders().insert(folder, fd);
-    else if (fd >= 0)
-        ::close(fd);
+    MarkFolderInUse(folder);
     return folder;
+}
+
+bool MarkFolderInUse(const QString &folder)
+{
+    const QString clean = QDir::cleanPath(folder);
+    if (heldFolders().contains(clean))
+        return true;
+    const int fd = ::open(QFile::encodeName(QDir(clean).filePath(QLatin1String(InUseMark))).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return true; // a folder that cannot be marked is used unmarked
+    if (!lockMark(fd)) {
+        ::close(fd);
+        return false;
+    }
+    heldFolders().insert(clean, fd);
+    return true;
+}
+
+void ReleaseFolderMark(const QString &folder)
+{
+    const auto held = heldFolders().find(QDir::cleanPath(folder));
+    if (held == heldFolders().end())
+        return;
+    ::close(held.value());
+    heldFolders().erase(held);
+}
+
+bool FolderMarkedInUse(const QString &folder)
+{
+    return usedByAnotherRun(folder);
 }
 
 bool MoveFileContents(const QString &source, const QString &target)

@@ -19,6 +19,26 @@ QString TempFileName(const Folders &folders, const QString &prefix, const QStrin
 // (DelDir).
 QString NewWorkFolder(const Folders &folders);
 
+// A fresh folder <parent>/<prefix><unique suffix>, created under a name no other run can have and
+// marked as in use by this run until DelDir removes it. Empty when it cannot be made.
+QString NewMarkedFolder(const QString &parent, const QString &prefix);
+
+// Marks a folder this run works in as in use until DelDir removes it (or the run ends); false
+// when another run marks it already.
+bool MarkFolderInUse(const QString &folder);
+// Gives back the mark of a folder this run keeps for a later run (the folder stays).
+void ReleaseFolderMark(const QString &folder);
+// True when another running program (or this run, for a folder it marked) marks it in use.
+bool FolderMarkedInUse(const QString &folder);
+
+// Removes the folders <parent>/<prefix>... that a run which ended without cleaning up left
+// behind; a folder another run still marks as in use stays.
+void RemoveUnmarkedFolders(const QString &parent, const QString &prefix);
+
+// Removes the partial reports "Rap<n>.xlsx.<6 characters>" a run killed while saving a report
+// left in the program folder (reports are written in a working folder and moved in whole).
+void RemoveLeftoverReportFiles(const QString &programFolder);
+
 // Removes the working folders that runs leave under the machine folder's Temp (TmpRA, GMT...)
 // and under the program folder's Temp (GMT...): a run that crashed left them, with
 // copies of the data and the settings in them. A folder another run still marks as in use (a

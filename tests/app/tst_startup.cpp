@@ -2,6 +2,8 @@
 #include "app/startup.h"
 #include "context/appcontext.h"
 #include "db/schema.h"
+#include "exchange/legacyconversion.h"
+#include "files/tempfiles.h"
 #include "history/changelog.h"
 #include "settings/inifile.h"
 #include "support/testfolders.h"
@@ -110,6 +112,7 @@ private Q_SLOTS:
     void successorDetection();
     void finishRemovesTemporaries();
     void startRemovesWorkFoldersOfACrashedRun();
+    void startRemovesPartialCopiesOfKilledRuns();
     void userNameWithoutTheUserVariable();
 };
 
@@ -568,6 +571,40 @@ void TestStartup::startRemovesWorkFoldersOfACrashedRun()
     SetCurrentTestContext(&ctx);
     startup.finish();
     SetCurrentTestContext(nullptr);
+}
+
+// A conversion killed at the first start left its partial database beside the tables, a report
+// killed while saving its half-written workbook beside the reports: the next start removes
+// them, but not what a run still working (another workstation) holds, nor finished reports.
+void TestStartup::startRemovesPartialCopiesOfKilledRuns()
+{
+    TestFolders f;
+    ScriptedMessages messages;
+    const QString data = f.dataFolder();
+    const QString program = f.programFolder();
+    QDir().mkpath(data);
+    const QStringList gone = {data + "/BZ2010-preluare-Ab12Cd", program + "/Rap0.xlsx.Ab12Cd",
+                              program + "/Rap17.xlsx.zz9ZZ9"};
+    QDir().mkpath(gone[0]);
+    QFile(gone[0] + "/BZ2010.db").open(QIODevice::WriteOnly);
+    for (const QString &file : gone.mid(1))
+        QFile(file).open(QIODevice::WriteOnly);
+    const QString held = NewMarkedFolder(data, QString::fromLatin1(ConversionFolderPrefix));
+    QVERIFY(!held.isEmpty());
+    const QStringList kept = {program + "/Rap0.xlsx", program + "/Rap1.xlsx.bak",
+                              program + "/Raport.xlsx.Ab12Cd"};
+    for (const QString &file : kept)
+        QFile(file).open(QIODevice::WriteOnly);
+    {
+        Run run;
+        QVERIFY(run.ok);
+        for (const QString &path : gone)
+            QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+        for (const QString &file : kept)
+            QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+        QVERIFY(QFileInfo(held).isDir());
+    }
+    QVERIFY(DelDir(held));
 }
 
 void TestStartup::userNameWithoutTheUserVariable()

@@ -12,7 +12,53 @@ class TestDatabase : public QObject
 private Q_SLOTS:
     void failedCommitRollsBackAndFreesTheLock();
     void engineErrorsAreExplainedInRomanian();
+    void newGenerationStopsTheOtherConnectionsWrites_data();
+    void newGenerationStopsTheOtherConnectionsWrites();
 };
+
+void TestDatabase::newGenerationStopsTheOtherConnectionsWrites_data()
+{
+    QTest::addColumn<bool>("committed");
+    QTest::newRow("replacement committed") << true;
+    QTest::newRow("replacement rolled back") << false;
+}
+
+// A change that replaces the data renews the stamp in its own transaction: committed, another
+// connection's next write is refused and writes nothing; rolled back, nothing was replaced and
+// both connections write on.
+void TestDatabase::newGenerationStopsTheOtherConnectionsWrites()
+{
+    QFETCH(bool, committed);
+    TestContext t;
+    Database &replacing = t.ctx.db;
+    Database other;
+    other.open(t.folders.dataFolder());
+    const auto insert = [](Database &db, int key) {
+        Transaction tx(db);
+        db.exec("INSERT INTO Log (IDLOG, ACTIUNE) VALUES (?, 'scris')", {key});
+        tx.commit();
+    };
+    insert(other, 1);
+    {
+        Transaction tx(replacing);
+        replacing.renewGeneration();
+        replacing.exec("DELETE FROM Log");
+        if (committed)
+            tx.commit();
+    }
+    insert(replacing, 2);
+    if (committed) {
+        QVERIFY_THROWS_EXCEPTION(DatabaseReplaced, insert(other, 3));
+        QVERIFY(other.replacedUnder());
+        QCOMPARE(other.transactionDepth(), 0);
+        QCOMPARE(replacing.scalar("SELECT GROUP_CONCAT(IDLOG) FROM Log").toString(), QStringLiteral("2"));
+        other.reopen();
+    }
+    insert(other, 3);
+    QCOMPARE(
+        replacing.scalar("SELECT GROUP_CONCAT(IDLOG) FROM (SELECT IDLOG FROM Log ORDER BY IDLOG)").toString(),
+        committed ? QStringLiteral("2,3") : QStringLiteral("1,2,3"));
+}
 
 // Two workstations on one database file: the reader's SELECT is still stepping (it holds a
 // shared lock) when the writer commits, so the commit cannot take the exclusive lock.

@@ -150,6 +150,10 @@ void TestExportXlsModel::fillsTheRepeatedRowOncePerRecord()
     const ReportFile saved = model.SaveAndOpen(false);
     QCOMPARE(saved.path, dir.filePath("Rap0.xlsx"));
     QVERIFY(!model.modelOpen());
+    // Written in a working folder of the run and moved in whole: nothing else is left.
+    QCOMPARE(QDir(dir.path()).entryList({"Rap0.xlsx*"}, QDir::Files | QDir::Hidden),
+             QStringList{"Rap0.xlsx"});
+    QCOMPARE(QDir(dir.filePath("Temp")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
     // Copies keep the row's styles, the emptied cells included.
     pugi::xml_document sheet;
     ParsePart(sheet, saved.path, "xl/worksheets/sheet1.xml");

@@ -3,6 +3,8 @@
 #include "exchange/archivemode.h"
 #include "exchange/autobackup.h"
 #include "feedback/busysteps.h"
+#include "files/tempfiles.h"
+#include "history/changelog.h"
 #include "households/volumestore.h"
 #include "support/testfolders.h"
 
@@ -114,6 +116,10 @@ private Q_SLOTS:
     void damagedArchiveIsRefused();
     void unpackedFolderStaysUntilTheArchiveIsWritten();
     void keptFolderIsNotTakenByTheNextArchive();
+    void workLeftByAKilledRunIsFound_data();
+    void workLeftByAKilledRunIsFound();
+    void workLeftByAKilledRunIsOffered_data();
+    void workLeftByAKilledRunIsOffered();
     void archiveDatabaseRunsNothingOfItsOwn();
     void inconsistentArchiveIsRefused();
 };
@@ -235,6 +241,103 @@ void TestArchiveMode::keptFolderIsNotTakenByTheNextArchive()
     kept.close();
     QCOMPARE(TakeArchiveFolder(temp), temp + QStringLiteral("/Temp/DIR2"));
     QVERIFY(QFileInfo::exists(kept.fileName()));
+}
+
+void TestArchiveMode::workLeftByAKilledRunIsFound_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("changes left") << "changed" << true;
+    QTest::newRow("only the program's own start") << "unchanged" << false;
+    QTest::newRow("a run still working there") << "running" << false;
+    QTest::newRow("the folder of another archive") << "other" << false;
+}
+
+// Which earlier folder is offered: one of the same archive, changed by the clerk since it was
+// unpacked, that no running program uses.
+void TestArchiveMode::workLeftByAKilledRunIsFound()
+{
+    QFETCH(QString, situation);
+    QFETCH(bool, offered);
+    TestFolders f;
+    ScriptedMessages messages;
+    const QString archive = makeArchive(f.root(), QStringLiteral("DIN SALVARE"));
+    QString other = f.root() + QStringLiteral("/alta");
+    QDir().mkpath(other);
+    other = makeArchive(other, QStringLiteral("ALTA"));
+    QString folder;
+    {
+        Run killed({situation == QLatin1String("other") ? other : archive});
+        QVERIFY(killed.ok);
+        folder = killed.ctx.folders.ProgramFolder;
+        WriteLog(killed.ctx, QStringLiteral("Pornire Brazda 2010"));
+        if (situation != QLatin1String("unchanged"))
+            addVolume(killed.ctx, QStringLiteral("LUCRAT"), 2);
+        if (situation != QLatin1String("running"))
+            ReleaseFolderMark(folder); // the run is killed: nothing holds the folder any more
+    }
+    const ArchiveWorkLeft left = FindArchiveWorkLeft(f.machineFolder(), archive);
+    QCOMPARE(left.found(), offered);
+    if (offered) {
+        QCOMPARE(left.folder, folder);
+        QCOMPARE(left.changes, 1);
+        QVERIFY2(left.last.startsWith(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))),
+                 qPrintable(left.last));
+    }
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Data/BZ2010.db")));
+    ReleaseFolderMark(folder);
+}
+
+void TestArchiveMode::workLeftByAKilledRunIsOffered_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("go on with the work") << int(ResYes);
+    QTest::newRow("open the archive afresh") << int(ResNo);
+}
+
+// Opening the archive again after a kill asks whether to go on with the work left; either way
+// nothing of that work is lost.
+void TestArchiveMode::workLeftByAKilledRunIsOffered()
+{
+    QFETCH(int, answer);
+    TestFolders f;
+    ScriptedMessages messages;
+    const QString archive = makeArchive(f.root(), QStringLiteral("DIN SALVARE"));
+    QString earlier;
+    {
+        Run killed({archive});
+        QVERIFY(killed.ok);
+        earlier = killed.ctx.folders.ProgramFolder;
+        addVolume(killed.ctx, QStringLiteral("LUCRAT"), 2);
+        ReleaseFolderMark(earlier);
+    }
+    messages.answer(answer);
+    Run again({archive});
+    QVERIFY(again.ok);
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown[0].title, QStringLiteral("Deschidere salvare"));
+    QVERIFY2(messages.shown[0].text.contains(
+                 QStringLiteral("Programul s-a oprit fara sa scrie in salvarea ") + archive),
+             qPrintable(messages.shown[0].text));
+    QVERIFY(messages.shown[0].text.contains(QStringLiteral("Ele sunt pastrate in dosarul ") + earlier));
+    QVERIFY(messages.shown[0].text.contains(QStringLiteral("Continuati lucrul cu aceste modificari?")));
+    QCOMPARE(again.ctx.folders.ArchivePath, archive);
+    if (answer == ResYes) {
+        QCOMPARE(again.ctx.folders.ProgramFolder, earlier);
+        QCOMPARE(localities(again.ctx.db),
+                 QStringList({QStringLiteral("DIN SALVARE"), QStringLiteral("LUCRAT")}));
+        // Working there, it is not offered to another opening.
+        QVERIFY(!FindArchiveWorkLeft(f.machineFolder(), archive).found());
+    } else {
+        QVERIFY(again.ctx.folders.ProgramFolder != earlier);
+        QCOMPARE(localities(again.ctx.db), QStringList{QStringLiteral("DIN SALVARE")});
+        Database kept;
+        kept.open(earlier + QStringLiteral("/Data"));
+        QCOMPARE(localities(kept), QStringList({QStringLiteral("DIN SALVARE"), QStringLiteral("LUCRAT")}));
+    }
+    again.startup.finish();
+    LeaveArchive(again.ctx, false, false);
+    QVERIFY(!QFileInfo::exists(again.ctx.folders.ProgramFolder));
 }
 
 // An archive sent by e-mail whose database carries a trigger on the history: the program works

@@ -259,6 +259,8 @@ private Q_SLOTS:
     void memoFieldsAndIndexFiles();
     void secondRunDoesNothing();
     void failureWritesNothing_data();
+    void doubtfulValuesAreNamed_data();
+    void doubtfulValuesAreNamed();
     void failureWritesNothing();
     void startupConvertsOnce();
     void startupStopsOnFailure();
@@ -489,6 +491,60 @@ void TestLegacyConversion::failureWritesNothing()
     const QString told = LegacyConversionFailure(f.dataFolder(), r);
     QVERIFY(told.contains(r.error));
     QVERIFY(told.contains("Nu s-a scris nimic"));
+}
+
+void TestLegacyConversion::doubtfulValuesAreNamed_data()
+{
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<int>("headerCount");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("sound table") << "8" << 3 << QString() << 3;
+    QTest::newRow("text in a number field")
+        << "12a" << 3 << "tabela Cap2c, inregistrarea 2, campul TOTAL: valoarea \"12a\" nu este un numar"
+        << 3;
+    QTest::newRow("number too large for its field")
+        << "*****" << 3 << "tabela Cap2c, inregistrarea 2, campul TOTAL: valoarea \"*****\" nu este un numar"
+        << 3;
+    QTest::newRow("header counts fewer records than the file holds")
+        << "8" << 1 << "tabela Cap2c: antetul numara 1 inregistrari, dar fisierul are 3" << 1;
+}
+
+// A value that cannot be read, or records past the header's count, are named in the summary
+// (table, record, field, the value as written) rather than taken silently as 0 or left out.
+void TestLegacyConversion::doubtfulValuesAreNamed()
+{
+    QFETCH(QString, total);
+    QFETCH(int, headerCount);
+    QFETCH(QString, named);
+    QFETCH(int, rows);
+    TestFolders f;
+    RecordedProgress progress;
+    LegacyFolder legacy(f.dataFolder(), 4);
+    writeOldData(legacy, "");
+    legacy.write("Cap2c.dbf", legacy.currentFields("Cap2c"),
+                 {Row{{"IDID", "7"}, {"RAND", "1"}, {"TOTAL", "500"}},
+                  Row{{"IDID", "7"}, {"RAND", "2"}, {"TOTAL", total}},
+                  Row{{"IDID", "7"}, {"RAND", "3"}, {"TOTAL", "7"}}});
+    {
+        QFile file(f.dataFolder() + "/Cap2c.dbf");
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(4));
+        QVERIFY(file.write(DbfWriter::le(quint32(headerCount), 4)) == 4);
+    }
+    const LegacyConversionResult r = ConvertLegacyFolder(f.dataFolder());
+    QVERIFY2(r.converted(), qPrintable(r.error));
+    const QString summary = LegacyConversionSummary(f.dataFolder(), r);
+    if (named.isEmpty()) {
+        QVERIFY2(!summary.contains("Cap2c"), qPrintable(summary));
+    } else {
+        QVERIFY2(summary.contains("Nu au fost preluate: "), qPrintable(summary));
+        QVERIFY2(summary.contains(named), qPrintable(summary));
+    }
+    Database db;
+    db.open(f.dataFolder());
+    QCOMPARE(db.scalar("SELECT COUNT(*) FROM Cap2c WHERE IDID = 7").toInt(), rows);
+    QCOMPARE(db.scalar("SELECT TOTAL FROM Cap2c WHERE IDID = 7 AND RAND = 1").toInt(), 500);
 }
 
 // The start on a folder of the older program converts it once, tells the clerk (with the old

@@ -274,6 +274,14 @@ void TestMerge::mergeKeepsOrReplacesCommonPositions()
     messages.answer(ResYes);
     messages.answer(replace ? ResYes : ResNo);
     RecordedProgress progress;
+    // A workstation whose hold on the data the merge cannot see (its lock does not pass the
+    // share): households it shows may get new keys.
+    const QString data = c.t.ctx.folders.DataFolder;
+    Database other;
+    other.open(data);
+    c.t.ctx.db.close();
+    QVERIFY(QFile::remove(data + "/BZ2010.db-use"));
+    c.t.ctx.db.open(data);
 
     QVERIFY(MergeBackupFolder(c.t.ctx, c.backup));
 
@@ -315,6 +323,17 @@ void TestMerge::mergeKeepsOrReplacesCommonPositions()
              keeper);
     QCOMPARE(Count(c.t.ctx.db, "Identificare"), replace ? 4 + 5 - 2 : 4 + 3);
     QCOMPARE(LogTexts(c.t.ctx.db).last(), QString("Adaugare date din salvare: 5 pozitii."));
+    // Replaced households: that workstation must read the data again before it writes.
+    const auto write = [&other] {
+        Transaction tx(other);
+        other.exec("INSERT INTO Log (IDLOG, ACTIUNE) VALUES (999999, 'scris')");
+        tx.commit();
+    };
+    if (replace)
+        QVERIFY_THROWS_EXCEPTION(DatabaseReplaced, write());
+    else
+        write();
+    QCOMPARE(Count(c.t.ctx.db, "Log", "IDLOG = 999999"), replace ? 0 : 1);
 }
 
 void TestMerge::incomingHouseholdsAndVolumesGetFreshKeys()

@@ -160,6 +160,8 @@ private Q_SLOTS:
     void certificateNumbersNeverRepeat_data();
     void certificateNumbersNeverRepeat();
     void restoreWaitsUntilOtherWorkstationsClose();
+    void replacedDataRefuseTheOtherWorkstationsWrites_data();
+    void replacedDataRefuseTheOtherWorkstationsWrites();
     void windowRestoresThroughItsButtons();
     void windowRefusesRestoreInsideAnArchive();
 };
@@ -490,6 +492,59 @@ void TestRestore::restoreWaitsUntilOtherWorkstationsClose()
     messages.clear();
     QVERIFY(RestoreArchive(f.t.ctx, f.archive));
     QCOMPARE(localities(f.t.ctx.db), QStringList{QStringLiteral("ALFA")});
+}
+
+void TestRestore::replacedDataRefuseTheOtherWorkstationsWrites_data()
+{
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("restore") << "restore" << QStringList{QStringLiteral("ALFA")};
+    QTest::newRow("weekly packing") << "packing"
+                                    << QStringList{QStringLiteral("ALFA"), QStringLiteral("BETA"),
+                                                   QStringLiteral("GAMA")};
+}
+
+// The lock that keeps a restore or a packing waiting is not seen (another program folder on a
+// share that does not pass locks on): the workstation still holding the data must not write
+// into what replaced them, and says why.
+void TestRestore::replacedDataRefuseTheOtherWorkstationsWrites()
+{
+    QFETCH(QString, replacement);
+    QFETCH(QStringList, after);
+    RestoreFixture f;
+    ScriptedMessages messages;
+    OtherWorkstation other(f.t.folders);
+    addVolume(other.ctx, QStringLiteral("GAMA"), 3); // it writes while the data are the same
+    f.t.ctx.db.close();
+    QVERIFY(QFile::remove(f.t.folders.dataFolder() + QStringLiteral("/BZ2010.db-use")));
+    f.t.ctx.db.open(f.t.folders.dataFolder());
+    if (replacement == QLatin1String("restore"))
+        QVERIFY(RestoreArchive(f.t.ctx, f.archive));
+    else
+        QVERIFY(f.t.ctx.db.packAlone());
+    const QString replaced = Snapshot(f.t.ctx.db);
+    int told = 0;
+    other.ctx.db.setReplacedHandler([&told] { ++told; });
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            addVolume(other.ctx, QStringLiteral("DELTA"), 4);
+            QFAIL("a write into replaced data went through");
+        } catch (const DatabaseReplaced &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("Nu s-a memorat nimic din ultima modificare")),
+                     qPrintable(e.message()));
+        }
+    }
+    QCOMPARE(told, 1);
+    QVERIFY(other.ctx.db.replacedUnder());
+    QCOMPARE(Snapshot(f.t.ctx.db), replaced);
+    QCOMPARE(other.ctx.db.transactionDepth(), 0);
+    // Opened again, it works on the data now there; the replacing workstation writes on too.
+    other.ctx.db.reopen();
+    addVolume(other.ctx, QStringLiteral("DELTA"), 4);
+    addVolume(f.t.ctx, QStringLiteral("EPSILON"), 5);
+    QStringList expected = after + QStringList{QStringLiteral("DELTA"), QStringLiteral("EPSILON")};
+    expected.sort();
+    QCOMPARE(f.localitiesOnDisk(), expected);
 }
 
 void TestRestore::windowRestoresThroughItsButtons()

@@ -72,6 +72,9 @@ private Q_SLOTS:
 void TestPersonSearch::readsEveryMemberOfTheYear()
 {
     Commune c;
+    // A member left by a household deleted on another workstation is nobody to find.
+    c.t.ctx.db.exec("INSERT INTO Cap1 (IDID, ANUL, RAND, NUME, PRENUME, COD) "
+                    "VALUES (999999, 2010, 1, 'AAORFAN', 'Ion', '1')");
     const QList<FoundPerson> persons = ReadPersons(c.t.ctx.db, "2010");
     QCOMPARE(persons.size(), 5);
     const FoundPerson &first = persons.first();

@@ -91,6 +91,7 @@ private Q_SLOTS:
     void renumberLocality();
     void renumberingPastCapacityIsReported();
     void failedDeletionIsReportedAndChangesNothing();
+    void dataReplacedElsewhereCloseTheWindow();
     void readOnlyUserSeesNoEditingButtons();
     void listColumnsShareTheWidth();
     void longLocalityFitsItsList();
@@ -458,6 +459,34 @@ void TestRegisterWindow::deletePositionWithDeleteKey()
     // The neighbour after the deleted position stays selected.
     QCOMPARE(r.window.households()->idid(r.window.currentRow()), ids[3]);
     QCOMPARE(LogTexts(r.t.ctx.db).last(), QStringLiteral("Stergere Pozitie 3 Vol.1 loc.MORII"));
+}
+
+// Another workstation replaced the data while this window showed them: the deletion the clerk
+// asked for is not made in the new data, he is told why, and the window closes on data opened
+// again.
+void TestRegisterWindow::dataReplacedElsewhereCloseTheWindow()
+{
+    Register r;
+    MakeVolume(r.t.ctx, Vol("MORII", 1, 1), {1, 2, 3});
+    r.open();
+    r.window.show();
+    {
+        OtherWorkstation other(r.t.folders);
+        Transaction tx(other.ctx.db);
+        other.ctx.db.renewGeneration();
+        tx.commit();
+    }
+    r.window.selectRow(1);
+    QTest::keyClick(r.window.listPage()->SMDBGrid3, Qt::Key_Delete);
+    QVERIFY2(r.texts().last().contains("Nu s-a memorat nimic din ultima modificare"),
+             qPrintable(r.texts().last()));
+    QCOMPARE(r.messages.shown.last().kind, int(MsgError));
+    QTRY_VERIFY(!r.window.isVisible());
+    QCOMPARE(Count(r.t.ctx.db, "Identificare"), 3);
+    QVERIFY(!r.t.ctx.db.replacedUnder());
+    NoBusySteps none;
+    VolumeStore(r.t.ctx).AddVolumeWithFirstPosition(Vol("DEALU", 1, 2), none);
+    QCOMPARE(Count(r.t.ctx.db, "Volume"), 2);
 }
 
 void TestRegisterWindow::deletingTheOnlyPositionDeletesTheVolume()

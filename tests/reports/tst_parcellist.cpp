@@ -122,6 +122,8 @@ void TestParcelList::initTestCase()
     insert(db(), {L, 1, "VALE", "3", "7'A", "", "", 1, 0, 10000, "", "", "", 99999});
     insert(db(), {P, 1, "", "", "9", "", "", 11, 100, 0, "", "", "", -1, 2012});
     insert(db(), {P, 2, "", "12", "8", "", "", 6, 400, 0, "", "", "", -1});
+    // A parcel left by a household deleted on another workstation belongs to no list.
+    insert(db(), {999999, 1, "LUNCA", "1", "99", "", "", 1, 700, 0, "TITLU", "", "", -1});
 
     m_table = std::make_unique<ParcelTable>(db());
     RecordedProgress progress;
@@ -227,7 +229,7 @@ void TestParcelList::sorting()
     QCOMPARE(m.order(), QStringLiteral("NUME1"));
     // Only the list's own fields order it.
     QVERIFY_THROWS_EXCEPTION(SqlError, m.sortBy("NUME1; DROP TABLE Cap2b"));
-    QCOMPARE(Count(db(), "Cap2b"), 7);
+    QCOMPARE(Count(db(), "Cap2b"), 8); // the orphan parcel included
 }
 
 void TestParcelList::listing()

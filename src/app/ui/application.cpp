@@ -194,12 +194,23 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
     ConnectAdministration(main, signIn, admin);
     ConnectChangeHistory(main, logView);
     TBrazdaNoua newVersion(UpdateServerAddress(ctx.settings), &main);
-    main.setHandler(QStringLiteral("Evidenta"), [&main, &admin, &registerWindow, &newVersion, &startup] {
-        if (!RequireTownHallName(main, admin))
-            return;
-        newVersion.ShowNewVersionNotice(startup.successorInstalled());
-        registerWindow.openRegister();
-    });
+    main.setHandler(QStringLiteral("Evidenta"),
+                    [&main, &admin, &registerWindow, &newVersion, &startup, &ctx] {
+                        if (!RequireTownHallName(main, admin))
+                            return;
+                        // Data replaced under another window's write: the register opens on the data now
+                        // there.
+                        if (ctx.db.replacedUnder()) {
+                            try {
+                                ctx.db.reopen();
+                            } catch (const SqlError &e) {
+                                Mesaj(QStringLiteral("Date inlocuite"), e.message(), BtnOk, MsgError);
+                                return;
+                            }
+                        }
+                        newVersion.ShowNewVersionNotice(startup.successorInstalled());
+                        registerWindow.openRegister();
+                    });
     TSugestii suggestions(ctx, &main);
     main.setHandler(QStringLiteral("Condica de sugestii"), [&suggestions] { suggestions.ShowSuggestions(); });
     connectDocuments(main, ctx);
@@ -246,6 +257,30 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
     QObject::connect(main.yearBox(), &QComboBox::currentTextChanged, &main,
                      [&ctx](const QString &year) { ctx.selectedYear = year; });
 
+    // Data replaced under this workstation (another one restored, merged or packed them): every
+    // write is refused from then on; once the clerk is back at the main window, with the windows
+    // that showed the old data closed, the data are opened again.
+    QTimer reopenReplaced;
+    reopenReplaced.setInterval(200);
+    QObject::connect(&reopenReplaced, &QTimer::timeout, &main, [&ctx, &main, &reopenReplaced] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != &main)
+            return;
+        reopenReplaced.stop();
+        if (!ctx.db.replacedUnder())
+            return;
+        try {
+            ctx.db.reopen();
+        } catch (const SqlError &e) {
+            Mesaj(QStringLiteral("Date inlocuite"),
+                  QStringLiteral("Datele noi nu au putut fi deschise; inchideti programul si porniti-l din "
+                                 "nou.\r") +
+                      e.message(),
+                  BtnOk, MsgError);
+        }
+    });
+    ctx.db.setReplacedHandler([&reopenReplaced] { reopenReplaced.start(); });
+
     logSafely(ctx, QStringLiteral("Pornire Brazda 2010"));
     if (!endSignals.received())
         main.exec();
@@ -254,6 +289,7 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
     logSafely(ctx, QStringLiteral("Inchidere program Brazda 2010"));
     const bool backedUp = main.autoBackupOnClose() && MakeAutoBackup(ctx);
 
+    ctx.db.setReplacedHandler({});
     startup.finish();
     LeaveArchive(ctx, main.autoBackupOnClose(), backedUp);
     SetProgressSink(nullptr);

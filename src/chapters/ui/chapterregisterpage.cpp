@@ -119,7 +119,7 @@ template <typename Work> bool ChapterRegisterPage::busy(Work work)
         m_window.EndBusy();
         tellSaveFailed(e);
         done = false;
-        if (dynamic_cast<const HouseholdGone *>(&e))
+        if (dynamic_cast<const HouseholdGone *>(&e) || dynamic_cast<const DatabaseReplaced *>(&e))
             m_window.ReloadHouseholds();
     }
     if (done)

@@ -485,7 +485,7 @@ void TEvidente::failed(const QString &title, const SqlError &error)
     Mesaj(title,
           QStringLiteral("Operatia nu s-a facut, datele au ramas cum erau.") + LineBreak + error.message(),
           BtnOk, MsgError);
-    if (dynamic_cast<const HouseholdGone *>(&error))
+    if (dynamic_cast<const HouseholdGone *>(&error) || dynamic_cast<const DatabaseReplaced *>(&error))
         ReloadHouseholds();
 }
 
@@ -493,6 +493,21 @@ void TEvidente::ReloadHouseholds()
 {
     // After the page that failed has finished with the household it showed.
     QTimer::singleShot(0, this, [this] {
+        if (m_ctx.db.replacedUnder()) {
+            // Nothing the window shows belongs to the data now there: it closes, and the data
+            // are opened again for the next time the clerk opens the register.
+            try {
+                m_ctx.db.reopen();
+            } catch (const SqlError &e) {
+                Mesaj(QStringLiteral("Date inlocuite"),
+                      QStringLiteral("Datele noi nu au putut fi deschise; inchideti programul si porniti-l "
+                                     "din nou.") +
+                          LineBreak + e.message(),
+                      BtnOk, MsgError);
+            }
+            reject();
+            return;
+        }
         if (m_listPage)
             m_listPage->RequeryHouseholds();
     });
