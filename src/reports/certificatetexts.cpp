@@ -327,10 +327,11 @@ void CertificateTexts::BuildCap2b()
         for (const char *p : {".H", ".A", ".C", ".B", ".P", ".T", ".N", ".ACT"})
             add(QString::fromLatin1(p) + QString::number(k) + QLatin1Char('.'), QStringLiteral(" "));
 
-    // Parcels of other households leased in by this one: figures only.
-    QSqlQuery leased =
-        m_db.query(QStringLiteral("SELECT * FROM Cap2b WHERE IDCINEL = ? AND ANUL = ? ORDER BY IDID, RAND"),
-                   {m_idid, m_year.toInt()});
+    // Parcels of other households leased in by this one: figures only. Rows left under the key of a
+    // household that no longer exists are not a lease.
+    QSqlQuery leased = m_db.query(QStringLiteral("SELECT * FROM Cap2b WHERE IDCINEL = ? AND ANUL = ? "
+                                                 "AND IDID IN (SELECT IDID FROM Identificare) ORDER BY IDID, RAND"),
+                                  {m_idid, m_year.toInt()});
     qint64 leasedArea = 0;
     int m = 0;
     while (leased.next()) {

@@ -188,8 +188,13 @@ void TestCertificates::householdWithoutData()
 {
     TestContext t;
     const qint64 idid = MakeHouseholds(t.ctx, "MORII", 1, 1, {1}).first();
+    // A parcel left by a deleted household, once leased to this one, is no lease of it.
+    t.ctx.db.exec("INSERT INTO Cap2b (IDID, ANUL, RAND, CATEG, SUPIN, SUPEX, IDCINEL) "
+                  "VALUES (?, 2010, 1, 1, 5000, 0, ?)",
+                  {idid + 1000, idid});
     CertificateTexts texts(t.ctx.db, idid, "2010", QDate(2010, 8, 1));
     texts.BuildChapters();
+    QCOMPARE(texts.value(".TOT2."), texts.value(".TOTAL."));
     texts.BuildIncome(ReadIncomeRates(t.ctx.settings));
     for (const char *p : {"[CAP2A]", "[CAP2B]", "[CAP2C]", "[CAP3]", "[CAP4A]", "[CAP6]"})
         QCOMPARE(texts.value(p), QByteArray(" - nu detine."));
