@@ -36,6 +36,7 @@ constexpr TemplateEntry Entries[] = {
     {Template::BordTit, "MODEL", "BORDTIT", "BordTit.xlsx"},
     {Template::Paid, "MODEL", "PAID", "Paid.xlsx"},
     {Template::Model2010, "MODEL", "RAPORT", "Model2010.xlsx"},
+    {Template::Verificare, "MODEL", "VERIFICARE", "Verificare.xlsx"},
 };
 
 const TemplateEntry &entry(Template t)

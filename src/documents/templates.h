@@ -24,7 +24,8 @@ enum class Template {
     Ccc,         // MODEL/CCC: accounting extract "Constructii"
     BordTit,     // MODEL/BORDTIT: property titles
     Paid,        // MODEL/PAID: dwellings for the disaster-insurance pool
-    Model2010    // MODEL/RAPORT: the empty model for data entry
+    Model2010,   // MODEL/RAPORT: the empty model for data entry
+    Verificare   // MODEL/VERIFICARE: the findings of the register check
 };
 
 // The resource name and type of a template ("OPIS", "MODEL").

@@ -366,5 +366,15 @@ std::vector<TemplateBook> ListBooks()
         s.titleRowFirst = s.titleRowLast = 1;
         books.push_back({"model", "paid", "Lista constructiilor cu destinatia locuinta - PAID", {s}});
     }
+
+    {
+        std::vector<ListColumn> c{nrCrt()};
+        c << place(true) << col("Capul gospodariei /\nDenumire", "#NUME", 26)
+          << col("Gravitate", "#GRAVITATE", 11, TextCenter) << col("Regula", "#COD", 12, TextCenter)
+          << col("Descriere", "#REGULA", 40, TextWrap)
+          << col("Valorile in dezacord", "#VALORI", 52, TextWrap);
+        add("verificare", list("Verificare", "VERIFICAREA REGISTRULUI AGRICOL",
+                               {{"", "#ANULX"}, {"Localitatile:", "#LOCALITATI"}}, c, true));
+    }
     return books;
 }
