@@ -396,18 +396,21 @@ CheckRule cnpInTwoHouseholds()
     CheckRule r;
     r.code = QStringLiteral("CNP-DUBLU");
     r.text = QStringLiteral("Acelasi CNP apare in doua gospodarii in acelasi an");
+    // The codes held by two households are found first, so that the pairs are made of them alone.
     r.sql =
         QStringLiteral(
-            "SELECT M.IDID, M.CNP, M.NUME, M.PRENUME, W.LOCALIT, W.VOLUM, J.POZ FROM \"Cap1\" M "
+            "SELECT M.IDID, M.CNP, M.NUME, M.PRENUME, W.LOCALIT, W.VOLUM, J.POZ "
+            "FROM (SELECT X.CNP AS CNP FROM \"Cap1\" X INNER JOIN \"Identificare\" K ON K.IDID = X.IDID "
+            "WHERE X.ANUL = ? AND COALESCE(TRIM(X.CNP), '') <> '' AND COALESCE(TRIM(K.ANULAT), '') <> 'DA' "
+            "GROUP BY X.CNP HAVING COUNT(DISTINCT X.IDID) > 1) D "
+            "CROSS JOIN \"Cap1\" M CROSS JOIN \"Cap1\" N "
             "INNER JOIN \"Identificare\" I ON I.IDID = M.IDID "
-            "INNER JOIN \"Cap1\" N ON N.CNP = M.CNP AND N.ANUL = M.ANUL AND N.IDID <> M.IDID "
             "INNER JOIN \"Identificare\" J ON J.IDID = N.IDID INNER JOIN \"Volume\" W ON W.IDVOL = J.IDVOL "
-            "WHERE M.ANUL = ? AND COALESCE(TRIM(M.CNP), '') <> '' AND %1 AND COALESCE(TRIM(J.ANULAT), '') <> "
-            "'DA' "
-            "ORDER BY J.IDID")
+            "WHERE M.CNP = D.CNP AND M.ANUL = ? AND N.CNP = D.CNP AND N.ANUL = M.ANUL AND N.IDID <> M.IDID "
+            "AND %1 AND COALESCE(TRIM(J.ANULAT), '') <> 'DA' ORDER BY M.IDID, J.IDID")
             .arg(NotCancelled);
+    r.binds = {CheckBind::Year, CheckBind::Year};
     r.page = 3;
-    r.binds = {CheckBind::Year};
     r.figures = [](const QSqlQuery &q, int) -> std::optional<QString> {
         return QStringLiteral("CNP %1 (%2) apare si in %3 vol. %4 poz. %5")
             .arg(text(q, 1), personName(q, 2, 3), text(q, 4))
