@@ -37,6 +37,7 @@ constexpr TemplateEntry Entries[] = {
     {Template::Paid, "MODEL", "PAID", "Paid.xlsx"},
     {Template::Model2010, "MODEL", "RAPORT", "Model2010.xlsx"},
     {Template::RegAdev, "MODEL", "REGADEV", "RegAdev.xlsx"},
+    {Template::Verificare, "MODEL", "VERIFICARE", "Verificare.xlsx"},
 };
 
 const TemplateEntry &entry(Template t)

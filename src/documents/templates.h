@@ -25,7 +25,8 @@ enum class Template {
     BordTit,     // MODEL/BORDTIT: property titles
     Paid,        // MODEL/PAID: dwellings for the disaster-insurance pool
     Model2010,   // MODEL/RAPORT: the empty model for data entry
-    RegAdev      // MODEL/REGADEV: the ledger of issued certificates
+    RegAdev,     // MODEL/REGADEV: the ledger of issued certificates
+    Verificare   // MODEL/VERIFICARE: the findings of the register check
 };
 
 // The resource name and type of a template ("OPIS", "MODEL").

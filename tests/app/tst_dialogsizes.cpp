@@ -22,6 +22,7 @@
 #include "reports/ui/certificateledger.h"
 #include "reports/ui/defadev.h"
 #include "reports/ui/parcellistwindow.h"
+#include "reports/ui/registercheckwindow.h"
 #include "reports/ui/selral.h"
 #include "reports/ui/totalcap.h"
 #include "reports/ui/venituri.h"
@@ -77,6 +78,7 @@ void TestDialogSizes::everyWindowFitsTheScreen()
         {"PictureViewer", [] { return std::make_unique<PictureViewer>(); }},
         {"TOpisOrd", [] { return std::make_unique<TOpisOrd>(); }},
         {"TTotalCap totals", [] { return std::make_unique<TTotalCap>(); }},
+        {"TVerificare register check", [&] { return std::make_unique<TVerificare>(t.ctx); }},
         {"TRecalcSelect recalculation", [] { return std::make_unique<TRecalcSelect>(); }},
         {"TObsEdit mentions", [] { return std::make_unique<TObsEdit>(); }},
         {"TAdeverintaF certificates", [&] { return std::make_unique<TAdeverintaF>(t.ctx); }},

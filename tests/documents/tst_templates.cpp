@@ -163,6 +163,11 @@ void TestTemplates::listsCarryExactlyTheirMarkers_data()
                                             "#NUME", "#ACT",   "#NRACT",   "#DATAELIB", "#SUPIN", "#SUPEX"}
                              << "landscape";
     QTest::newRow("Paid") << Template::Paid << QStringList{} << "landscape";
+    QTest::newRow("Verificare") << Template::Verificare
+                                << QStringList{"#ANULX", "#LOCALITATI", "#DBF",   "%NRCRT", "#LOCALIT",
+                                               "#TIPRA", "#VOLUM",      "#POZ",   "#NUME",  "#GRAVITATE",
+                                               "#COD",   "#REGULA",     "#VALORI"}
+                                << "landscape";
 }
 
 void TestTemplates::listsCarryExactlyTheirMarkers()

@@ -98,6 +98,8 @@ private Q_SLOTS:
     void emptyListWarnings();
     void laterFeaturesAreDisabled();
     void escapeClosesTheWindow();
+    void showHouseholdOpensItsVolumeAndPage_data();
+    void showHouseholdOpensItsVolumeAndPage();
 };
 
 void TestRegisterWindow::emptyDataFolderOpensOnTheListPage()
@@ -711,6 +713,51 @@ void TestRegisterWindow::escapeClosesTheWindow()
         &leftOpen);
     r.window.openRegister();
     QVERIFY(!leftOpen);
+    QCOMPARE(r.window.households()->count(), 0); // closed after use
+}
+
+void TestRegisterWindow::showHouseholdOpensItsVolumeAndPage_data()
+{
+    QTest::addColumn<int>("household"); // index into the households made below; -1: one deleted
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("shownPage");
+    QTest::addColumn<int>("shownRow");
+    QTest::newRow("chapter 2a of the second position") << 2 << 4 << 4 << 1;
+    QTest::newRow("the list") << 1 << 1 << 1 << 0;
+    QTest::newRow("a household no longer there") << -1 << 4 << 1 << 0;
+}
+
+void TestRegisterWindow::showHouseholdOpensItsVolumeAndPage()
+{
+    QFETCH(int, household);
+    QFETCH(int, page);
+    QFETCH(int, shownPage);
+    QFETCH(int, shownRow);
+    Register r;
+    QList<qint64> ids;
+    MakeVolume(r.t.ctx, Vol("ALBA", 1, 1), {1}, &ids);
+    MakeVolume(r.t.ctx, Vol("MORII", 1, 10), {1, 2, 3}, &ids);
+    const qint64 idid = household < 0 ? ids.last() + 1000 : ids.at(household);
+    bool leftOpen = true;
+    QString locality, volume;
+    int row = -1, shown = -1;
+    const auto guard = ActOnDialog(
+        [&](QDialog *d) {
+            auto *w = qobject_cast<TEvidente *>(d);
+            QVERIFY(w);
+            locality = w->listPage()->LocalitC->currentText();
+            volume = w->listPage()->VolumC->currentText();
+            row = w->currentRow();
+            shown = w->page();
+            w->reject();
+        },
+        &leftOpen);
+    r.window.showHousehold("MORII", 1, 10, idid, page);
+    QVERIFY(!leftOpen);
+    QCOMPARE(locality, QStringLiteral("MORII"));
+    QCOMPARE(volume, QStringLiteral("10"));
+    QCOMPARE(row, shownRow);
+    QCOMPARE(shown, shownPage);
     QCOMPARE(r.window.households()->count(), 0); // closed after use
 }
 

@@ -30,6 +30,7 @@
 #include "feedback/ui/progresswindow.h"
 #include "files/documents.h"
 #include "history/changelog.h"
+#include "reports/ui/registercheckwindow.h"
 #include "reports/ui/selral.h"
 #include "reports/ui/statisticalform.h"
 #include "reports/ui/totalcap.h"
@@ -214,7 +215,20 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
     TSugestii suggestions(ctx, &main);
     main.setHandler(QStringLiteral("Condica de sugestii"), [&suggestions] { suggestions.ShowSuggestions(); });
     connectDocuments(main, ctx);
-    main.setHandler(QStringLiteral("Totaluri pe capitole"), [&main, &ctx] { ShowTotalsDialog(ctx, &main); });
+    // "Verificare registru": read-only clerks too, as it changes nothing; the totals offer it first.
+    TVerificare registerCheck(ctx, &main);
+    QObject::connect(&registerCheck, &TVerificare::showHousehold, &main,
+                     [&registerWindow](const CheckFinding &f) {
+                         registerWindow.showHousehold(f.household.locality, f.household.type,
+                                                      f.household.volume, f.household.idid, f.page);
+                     });
+    main.setHandler(QStringLiteral("Verificare registru"),
+                    [&registerCheck] { registerCheck.ShowRegisterCheck(); });
+    main.setHandler(QStringLiteral("Totaluri pe capitole"), [&main, &ctx, &registerCheck] {
+        ShowTotalsDialog(ctx, &main, [&registerCheck](const QString &locality) {
+            return registerCheck.CheckBeforeTotals(locality);
+        });
+    });
     main.setHandler(QStringLiteral("Formular statistic R.AGR."), [&ctx] { ShowStatisticalForm(ctx); });
     TSelRAL registerPrintout(ctx, &main);
     main.setHandler(QStringLiteral("Listeaza Registrul Agricol"),

@@ -124,6 +124,7 @@ void TForm3::buildReportsMenu()
     addEntry(persons, QStringLiteral("Lista persoane dupa varsta"));
     addEntry(persons, QStringLiteral("Centralizator Familii - Numar membri"));
     addEntry(m_reports, QStringLiteral("Totaluri pe capitole"));
+    addEntry(m_reports, QStringLiteral("Verificare registru"));
     addEntry(m_reports, QStringLiteral("Borderou Acte de proprietate - Total"));
     QMenu *accounts = m_reports->addMenu(QStringLiteral("Raport Contabilitate / CC"));
     addEntry(accounts, QStringLiteral("Cumulat"));

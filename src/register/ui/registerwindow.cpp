@@ -308,6 +308,18 @@ void TEvidente::prepareRegister()
     m_page = 1;
 }
 
+void TEvidente::showHousehold(const QString &locality, int type, int volume, qint64 idid, int page)
+{
+    prepareRegister();
+    m_listPage->SelectVolume(locality, QString::number(type), QString::number(volume));
+    if (selectHousehold(idid) && page > 1 && But[page - 1]->isEnabled()) {
+        ClosePage();
+        LoadChapterPage(page);
+    }
+    exec();
+    afterClose();
+}
+
 void TEvidente::afterClose()
 {
     ClosePage();

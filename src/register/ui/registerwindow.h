@@ -48,6 +48,9 @@ public:
     void prepareRegister();
     // What openRegister does after the window closed.
     void afterClose();
+    // Opens the register on one household: its volume listed, the household selected and the
+    // page shown (the list when the household is no longer there).
+    void showHousehold(const QString &locality, int type, int volume, qint64 idid, int page);
 
     QWidget *pageParent() override { return this; }
     void BeginBusy(int maximum, BusyInput input = BlockInput) override;

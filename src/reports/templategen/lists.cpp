@@ -374,5 +374,17 @@ std::vector<TemplateBook> ListBooks()
         s.titleRowFirst = s.titleRowLast = 1;
         books.push_back({"model", "paid", "Lista constructiilor cu destinatia locuinta - PAID", {s}});
     }
+
+    {
+        std::vector<ListColumn> c{nrCrt()};
+        c << place(true) << col("Capul gospodariei /\nDenumire", "#NUME", 26)
+          << col("Gravitate", "#GRAVITATE", 11, TextCenter) << col("Regula", "#COD", 15, TextCenter)
+          << col("Descriere", "#REGULA", 48, TextWrap)
+          << col("Valorile in dezacord", "#VALORI", 62, TextWrap);
+        ListPlan s = list("Verificare", "VERIFICAREA REGISTRULUI AGRICOL",
+                          {{"", "#ANULX"}, {"Localitatile:", "#LOCALITATI"}}, c, true);
+        s.rowLines = 3; // the longest rule and its figures, wrapped
+        add("verificare", s);
+    }
     return books;
 }

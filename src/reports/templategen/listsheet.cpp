@@ -170,6 +170,8 @@ SheetPlan ListSheet(const ListPlan &plan)
             s.text(q, i + 1, c.content, c.style);
     }
     s.text(q, int(cols.size()) + 1, "#DBF");
+    if (plan.rowLines > 1)
+        s.heights[q] = 12.75 * plan.rowLines + 2;
 
     int last = q;
     const bool totals =

@@ -38,6 +38,7 @@ struct ListPlan
     bool landscape = false;
     bool numbering = true; // a row of column numbers under the headers
     int headerRow = 0;     // where the column headers start; 0 to follow the heading
+    int rowLines = 1;      // text lines of the repeated row (wrapped columns), kept by its copies
 };
 
 SheetPlan ListSheet(const ListPlan &plan);

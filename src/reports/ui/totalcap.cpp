@@ -69,7 +69,8 @@ std::optional<TotalsSelection> TTotalCap::choose(const QStringList &localities)
     return s;
 }
 
-void ShowTotalsDialog(AppContext &ctx, QWidget *parent)
+void ShowTotalsDialog(AppContext &ctx, QWidget *parent,
+                      const std::function<bool(const QString &)> &checkFirst)
 {
     const QString title = QStringLiteral("Totaluri pe capitole");
     std::optional<TotalsSelection> selection;
@@ -83,6 +84,11 @@ void ShowTotalsDialog(AppContext &ctx, QWidget *parent)
         return;
     }
     if (!selection)
+        return;
+    if (checkFirst &&
+        Mesaj(title, QStringLiteral("Doriti verificarea registrului inainte de totalizare?"),
+              BtnYesNoDefaultNo, MsgConfirmation) == ResYes &&
+        !checkFirst(selection->locality))
         return;
     const AdminIdentity identity = ReadAdminIdentity(ctx.settings);
     TotalsHeading heading{identity.comuna, CountyNames.value(identity.judet)};

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -33,5 +34,8 @@ extern const QString AnyChoice;
 class AppContext;
 
 // "Totaluri pe capitole": the dialog, then the report for the selected year, opened for the
-// clerk; failures are told through the message dialog.
-void ShowTotalsDialog(AppContext &ctx, QWidget *parent);
+// clerk; failures are told through the message dialog. When `checkFirst` is given, the clerk is
+// offered the register check of the chosen locality (empty: all) before the totals run; it
+// answers whether the totals are to go on.
+void ShowTotalsDialog(AppContext &ctx, QWidget *parent,
+                      const std::function<bool(const QString &locality)> &checkFirst = {});
