@@ -36,7 +36,10 @@ const char *const SignedInOnly[] = {"Copie datele de pe un An pe altul", "Import
 
 // Entries that rewrite whole years of data: the administrator's rights only, a read-only clerk
 // is refused as one not signed in.
-const char *const FullRightsOnly[] = {"Copie datele de pe un An pe altul"};
+const char *const FullRightsOnly[] = {"Copie datele de pe un An pe altul", "Importa Baza din Model Excel"};
+
+// Entries that add data from another program: the administrator's rights only.
+const Guard ImportGuards[] = {{"Import Rotarexim", "Import Rotarexim"}};
 
 const char *const ReadOnlyDisabled[] = {"Salvare / Incarcare baza de date", "Adaugare date dintr-o salvare",
                                         "Modificare modele de listare", "Model Opis",
@@ -52,6 +55,12 @@ Refusal RefusalFor(const QString &entry, bool signedIn, bool readOnly)
                 return {true, QString::fromLatin1(g.title), NoPasswordText};
         if (entry == QLatin1String("Salvare / Incarcare baza de date"))
             return {true, QString(), QString()}; // does nothing, says nothing
+    }
+    if (!signedIn || readOnly) {
+        for (const Guard &g : ImportGuards)
+            if (entry == QLatin1String(g.entry))
+                return {true, QString::fromLatin1(g.title),
+                        QStringLiteral("Nu aveti dreptul sa va jucati aici!")};
     }
     bool fullRightsOnly = false;
     for (const char *e : FullRightsOnly)

@@ -329,9 +329,10 @@ void CertificateTexts::BuildCap2b()
 
     // Parcels of other households leased in by this one: figures only. Rows left under the key of a
     // household that no longer exists are not a lease.
-    QSqlQuery leased = m_db.query(QStringLiteral("SELECT * FROM Cap2b WHERE IDCINEL = ? AND ANUL = ? "
-                                                 "AND IDID IN (SELECT IDID FROM Identificare) ORDER BY IDID, RAND"),
-                                  {m_idid, m_year.toInt()});
+    QSqlQuery leased =
+        m_db.query(QStringLiteral("SELECT * FROM Cap2b WHERE IDCINEL = ? AND ANUL = ? "
+                                  "AND IDID IN (SELECT IDID FROM Identificare) ORDER BY IDID, RAND"),
+                   {m_idid, m_year.toInt()});
     qint64 leasedArea = 0;
     int m = 0;
     while (leased.next()) {

@@ -20,6 +20,7 @@ private Q_SLOTS:
     void readOnlyRefusals_data();
     void readOnlyRefusals();
     void readOnlySignIn();
+    void signedInOnlyEntries_data();
     void signedInOnlyEntries();
     void functionKeys();
     void escapeClosesAndAsksAboutTheBackup_data();
@@ -183,29 +184,43 @@ void TestMainWindow::readOnlySignIn()
     QVERIFY(messages.shown.isEmpty()); // does nothing, says nothing
 }
 
+void TestMainWindow::signedInOnlyEntries_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("year transfer") << "Copie datele de pe un An pe altul"
+                                   << "Copiere An";
+    QTest::newRow("model import") << "Importa Baza din Model Excel"
+                                  << "Copiere An";
+    QTest::newRow("Rotarexim") << "Import Rotarexim"
+                               << "Import Rotarexim";
+}
+
 void TestMainWindow::signedInOnlyEntries()
 {
+    QFETCH(QString, entry);
+    QFETCH(QString, title);
     TestContext t;
     ScriptedMessages messages;
     TForm3 w{CurrentTestContext()};
     bool ran = false;
-    w.setHandler("Copie datele de pe un An pe altul", [&] { ran = true; });
-    w.activateEntry("Copie datele de pe un An pe altul");
+    w.setHandler(entry, [&] { ran = true; });
+    w.activateEntry(entry);
     QVERIFY(!ran);
     QCOMPARE(messages.shown.size(), 1);
-    QCOMPARE(messages.shown[0].title, QStringLiteral("Copiere An"));
+    QCOMPARE(messages.shown[0].title, title);
     QCOMPARE(messages.shown[0].text, QStringLiteral("Nu aveti dreptul sa va jucati aici!"));
     w.AfterSignIn();
-    w.activateEntry("Copie datele de pe un An pe altul");
+    w.activateEntry(entry);
     QVERIFY(ran);
     QVERIFY(!w.button("MButAdm")->isHidden());
 
-    // The year transfer rewrites whole years: a read-only clerk is refused as well.
+    // These rewrite whole years or add data: a read-only clerk is refused as well.
     ran = false;
     messages.clear();
     CurrentTestContext().SignedIn = true;
     CurrentTestContext().ReadOnly = true;
-    w.activateEntry("Copie datele de pe un An pe altul");
+    w.activateEntry(entry);
     QVERIFY(!ran);
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown[0].text, QStringLiteral("Nu aveti dreptul sa va jucati aici!"));

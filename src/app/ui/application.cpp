@@ -23,6 +23,7 @@
 #include "exchange/archivemode.h"
 #include "exchange/autobackup.h"
 #include "exchange/ui/backupwindow.h"
+#include "exchange/ui/importxls.h"
 #include "exchange/ui/mergebackup.h"
 #include "exchange/ui/mutaanf.h"
 #include "feedback/messages.h"
@@ -264,6 +265,10 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
             years << main.yearBox()->itemText(i);
         ShowYearTransfer(ctx, yearTransfer, years);
     });
+    // "Import Rotarexim" adds parcels: the main window refuses it to a read-only clerk.
+    TImportXLS imports(ctx, &main);
+    main.setHandler(QStringLiteral("Import Rotarexim"), [&imports] { imports.ImportRotarexim(); });
+    main.setHandler(QStringLiteral("Arata Model Excel Gol"), [&imports] { imports.ShowEmptyModel(); });
     main.setHandler(QStringLiteral("Cap.2 a) - Copie Total vie (04) la Vie pe rod (05)."),
                     [&ctx] { ShowVineCopy(ctx); });
     main.yearBox()->setCurrentIndex(yearIndex(ctx));
