@@ -173,6 +173,18 @@ bool ReadRotareximParcels(const QString &folder, QList<RotareximParcel> *parcels
     }
     QVariantList v;
     while (reader.next(&v)) {
+        // A number the table cannot give (text in a number column) would come as 0: the import
+        // stops rather than write a parcel without its area or household.
+        if (!reader.unreadable().isEmpty()) {
+            const DbfUnreadable &bad = reader.unreadable().first();
+            *error =
+                QStringLiteral("Tabelul Cap2b.dbf, inregistrarea %1: valoarea \"%2\" din coloana %3 nu este "
+                               "un numar!")
+                    .arg(reader.recordNumber())
+                    .arg(bad.raw, bad.field);
+            parcels->clear();
+            return false;
+        }
         RotareximParcel p;
         p.household = wholeNumber(v[at[0]]);
         p.mentions = v[at[1]].toString();

@@ -292,6 +292,9 @@ void TestRotarexim::brokenSourceWritesNothing_data()
                                     << "nu are coloana NR_TOPO";
     QTest::newRow("not a table") << "garbage"
                                  << "Tabelul Cap2b.dbf nu poate fi citit";
+    QTest::newRow("text for an area")
+        << "area"
+        << "inregistrarea 3: valoarea \"12a\" din coloana SUPEX nu este un numar";
 }
 
 void TestRotarexim::brokenSourceWritesNothing()
@@ -311,6 +314,10 @@ void TestRotarexim::brokenSourceWritesNothing()
             rows << r;
         }
         writeSource(source.path(), rows, true, fields);
+    } else if (broken == "area") {
+        QList<SourceRow> rows = Source;
+        rows[2][8] = "12a";
+        writeSource(source.path(), rows);
     } else {
         writeSource(source.path(), Source);
         if (broken == "missing")

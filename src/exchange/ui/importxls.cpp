@@ -56,9 +56,8 @@ bool TImportXLS::RunRotareximImport(const QString &folder)
     }
     TImportPreview window(m_parent);
     window.prepare(RotareximTitle,
-                   preview.taken > 0
-                       ? QStringLiteral("Se vor adauga parcelele de mai jos la Cap.2b, anul 2010.")
-                       : QStringLiteral("Nu este nicio parcela noua de preluat."),
+                   preview.taken > 0 ? QStringLiteral("Parcelele se adauga la Cap.2b, anul 2010:")
+                                     : QStringLiteral("Nu este nicio parcela noua de preluat."),
                    preview.lines());
     window.ImportBut->setEnabled(preview.taken > 0);
     if (!window.Confirm())
