@@ -17,8 +17,12 @@ QString SqlError::ExplainEngineText(const QString &engineText)
                               "Incercati din nou peste cateva clipe.");
     if (has("not a database") || has("malformed") || has("corrupt"))
         return QStringLiteral("Fisierul bazei de date este deteriorat sau nu este o baza de date.");
-    if (has("unique constraint") || has("constraint failed"))
+    if (has("unique constraint") || has("duplicate key"))
         return QStringLiteral("Inregistrarea ar dubla una existenta; modificarea nu s-a facut.");
+    if (has("not null constraint") || has("not-null constraint"))
+        return QStringLiteral("Lipseste o valoare pe care baza de date o cere; modificarea nu s-a facut.");
+    if (has("constraint"))
+        return QStringLiteral("Valorile nu respecta o regula a bazei de date; modificarea nu s-a facut.");
     if (has("no such table") || has("no such column"))
         return QStringLiteral("Baza de date nu are forma asteptata de program.");
     return QStringLiteral("Operatia cu baza de date nu a reusit.");

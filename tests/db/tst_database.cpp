@@ -118,6 +118,13 @@ void TestDatabase::engineErrorsAreExplainedInRomanian()
         QVERIFY(e.message().endsWith("\r" + e.engineText()));
         QVERIFY(e.engineText().contains("UNIQUE constraint failed: Identificare.IDID"));
     }
+    // A value left out is not a duplicate.
+    try {
+        t.ctx.db.exec("INSERT INTO Log (IDLOG, ACTIUNE) VALUES (20, NULL)");
+        QFAIL("missing value accepted");
+    } catch (const SqlError &e) {
+        QVERIFY2(e.message().startsWith("Lipseste o valoare"), qPrintable(e.message()));
+    }
 
     // A file that is not a database.
     TestFolders f;
