@@ -4,6 +4,7 @@
 #include "app/filetype.h"
 #include "app/resourcefiles.h"
 #include "context/appcontext.h"
+#include "db/packing.h"
 #include "db/schema.h"
 #include "db/schemaupgrade.h"
 #include "exchange/archivemode.h"
@@ -277,7 +278,7 @@ void Startup::maintainLocalData(const QDateTime &now)
     }
     m_trace.step(QStringLiteral("Pack Log."));
     TrimLog(m_ctx);
-    m_view.setProgressMaximum(TableCount);
+    m_view.setProgressMaximum(PackSteps());
     m_trace.step(QStringLiteral("Read LASTPACK."));
     const qint64 week = WeekNumber(now);
     const qint64 last =
@@ -285,14 +286,14 @@ void Startup::maintainLocalData(const QDateTime &now)
     if (week != last) {
         // One pass packs every table of the database; never while another workstation has it
         // open (this folder may be the others' network folder): the next start tries again.
-        m_packed = m_ctx.db.packAlone([this, week] {
+        m_packed = m_ctx.db.runAlone([this, week] {
             m_ctx.settings.WriteDataNumber(ConstSection, QStringLiteral("LASTPACK"), double(week));
+            PackTables(m_ctx.db, [this] { m_view.stepProgress(); });
         });
         m_trace.step(m_packed ? QStringLiteral("Pack: VACUUM, ANALYZE.")
                               : QStringLiteral("Pack amanat: baza de date este deschisa si pe alte statii."));
     }
-    for (int i = 0; i < TableCount; ++i)
-        m_view.stepProgress();
+    m_view.setProgress(PackSteps()); // done, packed or not
     m_view.setDataStatus(status);
     m_ctx.counters.ResyncIds();
 }

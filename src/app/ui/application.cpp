@@ -35,6 +35,7 @@
 #include "updates/ui/newversionnotice.h"
 #include "updates/ui/sugestii.h"
 
+#include "widgets/ui/dialogplacement.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -140,6 +141,7 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
     WindowProgressSink progress;
     SetMessageSink(&messages);
     SetProgressSink(&progress);
+    CentreDialogsOnTheirParents();
 
     TForm1 splash;
     TForm3 main(ctx);
