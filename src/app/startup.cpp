@@ -24,6 +24,7 @@ namespace {
 
 const QString ConstSection = QStringLiteral("CONST");
 const QString VersionText = QStringLiteral("1.0138");
+const QString CheckingDatabase = QStringLiteral("Verific baza de date ...");
 
 bool makeFolder(const QString &path)
 {
@@ -208,7 +209,7 @@ bool Startup::convertLegacyData()
     options.trace = [this](const QString &line) { m_trace.step(line); };
     options.userLabel = m_ctx.UserLabel;
     const LegacyConversionResult result = ConvertLegacyFolder(folder, options);
-    m_view.setStatus(QStringLiteral("Verific baza de date ..."));
+    m_view.setStatus(CheckingDatabase);
     if (result.failed()) {
         // Without a database the next start converts again; none is made in its place.
         Mesaj(QStringLiteral("Preluare date"), LegacyConversionFailure(folder, result), BtnOk, MsgError);
@@ -253,7 +254,21 @@ bool Startup::openDatabase()
                   BtnOk, MsgError);
             return true;
         }
-        PrepareStorage(m_ctx.db, [this](const QString &line) { m_trace.step(line); });
+        // The splash names the moving of the pictures while it runs, then says again what it did.
+        bool named = false;
+        PrepareStorage(
+            m_ctx.db, [this](const QString &line) { m_trace.step(line); },
+            [this, &named](const QString &step) {
+                if (step == PicturesStepName) {
+                    m_view.setStatus(step);
+                    named = true;
+                } else if (named) {
+                    m_view.setStatus(CheckingDatabase);
+                    named = false;
+                }
+            });
+        if (named)
+            m_view.setStatus(CheckingDatabase);
         return true;
     } catch (const SqlError &e) {
         const QString folder = m_ctx.dataWritable ? QString() : readOnlyText();
@@ -318,7 +333,7 @@ bool Startup::run(const Options &options)
         connectNetworkFolder();
     if (!settingsFileSane(m_ctx.settings.dataFile()))
         return false;
-    m_view.setStatus(QStringLiteral("Verific baza de date ..."));
+    m_view.setStatus(CheckingDatabase);
     m_view.setProgress(0);
     checkDataFolderWritable();
     if (!convertLegacyData())
