@@ -208,12 +208,13 @@ void TExportXLSModel::FillRows(QSqlQuery &query)
 
 void TExportXLSModel::FillRows(const QList<QSqlRecord> &rows)
 {
-    if (!m_open || rows.isEmpty())
+    if (!m_open)
         return;
     qsizetype at = 0;
+    // No rows: the marked row goes all the same, as after an empty query.
     fillRows(
-        rows.first(), [&] { return at < rows.size(); }, [&](int i) { return rows[at].value(i); },
-        [&] { ++at; });
+        rows.isEmpty() ? QSqlRecord() : rows.first(), [&] { return at < rows.size(); },
+        [&](int i) { return rows[at].value(i); }, [&] { ++at; });
 }
 
 void TExportXLSModel::fillRows(const QSqlRecord &record, const std::function<bool()> &valid,
