@@ -4,6 +4,7 @@
 #include "app/filetype.h"
 #include "app/resourcefiles.h"
 #include "context/appcontext.h"
+#include "db/packing.h"
 #include "db/schema.h"
 #include "db/schemaupgrade.h"
 #include "exchange/archivemode.h"
@@ -23,6 +24,7 @@ namespace {
 
 const QString ConstSection = QStringLiteral("CONST");
 const QString VersionText = QStringLiteral("1.0138");
+const QString CheckingDatabase = QStringLiteral("Verific baza de date ...");
 
 bool makeFolder(const QString &path)
 {
@@ -211,7 +213,7 @@ bool Startup::convertLegacyData()
     options.trace = [this](const QString &line) { m_trace.step(line); };
     options.userLabel = m_ctx.UserLabel;
     const LegacyConversionResult result = ConvertLegacyFolder(folder, options);
-    m_view.setStatus(QStringLiteral("Verific baza de date ..."));
+    m_view.setStatus(CheckingDatabase);
     if (result.failed()) {
         // Without a database the next start converts again; none is made in its place.
         Mesaj(QStringLiteral("Preluare date"), LegacyConversionFailure(folder, result), BtnOk, MsgError);
@@ -256,7 +258,21 @@ bool Startup::openDatabase()
                   BtnOk, MsgError);
             return true;
         }
-        PrepareStorage(m_ctx.db, [this](const QString &line) { m_trace.step(line); });
+        // The splash names the moving of the pictures while it runs, then says again what it did.
+        bool named = false;
+        PrepareStorage(
+            m_ctx.db, [this](const QString &line) { m_trace.step(line); },
+            [this, &named](const QString &step) {
+                if (step == PicturesStepName) {
+                    m_view.setStatus(step);
+                    named = true;
+                } else if (named) {
+                    m_view.setStatus(CheckingDatabase);
+                    named = false;
+                }
+            });
+        if (named)
+            m_view.setStatus(CheckingDatabase);
         return true;
     } catch (const SqlError &e) {
         const QString folder = m_ctx.dataWritable ? QString() : readOnlyText();
@@ -281,7 +297,7 @@ void Startup::maintainLocalData(const QDateTime &now)
     }
     m_trace.step(QStringLiteral("Pack Log."));
     TrimLog(m_ctx);
-    m_view.setProgressMaximum(TableCount);
+    m_view.setProgressMaximum(PackSteps());
     m_trace.step(QStringLiteral("Read LASTPACK."));
     const qint64 week = WeekNumber(now);
     const qint64 last =
@@ -289,14 +305,14 @@ void Startup::maintainLocalData(const QDateTime &now)
     if (week != last) {
         // One pass packs every table of the database; never while another workstation has it
         // open (this folder may be the others' network folder): the next start tries again.
-        m_packed = m_ctx.db.packAlone([this, week] {
+        m_packed = m_ctx.db.runAlone([this, week] {
             m_ctx.settings.WriteDataNumber(ConstSection, QStringLiteral("LASTPACK"), double(week));
+            PackTables(m_ctx.db, [this] { m_view.stepProgress(); });
         });
         m_trace.step(m_packed ? QStringLiteral("Pack: VACUUM, ANALYZE.")
                               : QStringLiteral("Pack amanat: baza de date este deschisa si pe alte statii."));
     }
-    for (int i = 0; i < TableCount; ++i)
-        m_view.stepProgress();
+    m_view.setProgress(PackSteps()); // done, packed or not
     m_view.setDataStatus(status);
     m_ctx.counters.ResyncIds();
 }
@@ -321,7 +337,7 @@ bool Startup::run(const Options &options)
         connectNetworkFolder();
     if (!settingsFileSane(m_ctx.settings.dataFile()))
         return false;
-    m_view.setStatus(QStringLiteral("Verific baza de date ..."));
+    m_view.setStatus(CheckingDatabase);
     m_view.setProgress(0);
     checkDataFolderWritable();
     if (!convertLegacyData())

@@ -194,7 +194,7 @@ QList<UpgradeStep> buildSteps()
     // year's copy first, and every other copy of the parcel takes the picture too. A parcel
     // that already has a picture keeps it.
     steps << UpgradeStep{
-        QStringLiteral("Actualizare Poze..."),
+        PicturesStepName,
         [](Database &db) { return db.tableExists(QStringLiteral("Cap2BPoze")); },
         {},
         [](Database &db) {
@@ -387,7 +387,9 @@ bool UpgradeNeeded(Database &db)
     return !pendingSteps(db).isEmpty();
 }
 
-QStringList UpgradeSchema(Database &db)
+const QString PicturesStepName = QStringLiteral("Actualizare Poze...");
+
+QStringList UpgradeSchema(Database &db, const std::function<void(const QString &)> &starting)
 {
     // Look first: a current database is only read.
     if (pendingSteps(db).isEmpty() && StoredSchemaVersion(db) == SchemaVersion)
@@ -397,6 +399,8 @@ QStringList UpgradeSchema(Database &db)
     for (const UpgradeStep *s : pendingSteps(db)) { // again under the lock
         if (!s->needed(db))
             continue; // an earlier step brought this too
+        if (starting)
+            starting(s->name);
         s->apply(db);
         applied << s->name;
     }
@@ -406,7 +410,8 @@ QStringList UpgradeSchema(Database &db)
     return applied;
 }
 
-void PrepareStorage(Database &db, const std::function<void(const QString &)> &trace)
+void PrepareStorage(Database &db, const std::function<void(const QString &)> &trace,
+                    const std::function<void(const QString &)> &starting)
 {
     const auto step = [&trace](const QString &text) {
         if (trace)
@@ -424,7 +429,7 @@ void PrepareStorage(Database &db, const std::function<void(const QString &)> &tr
     step(QStringLiteral("Start Upgrade."));
     for (int sign = 1; sign <= 5; ++sign)
         step(QStringLiteral("Upgrade pas %1.").arg(sign));
-    for (const QString &name : UpgradeSchema(db))
+    for (const QString &name : UpgradeSchema(db, starting))
         step(name);
     step(QStringLiteral("Iesire UpGrade."));
 }

@@ -47,10 +47,16 @@ void RebuildInShape(Database &db, const QString &table);
 bool UpgradeNeeded(Database &db);
 
 // Applies the steps whose sign is present, all in one transaction, and stores the version.
-// A database that needs nothing is only read. Returns the names of the steps applied.
-QStringList UpgradeSchema(Database &db);
+// A database that needs nothing is only read. Returns the names of the steps applied; `starting`
+// hears each name just before its step runs (the splash names the long ones).
+QStringList UpgradeSchema(Database &db, const std::function<void(const QString &)> &starting = {});
 
 // The start-up's storage step on an open database: refuses a database that cannot take the
 // register's shape (SqlError with a Romanian message naming the table and column; nothing is
 // written), then creates the missing tables and applies the upgrade steps.
-void PrepareStorage(Database &db, const std::function<void(const QString &)> &trace = {});
+void PrepareStorage(Database &db, const std::function<void(const QString &)> &trace = {},
+                    const std::function<void(const QString &)> &starting = {});
+
+// The step that moves the pictures of the older program into the parcels: the splash shows its
+// name while it runs.
+extern const QString PicturesStepName;

@@ -198,6 +198,30 @@ void TExportXLSModel::FillRows(QSqlQuery &query)
 {
     if (!m_open || !query.isActive())
         return;
+    if (!query.isValid())
+        query.next();
+    const int start = query.at();
+    fillRows(
+        query.record(), [&] { return query.isValid(); }, [&](int i) { return query.value(i); },
+        [&] { query.next(); });
+    if (!query.isForwardOnly() && start >= 0)
+        query.seek(start);
+}
+
+void TExportXLSModel::FillRows(const QList<QSqlRecord> &rows)
+{
+    if (!m_open)
+        return;
+    qsizetype at = 0;
+    // No rows: the marked row goes all the same, as after an empty query.
+    fillRows(
+        rows.isEmpty() ? QSqlRecord() : rows.first(), [&] { return at < rows.size(); },
+        [&](int i) { return rows[at].value(i); }, [&] { ++at; });
+}
+
+void TExportXLSModel::fillRows(const QSqlRecord &record, const std::function<bool()> &valid,
+                               const std::function<QVariant(int)> &value, const std::function<void()> &next)
+{
 
     // The repeated row: the last row marked, each row's first marker emptied.
     std::vector<std::pair<int, int>> marks;
@@ -212,7 +236,6 @@ void TExportXLSModel::FillRows(QSqlQuery &query)
     const int q = marks.back().first;
 
     // What each marked cell of the row receives; the copies all hold the same markers.
-    const QSqlRecord record = query.record();
     std::vector<std::string> fieldMarkers;
     std::vector<bool> textField;
     for (int i = 0; i < record.count(); ++i) {
@@ -234,14 +257,11 @@ void TExportXLSModel::FillRows(QSqlQuery &query)
             }
     });
 
-    if (!query.isValid())
-        query.next();
-    const int start = query.at();
     const bool from1904 = m_book.uses1904Dates();
     std::string utf8;
     Workbook::RowFill fill = m_book.beginRowFill(q);
     qint64 k = 0;
-    while (query.isValid()) {
+    while (valid()) {
         Workbook::RowCopy &copy = fill.add();
         ++k;
         for (const ColumnFill &f : fills) {
@@ -249,7 +269,7 @@ void TExportXLSModel::FillRows(QSqlQuery &query)
                 copy.setNumber(f.column, double(k));
                 continue;
             }
-            const QVariant v = query.value(f.field);
+            const QVariant v = value(f.field);
             if (v.isNull()) {
                 copy.setEmpty(f.column);
                 continue;
@@ -282,11 +302,9 @@ void TExportXLSModel::FillRows(QSqlQuery &query)
         }
         if (k % ProgressEvery == 0)
             keepAlive();
-        query.next();
+        next();
     }
     fill.finish();
-    if (!query.isForwardOnly() && start >= 0)
-        query.seek(start);
 }
 
 void TExportXLSModel::InsertRowCopy(int n)

@@ -2,10 +2,12 @@
 
 #include "documents/workbook.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 
 class QSqlQuery;
+class QSqlRecord;
 
 // A report saved by SaveAndOpen.
 struct ReportFile
@@ -61,6 +63,8 @@ public:
     // cell's date format. A query that is not active changes nothing. The query ends on its
     // last record; a query that can go back is put back where it stood.
     void FillRows(QSqlQuery &query);
+    // The same from rows already read (and ordered) by the caller, all of one shape.
+    void FillRows(const QList<QSqlRecord> &rows);
 
     // Inserts a copy of row n above it: the copy becomes row n, the row moves to n + 1.
     void InsertRowCopy(int n);
@@ -80,6 +84,8 @@ public:
     static QString NormalMarker(const QString &text);
 
 private:
+    void fillRows(const QSqlRecord &shape, const std::function<bool()> &valid,
+                  const std::function<QVariant(int)> &value, const std::function<void()> &next);
     void setCells(const QString &marker, const std::function<void(int row, int col)> &write);
     void keepAlive();
 

@@ -4,6 +4,7 @@
 #include "db/database.h"
 #include "exchange/archivecheck.h"
 #include "exchange/dbcopy.h"
+#include "feedback/progress.h"
 #include "text/cp1250.h"
 
 #include <QDir>
@@ -170,6 +171,7 @@ bool CompressFiles(const QStringList &files, const QString &target, QString *err
         }
         ok = ok && writeInt(out, qint32(name.size())) && out.write(name) == name.size() &&
              writeInt(out, qint32(in.size())) && deflateFile(in, out);
+        StepProgress();
         if (!ok) {
             setError(error, QStringLiteral("Nu pot scrie ") + target);
             break;
@@ -254,14 +256,23 @@ bool WriteArchive(AppContext &ctx, const QString &target, QString *error)
     }
     const QDir data(ctx.folders.DataFolder);
     const QDir stage(staging.path());
+    const QFileInfoList entries = data.entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+    struct Hide
+    {
+        ~Hide() { HideProgress(); }
+    } hide;
+    SetProgressText(QStringLiteral("Pregatesc datele..."));
+    SetProgressMaximum(int(entries.size()) + 1);
+    ShowProgress();
     QStringList files;
     // A consistent copy of the live database, never the file itself.
     const QString dbCopy = stage.filePath(QString::fromLatin1(Database::FileName));
     if (!CopyDatabaseTo(ctx.db, dbCopy, error))
         return false;
     files << dbCopy;
-    const QFileInfoList entries = data.entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+    StepProgress();
     for (const QFileInfo &fi : entries) {
+        StepProgress();
         const QString name = fi.fileName();
         if (fi.size() == 0 || name.startsWith(QLatin1String(Database::FileName), Qt::CaseInsensitive))
             continue;
@@ -272,5 +283,8 @@ bool WriteArchive(AppContext &ctx, const QString &target, QString *error)
         }
         files << copy;
     }
+    SetProgressText(QStringLiteral("Salvez datele..."));
+    SetProgressMaximum(int(files.size()));
+    ShowProgress();
     return CompressFiles(files, target, error);
 }

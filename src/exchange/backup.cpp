@@ -45,11 +45,9 @@ bool SaveDate(AppContext &ctx, const QString &chosen)
             return false;
         }
     }
-    SetProgressText(QStringLiteral("Salvez datele..."));
-    ShowProgress();
     QString error;
-    const bool ok = WriteArchive(ctx, file, &error);
-    HideProgress();
+    const bool ok = WriteArchive(ctx, file, &error); // shows its own progress
+
     if (!ok) {
         Mesaj(QStringLiteral("Salvare"),
               QStringLiteral("Salvarea nu a fost scrisa: ") + error + QStringLiteral("\r") +

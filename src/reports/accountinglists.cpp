@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "reports/reportfiles.h"
+#include "reports/sortedrows.h"
 
 #include <QSqlQuery>
 
@@ -243,7 +244,9 @@ std::optional<ReportFile> WriteAccountingExtract(Database &db, TExportXLSModel &
         return std::nullopt;
     progress.step();
     QSqlQuery rows = ExtractRows(db, w);
-    engine.FillRows(rows);
+    engine.FillRows(
+        RowsInRomanianOrder(rows, {QStringLiteral("LOCALIT"), QStringLiteral("ROLK"), QStringLiteral("ROLN"),
+                                   QStringLiteral("ROL"), QStringLiteral("NUMEP")}));
     progress.step();
     std::optional<ReportFile> done = engine.SaveAndOpen(open);
     progress.step();

@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "documents/templates.h"
 #include "reports/reportfiles.h"
+#include "reports/sortedrows.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,7 +89,7 @@ std::optional<ReportFile> WriteConditionList(Database &db, TExportXLSModel &engi
         book.setText(MarkerRow, FirstValueColumn - 1 + n, QStringLiteral("#VAL%1").arg(n));
     }
     progress.step();
-    engine.FillRows(rows);
+    engine.FillRows(RowsInRomanianOrder(rows, {QStringLiteral("LOCALIT"), QStringLiteral("NUME")}));
     rows.finish(); // the work table is not dropped under a statement still reading it
     progress.step();
     db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.\"Gospo\""));

@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "reports/reportfiles.h"
+#include "reports/sortedrows.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -14,7 +15,7 @@ bool blank(const QVariant &v)
 }
 
 // One dwelling's row: the building d (1 to 4) of the record.
-void writeDwelling(Workbook &book, int r, int n, int d, const QSqlQuery &q, const PaidTownHall &hall)
+void writeDwelling(Workbook &book, int r, int n, int d, const QSqlRecord &q, const PaidTownHall &hall)
 {
     const int type = q.value(QStringLiteral("TIPRA")).toInt();
     const QString k = type >= 3 ? QStringLiteral("3") : QStringLiteral("1");
@@ -109,13 +110,14 @@ std::optional<ReportFile> WritePaid(Database &db, TExportXLSModel &engine, const
                                 "ORDER BY V.TIPRA, V.LOCALIT, V.VOLUM, I.POZ"),
                  {year});
     int n = 0;
-    while (q.next()) {
+    for (const QSqlRecord &row :
+         RowsInRomanianOrder(q, {QStringLiteral("TIPRA"), QStringLiteral("LOCALIT")})) {
         for (int d = 1; d <= 4; ++d) {
-            if (q.value(QStringLiteral("S%1").arg(3 * d - 2)).toLongLong() <= 0)
+            if (row.value(QStringLiteral("S%1").arg(3 * d - 2)).toLongLong() <= 0)
                 continue;
             ++n;
             engine.InsertRowCopy(n + 1);
-            writeDwelling(engine.XCell(), n + 1, n, d, q, hall);
+            writeDwelling(engine.XCell(), n + 1, n, d, row, hall);
         }
         progress.step();
     }

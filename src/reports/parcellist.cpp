@@ -55,23 +55,32 @@ QString fillStatement(const TypeGroup &g, int firstNumber)
     return QStringLiteral(
                "INSERT INTO \"Parcele\" (NRCRT, LOCALIT, TIPRA, VOLUM, POZ, ROL, NUME1, ACTDATA, ACTNR, "
                "TARLA, "
-               "NRTARLA, NRPARC, CATEG, CATEGS, NRCAD, BLOCF, VECN, VECS, VECE, VECV, SUPIN, SUPEX, IDCINEL, "
-               "ARENDAT) "
+               "NRTARLA, NRPARC, CATEG, CATEGS, NRCAD, BLOCF, VECN, VECS, VECE, VECV, SUPIN, SUPEX, IDCINEL) "
                "SELECT %1 + ROW_NUMBER() OVER (ORDER BY C.LOCALIT, C.TIPRA, C.VOLUM, B.POZ, A.RAND), "
                "C.LOCALIT, C.TIPRA, C.VOLUM, B.POZ, B.ROL, %2, "
                "A.ACT || CASE WHEN A.DATAELIB > ? THEN ' / ' || SUBSTR(A.DATAELIB, 9, 2) || '.' || "
                "SUBSTR(A.DATAELIB, 6, 2) || '.' || SUBSTR(A.DATAELIB, 1, 4) ELSE '' END, "
                "A.NRACT, A.TARLA, A.NRTARLA, A.NRPARC, A.CATEG, COALESCE(CASE A.CATEG%3 END, ''), A.NRCAD, "
-               "A.BLOCF, A.VECN, A.VECS, A.VECE, A.VECV, A.SUPIN, A.SUPEX, A.IDCINEL, "
-               "COALESCE(CASE WHEN LV.TIPRA IN (1, 2) THEN L.NUME1 WHEN LV.TIPRA = 3 THEN L.NUME3 "
-               "WHEN LV.TIPRA = 4 THEN L.NUME4 END, '') "
+               "A.BLOCF, A.VECN, A.VECS, A.VECE, A.VECV, A.SUPIN, A.SUPEX, A.IDCINEL "
                "FROM \"Cap2b\" A INNER JOIN \"Identificare\" B ON A.IDID = B.IDID "
                "INNER JOIN \"Volume\" C ON B.IDVOL = C.IDVOL "
-               "LEFT JOIN \"Identificare\" L ON A.IDCINEL >= 0 AND L.IDID = A.IDCINEL "
-               "LEFT JOIN \"Volume\" LV ON L.IDVOL = LV.IDVOL "
                "WHERE A.ANUL = ? AND COALESCE(TRIM(B.ANULAT), '') <> 'DA' AND %4")
         .arg(firstNumber)
         .arg(QLatin1String(g.holder), categories, QLatin1String(g.types));
+}
+
+// The lessee's name of the rows whose lessee is a household of the group, from the group's own
+// name column; a lessee that no longer exists leaves the name empty.
+QString lesseeStatement(const TypeGroup &g)
+{
+    QString types = QLatin1String(g.types);
+    types.replace(QStringLiteral("C.TIPRA"), QStringLiteral("LV.TIPRA"));
+    QString holder = QLatin1String(g.holder);
+    holder.replace(QStringLiteral("B."), QStringLiteral("L."));
+    return QStringLiteral("UPDATE \"Parcele\" SET ARENDAT = COALESCE((SELECT %1 FROM \"Identificare\" L "
+                          "INNER JOIN \"Volume\" LV ON L.IDVOL = LV.IDVOL WHERE L.IDID = \"Parcele\".IDCINEL "
+                          "AND %2), ARENDAT) WHERE IDCINEL >= 0")
+        .arg(holder, types);
 }
 
 // The column a filter compares, and how.
@@ -263,6 +272,13 @@ void ParcelTable::build(int year)
         const int before =
             m_db.scalar(QStringLiteral("SELECT COALESCE(MAX(NRCRT), 0) FROM \"Parcele\"")).toInt();
         m_db.exec(fillStatement(g, before), values);
+        StepProgress();
+    }
+    SetProgressText(QStringLiteral("Recalculez..."));
+    SetProgressMaximum(int(std::size(Groups)));
+    ShowProgress();
+    for (const TypeGroup &g : Groups) {
+        m_db.exec(lesseeStatement(g));
         StepProgress();
     }
     m_built = true;

@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "reports/reportfiles.h"
+#include "reports/sortedrows.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,7 +64,7 @@ std::optional<ReportFile> WriteEviPop(Database &db, TExportXLSModel &engine, con
     engine.SetCellsText(QStringLiteral("#SEX"), r.sexText);
     engine.SetCellsText(QStringLiteral("#DATANASTERII"),
                         DayText(r.from) + QStringLiteral(" - ") + DayText(r.to));
-    engine.FillRows(rows);
+    engine.FillRows(RowsInRomanianOrder(rows, {QStringLiteral("LOCALIT"), QStringLiteral("NUMEP")}));
     progress.step();
     return engine.SaveAndOpen(open);
 }
@@ -87,7 +88,8 @@ std::optional<ReportFile> WriteListaPers(Database &db, TExportXLSModel &engine, 
     progress.step();
     engine.SetCellsText(QStringLiteral("#NASCUTE"), QStringLiteral("nascute in perioada ") + DayText(from) +
                                                         QStringLiteral(" - ") + DayText(to));
-    engine.FillRows(rows);
+    engine.FillRows(RowsInRomanianOrder(
+        rows, {QStringLiteral("LOCALIT"), QStringLiteral("ROL"), QStringLiteral("NUME1")}));
     progress.step();
     return engine.SaveAndOpen(open);
 }
@@ -109,7 +111,7 @@ std::optional<ReportFile> WriteNrMem(Database &db, TExportXLSModel &engine, cons
                  {year});
     progress.step();
     engine.SetCellsText(QStringLiteral("#ANULX"), QStringLiteral("anul %1").arg(year));
-    engine.FillRows(rows);
+    engine.FillRows(RowsInRomanianOrder(rows, {QStringLiteral("LOCALIT")}));
     progress.step();
     return engine.SaveAndOpen(open);
 }

@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "reports/reportfiles.h"
+#include "reports/sortedrows.h"
 
 #include <QSqlQuery>
 
@@ -13,8 +14,9 @@ const QString NameOfType =
 const QString FromPositions =
     QStringLiteral("FROM \"Identificare\" I INNER JOIN \"Volume\" V ON I.IDVOL = V.IDVOL");
 
-std::optional<ReportFile> fill(TExportXLSModel &engine, const TemplateCopy &model, QSqlQuery &rows,
-                               ReportProgress &progress, bool open, const std::function<void()> &texts = {})
+std::optional<ReportFile> fill(TExportXLSModel &engine, const TemplateCopy &model,
+                               const QList<QSqlRecord> &rows, ReportProgress &progress, bool open,
+                               const std::function<void()> &texts = {})
 {
     if (!engine.OpenModel(model.path()))
         return std::nullopt;
@@ -37,9 +39,12 @@ std::optional<ReportFile> WriteRepertoar(Database &db, TExportXLSModel &engine, 
                                              "CASE WHEN V.TIPRA IN (1, 2) THEN I.CNP1 ELSE I.CUIR END AS CNP "
                                              "%2 WHERE %3 ORDER BY V.TIPRA, V.LOCALIT, NUME, V.VOLUM, I.POZ")
                                   .arg(NameOfType, FromPositions, NotCancelled));
+    const QList<QSqlRecord> sorted =
+        RowsInRomanianOrder(rows, {QStringLiteral("TIPRA"), QStringLiteral("LOCALIT"), QStringLiteral("NUME"),
+                                   QStringLiteral("VOLUM"), QStringLiteral("POZ")});
     progress.step();
     TemplateCopy model(Template::ModRap, tempFolder);
-    return fill(engine, model, rows, progress, open);
+    return fill(engine, model, sorted, progress, open);
 }
 
 std::optional<ReportFile> WriteStreetRegister(Database &db, TExportXLSModel &engine,
@@ -61,9 +66,14 @@ std::optional<ReportFile> WriteStreetRegister(Database &db, TExportXLSModel &eng
                   "%2 WHERE V.TIPRA IN (1, 3) AND %3 ORDER BY V.TIPRA, UPPER(V.LOCALIT), STRADA, NR, NUME")
                   .arg(street, FromPositions, NotCancelled);
     QSqlQuery rows = db.query(sql);
+    const QList<QSqlRecord> sorted =
+        byStreets ? RowsInRomanianOrder(rows, {QStringLiteral("LOCALIT"), QStringLiteral("STRADA")})
+                  : RowsInRomanianOrder(rows, {QStringLiteral("TIPRA"), QStringLiteral("LOCALIT"),
+                                               QStringLiteral("STRADA"), QStringLiteral("NR"),
+                                               QStringLiteral("NUME")});
     progress.step();
     TemplateCopy model(byStreets ? Template::NomStradal2 : Template::NomStradal, tempFolder);
-    return fill(engine, model, rows, progress, open,
+    return fill(engine, model, sorted, progress, open,
                 [&] { engine.SetCellsText(QStringLiteral("#LOCALITATEA"), townHall); });
 }
 
@@ -88,6 +98,8 @@ std::optional<ReportFile> WriteBordTit(Database &db, TExportXLSModel &engine, co
     QSqlQuery rows = db.query(selects.join(QStringLiteral(" UNION ALL ")) +
                                   QStringLiteral(" ORDER BY TIPRA, LOCALIT, NUME, VOLUM, POZ, ACT, NRACT"),
                               {year, year, year});
+    const QList<QSqlRecord> sorted = RowsInRomanianOrder(
+        rows, {QStringLiteral("TIPRA"), QStringLiteral("LOCALIT"), QStringLiteral("NUME")});
     progress.step();
-    return fill(engine, model, rows, progress, open);
+    return fill(engine, model, sorted, progress, open);
 }

@@ -6,6 +6,7 @@
 #include "db/schema.h"
 #include "documents/rtftext.h"
 #include "documents/templates.h"
+#include "feedback/progress.h"
 
 #include <QDate>
 #include <QDir>
@@ -21,6 +22,10 @@ namespace {
 
 constexpr qint64 SquareMetresPerHectare = 10000;
 const QString Blank = QStringLiteral(" ");
+
+// The chapters read, each a step of the progress bar: 1 to 4a on the first two pages, 21 in all.
+constexpr int FirstPagesChapters = 6;
+constexpr int AllChapters = 21;
 
 QString code(int n)
 {
@@ -348,33 +353,51 @@ QString mentionsText(Database &db, const QString &table, qint64 idid)
     return all.isEmpty() ? Blank : all;
 }
 
+// Each chapter read under its progress text, one step of the bar each.
+void chapter(const char *text, const std::function<void()> &read)
+{
+    SetProgressText(QString::fromLatin1(text));
+    read();
+    StepProgress();
+}
+
 void laterChapters(RegisterContent &c, Database &db, qint64 idid)
 {
-    yearly(c, db, idid, QStringLiteral("Cap4b"), 15,
-           [&](const YearValues &v, int y, int r, const QString &rc) {
-               c.add(QStringLiteral(".C4B%1%2.").arg(y).arg(rc), scaled(v(y, col("S", r)), 2));
-           });
-    yearly(c, db, idid, QStringLiteral("Cap4c"), 17,
-           [&](const YearValues &v, int y, int r, const QString &rc) {
-               c.add(QStringLiteral(".C4C%1%2.").arg(y).arg(rc), scaled(v(y, col("S", r)), 2));
-           });
-    yearly(c, db, idid, QStringLiteral("Cap5a"), 23,
-           [&](const YearValues &v, int y, int r, const QString &rc) {
-               c.add(QStringLiteral(".PT%1%2.").arg(y).arg(rc), number(v(y, col("T", r))));
-               c.add(QStringLiteral(".PR%1%2.").arg(y).arg(rc), number(v(y, col("R", r))));
-           });
-    yearly(c, db, idid, QStringLiteral("Cap5b"), 27,
-           [&](const YearValues &v, int y, int r, const QString &rc) {
-               const qint64 m2 = v(y, col("S", r));
-               c.add(QStringLiteral(".BH%1%2.").arg(2 * y - 1).arg(rc), hectares(m2));
-               c.add(QStringLiteral(".BA%1%2.").arg(2 * y - 1).arg(rc), aresRounded(m2));
-               c.add(QStringLiteral(".BB%1%2.").arg(2 * y).arg(rc), number(v(y, col("N", r))));
-           });
-    areaChapter(c, db, idid, QStringLiteral("Cap5c"), 5, ".C5CH", ".C5CA", aresRounded);
-    areaChapter(c, db, idid, QStringLiteral("Cap5d"), 13, ".C5DH", ".C5DA", aresRounded);
-    areaChapter(c, db, idid, QStringLiteral("Cap6"), 25, ".C6H", ".C6A", aresRounded);
-    for (const char *table : {"Cap7", "Cap8"}) {
-        const int rows = QLatin1String(table) == QLatin1String("Cap7") ? 72 : 79;
+    chapter("Cap.4b)...", [&] {
+        yearly(c, db, idid, QStringLiteral("Cap4b"), 15,
+               [&](const YearValues &v, int y, int r, const QString &rc) {
+                   c.add(QStringLiteral(".C4B%1%2.").arg(y).arg(rc), scaled(v(y, col("S", r)), 2));
+               });
+    });
+    chapter("Cap.4C)...", [&] {
+        yearly(c, db, idid, QStringLiteral("Cap4c"), 17,
+               [&](const YearValues &v, int y, int r, const QString &rc) {
+                   c.add(QStringLiteral(".C4C%1%2.").arg(y).arg(rc), scaled(v(y, col("S", r)), 2));
+               });
+    });
+    chapter("Cap.5a)...", [&] {
+        yearly(c, db, idid, QStringLiteral("Cap5a"), 23,
+               [&](const YearValues &v, int y, int r, const QString &rc) {
+                   c.add(QStringLiteral(".PT%1%2.").arg(y).arg(rc), number(v(y, col("T", r))));
+                   c.add(QStringLiteral(".PR%1%2.").arg(y).arg(rc), number(v(y, col("R", r))));
+               });
+    });
+    chapter("Cap.5b)...", [&] {
+        yearly(c, db, idid, QStringLiteral("Cap5b"), 27,
+               [&](const YearValues &v, int y, int r, const QString &rc) {
+                   const qint64 m2 = v(y, col("S", r));
+                   c.add(QStringLiteral(".BH%1%2.").arg(2 * y - 1).arg(rc), hectares(m2));
+                   c.add(QStringLiteral(".BA%1%2.").arg(2 * y - 1).arg(rc), aresRounded(m2));
+                   c.add(QStringLiteral(".BB%1%2.").arg(2 * y).arg(rc), number(v(y, col("N", r))));
+               });
+    });
+    chapter("Cap.5c)...",
+            [&] { areaChapter(c, db, idid, QStringLiteral("Cap5c"), 5, ".C5CH", ".C5CA", aresRounded); });
+    chapter("Cap.5d)...",
+            [&] { areaChapter(c, db, idid, QStringLiteral("Cap5d"), 13, ".C5DH", ".C5DA", aresRounded); });
+    chapter("Cap.6...",
+            [&] { areaChapter(c, db, idid, QStringLiteral("Cap6"), 25, ".C6H", ".C6A", aresRounded); });
+    const auto animals = [&](const char *table, int rows) {
         const QString prefix = QStringLiteral(".C%1S").arg(QLatin1Char(table[3]));
         yearly(c, db, idid, QLatin1String(table), rows,
                [&](const YearValues &v, int y, int r, const QString &rc) {
@@ -383,32 +406,45 @@ void laterChapters(RegisterContent &c, Database &db, qint64 idid)
                    c.add(QStringLiteral("%1%2%3.").arg(prefix).arg(2 * y).arg(rc),
                          number(v(y, col("SEMII", r))));
                });
-    }
-    yearly(c, db, idid, QStringLiteral("Cap9"), 61,
-           [&](const YearValues &v, int y, int r, const QString &rc) {
-               c.add(QStringLiteral(".C9%1%2.").arg(y).arg(rc), number(v(y, col("N", r))));
-           });
-    yearly(c, db, idid, QStringLiteral("Cap10a"), 8,
-           [&](const YearValues &v, int y, int r, const QString &rc) {
-               c.add(QStringLiteral(".C10H%1%2.").arg(2 * y - 1).arg(rc), scaled(v(y, col("S", r)), 2));
-               c.add(QStringLiteral(".C10K%1%2.").arg(2 * y).arg(rc), scaled(v(y, col("C", r)), 3));
-           });
-    const char *fertilisers[] = {"TS", "TC", "AZS", "AZC", "FOS", "FOC", "POS", "POC"};
-    yearly(c, db, idid, QStringLiteral("Cap10b"), 20,
-           [&](const YearValues &v, int y, int r, const QString &rc) {
-               for (int p = 1; p <= 8; ++p) {
-                   const qint64 value = v(y, col(fertilisers[p - 1], r));
-                   c.add(QStringLiteral(".C10B%1%2%3.").arg(y).arg(p).arg(rc), scaled(value, p % 2 ? 2 : 3));
-               }
-           });
-    yearly(c, db, idid, QStringLiteral("Cap11"), 19,
-           [&](const YearValues &v, int y, int r, const QString &rc) {
-               const bool area = r == 1 || r == 4 || r == 7 || r == 10 || r >= 13;
-               const qint64 value = v(y, col("S", r));
-               c.add(QStringLiteral(".C11%1%2.").arg(y).arg(rc), area ? scaled(value, 2) : number(value));
-           });
-    c.add(QStringLiteral(".OBS1."), mentionsText(db, QStringLiteral("Cap12"), idid));
-    c.add(QStringLiteral(".OBS2."), mentionsText(db, QStringLiteral("Cap13"), idid));
+    };
+    chapter("Cap.7...", [&] { animals("Cap7", 72); });
+    chapter("Cap.8...", [&] { animals("Cap8", 79); });
+    chapter("Cap.9...", [&] {
+        yearly(c, db, idid, QStringLiteral("Cap9"), 61,
+               [&](const YearValues &v, int y, int r, const QString &rc) {
+                   c.add(QStringLiteral(".C9%1%2.").arg(y).arg(rc), number(v(y, col("N", r))));
+               });
+    });
+    chapter("Cap.10 a)...", [&] {
+        yearly(c, db, idid, QStringLiteral("Cap10a"), 8,
+               [&](const YearValues &v, int y, int r, const QString &rc) {
+                   c.add(QStringLiteral(".C10H%1%2.").arg(2 * y - 1).arg(rc), scaled(v(y, col("S", r)), 2));
+                   c.add(QStringLiteral(".C10K%1%2.").arg(2 * y).arg(rc), scaled(v(y, col("C", r)), 3));
+               });
+    });
+    chapter("Cap.10 b)...", [&] {
+        const char *fertilisers[] = {"TS", "TC", "AZS", "AZC", "FOS", "FOC", "POS", "POC"};
+        yearly(c, db, idid, QStringLiteral("Cap10b"), 20,
+               [&](const YearValues &v, int y, int r, const QString &rc) {
+                   for (int p = 1; p <= 8; ++p) {
+                       const qint64 value = v(y, col(fertilisers[p - 1], r));
+                       c.add(QStringLiteral(".C10B%1%2%3.").arg(y).arg(p).arg(rc),
+                             scaled(value, p % 2 ? 2 : 3));
+                   }
+               });
+    });
+    chapter("Cap.11...", [&] {
+        yearly(c, db, idid, QStringLiteral("Cap11"), 19,
+               [&](const YearValues &v, int y, int r, const QString &rc) {
+                   const bool area = r == 1 || r == 4 || r == 7 || r == 10 || r >= 13;
+                   const qint64 value = v(y, col("S", r));
+                   c.add(QStringLiteral(".C11%1%2.").arg(y).arg(rc), area ? scaled(value, 2) : number(value));
+               });
+    });
+    chapter("Cap.12...",
+            [&] { c.add(QStringLiteral(".OBS1."), mentionsText(db, QStringLiteral("Cap12"), idid)); });
+    chapter("Cap.13...",
+            [&] { c.add(QStringLiteral(".OBS2."), mentionsText(db, QStringLiteral("Cap13"), idid)); });
 }
 
 bool isNameChar(char ch)
@@ -502,13 +538,18 @@ RegisterContent CollectRegisterContent(Database &db, qint64 idid, int year, cons
                  {idid});
     if (h.next())
         identification(c, h.record(), county);
-    members(c, db, idid, year);
-    chapter2a(c, db, idid);
-    parcels(c, db, idid, year, layout.continuationFrom);
-    forests(c, db, idid);
-    areaChapter(c, db, idid, QStringLiteral("Cap3"), 17, ".C3H", ".C3A", aresShortest);
-    areaChapter(c, db, idid, QStringLiteral("Cap4a"), layout.twoPages ? 17 : 166, ".C4H", ".C4A",
-                aresTwoDecimals);
+    SetProgressMaximum(layout.twoPages ? FirstPagesChapters : AllChapters);
+    ShowProgress();
+    chapter("Cap.1...", [&] { members(c, db, idid, year); });
+    chapter("Cap.2a)...", [&] { chapter2a(c, db, idid); });
+    chapter("Cap.2b)...", [&] { parcels(c, db, idid, year, layout.continuationFrom); });
+    chapter("Cap.2c)...", [&] { forests(c, db, idid); });
+    chapter("Cap.3...",
+            [&] { areaChapter(c, db, idid, QStringLiteral("Cap3"), 17, ".C3H", ".C3A", aresShortest); });
+    chapter("Cap.4a)...", [&] {
+        areaChapter(c, db, idid, QStringLiteral("Cap4a"), layout.twoPages ? 17 : 166, ".C4H", ".C4A",
+                    aresTwoDecimals);
+    });
     if (!layout.twoPages)
         laterChapters(c, db, idid);
     return c;
@@ -520,6 +561,8 @@ QByteArray FillRegisterTemplate(const QByteArray &rtf, const RegisterContent &co
     if (bodyStart < 0)
         return rtf;
     QByteArray out = rtf.left(bodyStart);
+    for (qsizetype k = out.count('\n'); k > 0; --k)
+        StepProgress(); // the lines before the body, copied as they are
     out.reserve(rtf.size() + rtf.size() / 4);
     const qsizetype n = rtf.size();
     qsizetype i = bodyStart;
@@ -554,6 +597,8 @@ QByteArray FillRegisterTemplate(const QByteArray &rtf, const RegisterContent &co
                 }
             }
         }
+        if (ch == '\n')
+            StepProgress(); // one line of the document written
         out += ch;
         ++i;
     }
@@ -578,7 +623,11 @@ RegisterPrintoutFiles WriteRegisterPrintout(Database &db, TExportXLSModel &engin
     QSaveFile out(documentPath);
     if (!out.open(QIODevice::WriteOnly))
         return files;
-    out.write(FillRegisterTemplate(model.readAll(), content));
+    const QByteArray rtf = model.readAll();
+    SetProgressText(QStringLiteral("Completez documentul..."));
+    SetProgressMaximum(int(rtf.count('\n')));
+    ShowProgress();
+    out.write(FillRegisterTemplate(rtf, content));
     if (!out.commit())
         return files;
     files.document = documentPath;

@@ -4,6 +4,7 @@
 #include "db/database.h"
 #include "documents/templates.h"
 #include "feedback/progress.h"
+#include "reports/sortedrows.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -278,7 +279,8 @@ std::optional<ReportFile> BuildTotals(Database &db, TExportXLSModel &engine, con
                                  : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))),
         values);
     if (haveModel)
-        engine.FillRows(volumes);
+        engine.FillRows(RowsInRomanianOrder(
+            volumes, {QStringLiteral("LOCALIT"), QStringLiteral("TIPRA"), QStringLiteral("VOLUM")}));
     StepProgress();
 
     const QHash<int, SheetValues> totals = ChapterTotals(db, selection, year, [] { StepProgress(); });

@@ -1,6 +1,7 @@
 #include "admin/adminsettings.h"
 #include "app/startup.h"
 #include "context/appcontext.h"
+#include "db/packing.h"
 #include "db/schema.h"
 #include "exchange/legacyconversion.h"
 #include "files/tempfiles.h"
@@ -23,12 +24,17 @@ public:
     void setStatus(const QString &text) override { statuses << text; }
     void setProgressMaximum(int maximum) override { this->maximum = maximum; }
     void setProgress(int value) override { position = value; }
-    void stepProgress() override { ++position; }
+    void stepProgress() override
+    {
+        ++position;
+        ++steps;
+    }
     void setDataStatus(const QString &text) override { dataStatus = text; }
     QStringList statuses;
     QString dataStatus;
     int maximum = 0;
     int position = 0;
+    int steps = 0; // the steps of work, apart from the bar set outright
 };
 
 QString readAll(const QString &path)
@@ -189,11 +195,15 @@ void TestStartup::secondStartSameWeekDoesNotPack()
     {
         Run first(friday);
         QVERIFY(first.startup.packed());
+        // the bar steps once per phase of the packing that was done
+        QCOMPARE(first.view.steps, PackSteps());
     }
     {
         Run again(friday.addSecs(3600 * 13)); // still Friday, 23:00
         QVERIFY(again.ok);
         QVERIFY(!again.startup.packed());
+        QCOMPARE(again.view.steps, 0);
+        QCOMPARE(again.view.position, again.view.maximum);
     }
     Run nextWeek(QDateTime(QDate(2026, 12, 19), QTime(0, 1)));
     QVERIFY(nextWeek.startup.packed());

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void badShapeIsRefusedAndKept_data();
     void badShapeIsRefusedAndKept();
     void oldShapesAreBroughtForward_data();
+    void picturesStepIsNamedBeforeItRuns();
     void oldShapesAreBroughtForward();
     void duplicateHistoryKeysAreRenumbered();
 };
@@ -193,6 +194,28 @@ void TestSchemaUpgrade::oldShapesAreBroughtForward_data()
                        "INSERT INTO Cap5a (IDID, ANUL, R14, T14) VALUES (3, 2011, 5, 6)"}
         << QStringList{"Cap5a"} << QStringList{"SELECT R14 + T14 + T15 + R23 FROM Cap5a WHERE IDID = 3"}
         << QStringList{"11"};
+}
+
+// The start-up names the moving of the pictures on its splash while the pictures' table is still
+// there to be read, i.e. before the work, not after it.
+void TestSchemaUpgrade::picturesStepIsNamedBeforeItRuns()
+{
+    TestFolders f;
+    MakeDatabase(f.dataFolder(), {"DROP TABLE Cap2b", OldShape("Cap2b", {"FISIER"}),
+                                  "CREATE TABLE Cap2BPoze (IDID INTEGER, RAND INTEGER, FISIER TEXT)",
+                                  "INSERT INTO Cap2BPoze VALUES (4, 2, 'parcela.jpg')"});
+    Database db;
+    db.open(f.dataFolder());
+    QStringList named;
+    bool picturesStillThere = false;
+    PrepareStorage(db, {}, [&](const QString &step) {
+        named << step;
+        if (step == PicturesStepName)
+            picturesStillThere = db.tableExists("Cap2BPoze");
+    });
+    QVERIFY2(named.contains("Actualizare Poze..."), qPrintable(named.join(", ")));
+    QVERIFY(picturesStillThere);
+    QVERIFY(!db.tableExists("Cap2BPoze"));
 }
 
 void TestSchemaUpgrade::oldShapesAreBroughtForward()

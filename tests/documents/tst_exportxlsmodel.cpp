@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -105,6 +106,7 @@ class TestExportXlsModel : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void fillsTheRepeatedRowOncePerRecord();
+    void emptyQueryRemovesTheMarkedRow_data();
     void emptyQueryRemovesTheMarkedRow();
     void fillStartsAtTheCurrentRecord();
     void lastMarkedRowIsTheRepeatedOne();
@@ -166,15 +168,26 @@ void TestExportXlsModel::fillsTheRepeatedRowOncePerRecord()
     QCOMPARE(styles, QStringLiteral("C6=2 D7=3 "));
 }
 
+void TestExportXlsModel::emptyQueryRemovesTheMarkedRow_data()
+{
+    QTest::addColumn<bool>("readFirst");
+    QTest::newRow("from the query") << false;
+    QTest::newRow("from rows read and ordered") << true;
+}
+
 void TestExportXlsModel::emptyQueryRemovesTheMarkedRow()
 {
+    QFETCH(bool, readFirst);
     QTemporaryDir dir;
     WriteFixture(dir.filePath("model.xlsx"), reportTemplate());
     Data data;
     TExportXLSModel model(dir.path());
     QVERIFY(model.OpenModel(dir.filePath("model.xlsx")));
     QSqlQuery q = data.query();
-    model.FillRows(q);
+    if (readFirst)
+        model.FillRows(QList<QSqlRecord>());
+    else
+        model.FillRows(q);
     QCOMPARE(model.XCell().cellText(5, 1), QStringLiteral("dupa lista"));
     QCOMPARE(model.XCell().lastRow(), 5);
     QCOMPARE(leftMarkers(model.XCell()), QStringList());

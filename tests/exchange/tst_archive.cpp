@@ -148,7 +148,15 @@ void TestArchive::backupOfTheDataFolder()
     writeFile(t.folders.dataFolder() + "/empty.txt", "");
     const QString backups = t.folders.root() + "/Salvari";
     t.ctx.settings.WriteMachineSetting("CALESALVARI", backups);
-    MakeAutoBackup(t.ctx);
+    {
+        // The clerk sees the copy being prepared, then each file packed; nothing stays shown.
+        RecordedProgress progress;
+        MakeAutoBackup(t.ctx);
+        QCOMPARE(progress.texts, QStringList({"Pregatesc datele...", "Salvez datele..."}));
+        QCOMPARE(progress.maximum, 2);
+        QCOMPARE(progress.position, 2);
+        QVERIFY(!progress.visible);
+    }
     MakeAutoBackup(t.ctx);
     QVERIFY(messages.shown.isEmpty());
     QCOMPARE(QDir(t.ctx.folders.tempFolder() + "/TmpRA").entryList({"TmpSv*"}, QDir::Files), QStringList());

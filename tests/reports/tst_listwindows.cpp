@@ -6,6 +6,7 @@
 #include "reports/ui/evipop.h"
 #include "support/testfolders.h"
 #include "support/whenmodal.h"
+#include "widgets/ui/datebox.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -42,7 +43,20 @@ class TestListWindows : public QObject
 private Q_SLOTS:
     void populationWindowListsTheChosenLocalityAndSex();
     void birthDateDialogRefusesAnEndBeforeTheStart();
+    void populationWindowTakesTheTypedDates();
 };
+
+namespace {
+
+// What a clerk does in a date box holding a date: selects it all and types another.
+void typeDate(QWidget *box, const QString &date)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, date);
+}
+
+} // namespace
 
 void TestListWindows::populationWindowListsTheChosenLocalityAndSex()
 {
@@ -82,18 +96,58 @@ void TestListWindows::birthDateDialogRefusesAnEndBeforeTheStart()
     std::optional<TDataNSel::Period> period;
     auto guard = WhenModal([&](QWidget *) {
         QCOMPARE(QApplication::focusWidget(), dialog.Data0);
-        dialog.Data0->setDate(QDate(1990, 1, 1));
-        dialog.Data1->setDate(QDate(1980, 1, 1));
+        typeDate(dialog.Data0, "01.01.1990");
+        QTest::keyClick(dialog.Data0, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), dialog.Data1);
+        typeDate(dialog.Data1, "01.01.1980");
         dialog.ListeazaBut->click();
         QCOMPARE(hints.texts.value(0), QString("Data de sfarsit este inaintea datei de inceput!"));
         QVERIFY(dialog.isVisible());
-        dialog.Data1->setDate(QDate(1995, 12, 31));
+        typeDate(dialog.Data1, "31121995"); // the dots are in place already
+        QTest::keyClick(dialog.Data1, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), dialog.ListeazaBut);
         dialog.ListeazaBut->click();
     });
     period = dialog.choose();
     QVERIFY(period);
     QCOMPARE(period->from, QDate(1990, 1, 1));
     QCOMPARE(period->to, QDate(1995, 12, 31));
+}
+
+// Dates typed into the window's boxes (one filled, one emptied first) choose the persons listed.
+void TestListWindows::populationWindowTakesTheTypedDates()
+{
+    TestContext t;
+    ScriptedMessages messages;
+    const ListCommune c = MakeListCommune(t.ctx);
+    AddPerson(t.ctx, c.h1, 2011, 1, "POPESCU", "I", "ION", "1", "1970-01-01");
+    AddPerson(t.ctx, c.h1, 2011, 2, "POPESCU", "I", "ANA", "2", "2005-06-15");
+    AddPerson(t.ctx, c.h4, 2011, 1, "CONSTANTIN", "P", "PAUL", "1", "1965-04-04");
+    t.ctx.selectedYear = "2011";
+    QString opened;
+    SetDocumentOpener([&](const QString &path) {
+        opened = path;
+        return true;
+    });
+    TEviPop window;
+    auto guard = WhenModal([&](QWidget *) {
+        typeDate(window.Data0, "01.01.1960");
+        QTest::keyClick(window.Data0, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), window.Data1);
+        QTest::keyClick(window.Data1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window.Data1, Qt::Key_Delete);
+        QTest::keyClicks(window.Data1, "31.12.1969");
+        QTest::keyClick(window.Data1, Qt::Key_Return);
+        QCOMPARE(window.Data0->date(), QDate(1960, 1, 1));
+        QCOMPARE(window.Data1->date(), QDate(1969, 12, 31));
+        window.ArataBut->click();
+    });
+    ShowEviPop(t.ctx, window);
+    SetDocumentOpener({});
+    QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.shown.value(0).text));
+    QVERIFY(!opened.isEmpty());
+    QTemporaryDir dir;
+    QCOMPARE(namesOf(opened, MarkedRow(Template::EviPop, dir.path())), QStringList{"CONSTANTIN P. PAUL"});
 }
 
 QTEST_MAIN(TestListWindows)

@@ -129,6 +129,7 @@ void TestParcelList::initTestCase()
     RecordedProgress progress;
     m_table->build(Year);
     QVERIFY(!progress.visible);
+    QCOMPARE(progress.texts, QStringList({"Pregatesc datele...", "Recalculez..."}));
 }
 
 void TestParcelList::cleanupTestCase()

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void everyParcelOnce();
     void documentReadBack();
     void twoPagesLeaveOutTheLaterChapters();
+    void progressNamesEachChapterThenTheDocument_data();
+    void progressNamesEachChapterThenTheDocument();
 
 private:
     QString convert(const QString &rtf);
@@ -230,6 +232,37 @@ void TestRegisterPrintout::twoPagesLeaveOutTheLaterChapters()
     QVERIFY(!c.pairs.contains(".C4H118."));
     QVERIFY(!c.pairs.contains(".C9101."));
     QVERIFY(!c.pairs.contains(".OBS2."));
+}
+
+void TestRegisterPrintout::progressNamesEachChapterThenTheDocument_data()
+{
+    QTest::addColumn<bool>("twoPages");
+    QTest::addColumn<QStringList>("texts");
+    const QStringList first{"Cap.1...", "Cap.2a)...", "Cap.2b)...", "Cap.2c)...", "Cap.3...", "Cap.4a)..."};
+    const QStringList later{"Cap.4b)...",   "Cap.4C)...",   "Cap.5a)...", "Cap.5b)...", "Cap.5c)...",
+                            "Cap.5d)...",   "Cap.6...",     "Cap.7...",   "Cap.8...",   "Cap.9...",
+                            "Cap.10 a)...", "Cap.10 b)...", "Cap.11...",  "Cap.12...",  "Cap.13..."};
+    QTest::newRow("whole register") << false << first + later + QStringList{"Completez documentul..."};
+    QTest::newRow("first two pages") << true << first + QStringList{"Completez documentul..."};
+}
+
+// The clerk sees which chapter is being read and then the document being written, the bar
+// filled by the document's lines.
+void TestRegisterPrintout::progressNamesEachChapterThenTheDocument()
+{
+    QFETCH(bool, twoPages);
+    QFETCH(QStringList, texts);
+    RecordedProgress progress;
+    RegisterLayout layout;
+    layout.twoPages = twoPages;
+    TExportXLSModel engine(m_t->ctx.folders.ProgramFolder);
+    const RegisterPrintoutFiles files =
+        WriteRegisterPrintout(m_t->ctx.db, engine, m_t->ctx.folders.DataFolder, m_idid, 2012, layout,
+                              "Prahova", m_dir.filePath("progress.rtf"), false);
+    QVERIFY(!files.document.isEmpty());
+    QCOMPARE(progress.texts, texts);
+    QVERIFY(progress.maximum > 100);
+    QCOMPARE(progress.position, progress.maximum);
 }
 
 QTEST_GUILESS_MAIN(TestRegisterPrintout)

@@ -81,7 +81,11 @@ class RecordedProgress : public ProgressSink
 public:
     RecordedProgress();
     ~RecordedProgress() override;
-    void setDescription(const QString &text) override { description = text; }
+    void setDescription(const QString &text) override
+    {
+        description = text;
+        texts << text;
+    }
     void setMaximum(int m) override { maximum = m; }
     void show() override
     {
@@ -97,6 +101,7 @@ public:
     }
     void hide() override { visible = false; }
     QString description;
+    QStringList texts; // every description in the order set
     int maximum = 100;
     int position = 0;
     int steps = 0;

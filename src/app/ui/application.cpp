@@ -38,6 +38,7 @@
 #include "updates/ui/newversionnotice.h"
 #include "updates/ui/sugestii.h"
 
+#include "widgets/ui/dialogplacement.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -148,6 +149,7 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
     WindowProgressSink progress;
     SetMessageSink(&messages);
     SetProgressSink(&progress);
+    CentreDialogsOnTheirParents();
 
     TForm1 splash;
     TForm3 main(ctx);

@@ -6,6 +6,7 @@
 #include "feedback/ui/gradientband.h"
 #include "feedback/ui/hints.h"
 #include "widgets/ui/combos.h"
+#include "widgets/ui/dialogbuttons.h"
 #include "widgets/ui/enternext.h"
 
 #include <QCheckBox>
@@ -101,21 +102,16 @@ TMutaAnF::TMutaAnF(QWidget *parent) : QDialog(parent)
     }
     layout->addWidget(chapters);
 
-    auto *buttons = new QHBoxLayout;
-    MemoBut = new QPushButton(QStringLiteral("&Copie"), this);
+    const DialogButtons closing =
+        MakeDialogButtons(this, QStringLiteral("&Copie"), QStringLiteral("&Renunt"));
+    MemoBut = closing.save;
     MemoBut->setObjectName(QStringLiteral("MemoBut"));
-    CloseBut = new QPushButton(QStringLiteral("&Renunt"), this);
+    CloseBut = closing.close;
     CloseBut->setObjectName(QStringLiteral("CloseBut"));
-    MemoBut->setAutoDefault(false);
-    CloseBut->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(MemoBut);
-    buttons->addWidget(CloseBut);
-    layout->addLayout(buttons);
+    layout->addLayout(closing.row);
 
     EnterMovesNext({DinAnul, InAnul, TipRA});
     connect(MemoBut, &QPushButton::clicked, this, &TMutaAnF::MemoButClick);
-    connect(CloseBut, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TMutaAnF::prepare(const QStringList &years, const TransferLists &lists)

@@ -225,11 +225,38 @@ void CautionAt(QWidget *control, const QString &text)
     Hint(control, QStringLiteral("Atentie!"), text, HintStyle::Caution);
 }
 
+namespace {
+
+// Closes the balloon when the window of its control is hidden, closed or destroyed: a balloon
+// never outlives the dialog it speaks about.
+class CloseWithWindow : public QObject
+{
+public:
+    CloseWithWindow(QWidget *balloon, QWidget *window) : QObject(balloon), m_balloon(balloon)
+    {
+        window->installEventFilter(this);
+        connect(window, &QObject::destroyed, balloon, &QWidget::close);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide || event->type() == QEvent::Close)
+            m_balloon->close();
+        return false;
+    }
+
+private:
+    QWidget *m_balloon;
+};
+
+} // namespace
+
 QWidget *ShowBalloon(QWidget *control, const QString &title, const QString &text, HintStyle style)
 {
     if (g_balloon)
         g_balloon->close();
     auto *balloon = new Balloon(title, text, style);
+    if (control)
+        new CloseWithWindow(balloon, control->window());
     balloon->pointAt(control);
     balloon->show();
     QTimer::singleShot(BalloonMilliseconds, balloon, &QWidget::close);

@@ -87,7 +87,8 @@ ParcelsPage::ParcelsPage(RegisterHost &window, AppContext &ctx)
         buttons->addWidget(b);
         return b;
     };
-    RecalcB = button(QStringLiteral("&Recalculeaza Cap.2 a) si Cap.3"), QString());
+    RecalcB = button(QStringLiteral("&Recalculeaza Cap.2 a) si Cap.3"),
+                     QStringLiteral("Recalculeaza Cap.2 a) si Cap.3 cu datele din Cap.2 b)."));
     RecalcB->setEnabled(false);
     buttons->addStretch();
     MutaB =

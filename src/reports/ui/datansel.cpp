@@ -4,9 +4,10 @@
 #include "feedback/ui/hints.h"
 #include "reports/personlists.h"
 #include "reports/ui/reportrun.h"
+#include "widgets/ui/datebox.h"
+#include "widgets/ui/dialogbuttons.h"
 #include "widgets/ui/enternext.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,12 +16,10 @@
 
 namespace {
 
-QDateEdit *dateBox(QWidget *parent, const char *name, const QDate &date)
+DateBox *dateBox(QWidget *parent, const char *name, const QDate &date)
 {
-    auto *box = new QDateEdit(parent);
+    auto *box = new DateBox(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    box->setCalendarPopup(true);
     box->setMinimumDate(QDate(1800, 1, 1));
     box->setDate(date);
     return box;
@@ -45,17 +44,12 @@ TDataNSel::TDataNSel(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("incepand cu data"), Data0);
     form->addRow(QStringLiteral("pana la data"), Data1);
     layout->addLayout(form);
-    auto *buttons = new QHBoxLayout;
-    ListeazaBut = new QPushButton(QStringLiteral("&Listeaza"), this);
-    InchideBut = new QPushButton(QStringLiteral("&Inchide"), this);
-    ListeazaBut->setAutoDefault(false);
-    InchideBut->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(ListeazaBut);
-    buttons->addWidget(InchideBut);
-    layout->addLayout(buttons);
+    const DialogButtons closing =
+        MakeDialogButtons(this, QStringLiteral("&Listeaza"), QStringLiteral("&Inchide"));
+    ListeazaBut = closing.save;
+    InchideBut = closing.close;
+    layout->addLayout(closing.row);
     connect(ListeazaBut, &QPushButton::clicked, this, [this] { ListeazaClick(); });
-    connect(InchideBut, &QPushButton::clicked, this, &QDialog::reject);
     EnterMovesNext({Data0, Data1, ListeazaBut});
 }
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 class AppContext;
-class QDateEdit;
+class DateBox;
 class QPushButton;
 
 // "Lista nr.persoane dupa varsta": the period of birth of the persons counted.
@@ -25,8 +25,8 @@ public:
     std::optional<Period> choose();
     void ListeazaClick();
 
-    QDateEdit *Data0 = nullptr;
-    QDateEdit *Data1 = nullptr;
+    DateBox *Data0 = nullptr;
+    DateBox *Data1 = nullptr;
     QPushButton *ListeazaBut = nullptr;
     QPushButton *InchideBut = nullptr;
 };

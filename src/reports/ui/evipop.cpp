@@ -4,10 +4,11 @@
 #include "db/distinctvalues.h"
 #include "feedback/messages.h"
 #include "reports/ui/reportrun.h"
+#include "widgets/ui/datebox.h"
+#include "widgets/ui/dialogbuttons.h"
 #include "widgets/ui/enternext.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,12 +19,10 @@ namespace {
 
 const QString Any = QStringLiteral("* indiferent *");
 
-QDateEdit *dateBox(QWidget *parent, const char *name, const QDate &date)
+DateBox *dateBox(QWidget *parent, const char *name, const QDate &date)
 {
-    auto *box = new QDateEdit(parent);
+    auto *box = new DateBox(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    box->setCalendarPopup(true);
     box->setMinimumDate(QDate(1800, 1, 1));
     box->setDate(date);
     return box;
@@ -55,17 +54,12 @@ TEviPop::TEviPop(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("incepand cu data de"), Data0);
     form->addRow(QStringLiteral("terminand cu data de"), Data1);
     layout->addLayout(form);
-    auto *buttons = new QHBoxLayout;
-    ArataBut = new QPushButton(QStringLiteral("&Arata Lista"), this);
-    RenuntBut = new QPushButton(QStringLiteral("&Renunt"), this);
-    ArataBut->setAutoDefault(false);
-    RenuntBut->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(ArataBut);
-    buttons->addWidget(RenuntBut);
-    layout->addLayout(buttons);
+    const DialogButtons closing =
+        MakeDialogButtons(this, QStringLiteral("&Arata Lista"), QStringLiteral("&Renunt"));
+    ArataBut = closing.save;
+    RenuntBut = closing.close;
+    layout->addLayout(closing.row);
     connect(ArataBut, &QPushButton::clicked, this, &QDialog::accept);
-    connect(RenuntBut, &QPushButton::clicked, this, &QDialog::reject);
     EnterMovesNext({Localit, Sex, Data0, Data1, ArataBut});
 }
 

@@ -7,7 +7,7 @@
 
 class AppContext;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QPushButton;
 
 // "Evidenta Populatiei": which persons the population register lists.
@@ -23,8 +23,8 @@ public:
 
     QComboBox *Localit = nullptr;
     QComboBox *Sex = nullptr;
-    QDateEdit *Data0 = nullptr;
-    QDateEdit *Data1 = nullptr;
+    DateBox *Data0 = nullptr;
+    DateBox *Data1 = nullptr;
     QPushButton *ArataBut = nullptr;
     QPushButton *RenuntBut = nullptr;
 };

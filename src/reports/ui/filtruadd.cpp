@@ -2,6 +2,7 @@
 
 #include "feedback/ui/hints.h"
 #include "widgets/numericrules.h"
+#include "widgets/ui/dialogbuttons.h"
 #include "widgets/ui/enternext.h"
 #include "widgets/ui/numericedit.h"
 
@@ -68,22 +69,17 @@ TFiltruAdd::TFiltruAdd(QWidget *parent) : QDialog(parent)
     grid->addWidget(UM2, 4, 2);
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
-    auto *buttons = new QHBoxLayout;
-    MemoBut = new QPushButton(QStringLiteral("&Am ales"), this);
+    const DialogButtons closing =
+        MakeDialogButtons(this, QStringLiteral("&Am ales"), QStringLiteral("&Renunt"));
+    MemoBut = closing.save;
     MemoBut->setObjectName(QStringLiteral("MemoBut"));
-    CloseBut = new QPushButton(QStringLiteral("&Renunt"), this);
+    CloseBut = closing.close;
     CloseBut->setObjectName(QStringLiteral("CloseBut"));
-    MemoBut->setAutoDefault(false);
-    CloseBut->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(MemoBut);
-    buttons->addWidget(CloseBut);
-    layout->addLayout(buttons);
+    layout->addLayout(closing.row);
     resize(760, sizeHint().height());
 
     connect(Capitol, &QComboBox::currentIndexChanged, this, [this] { CapitolChange(); });
     connect(MemoBut, &QPushButton::clicked, this, [this] { MemoButClick(); });
-    connect(CloseBut, &QPushButton::clicked, this, &QDialog::reject);
     EnterMovesNext({Capitol, Rand, Coloana, Minim, Maxim, MemoBut});
     CapitolChange();
 }

@@ -6,6 +6,7 @@
 #include "feedback/ui/hints.h"
 #include "reports/ui/filtruadd.h"
 #include "reports/ui/reportrun.h"
+#include "widgets/ui/dialogbuttons.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -92,19 +93,18 @@ TListe::TListe(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
     Toate->setChecked(true);
     layout->addWidget(Toate);
     layout->addWidget(Macar);
-    auto *buttons = new QHBoxLayout;
-    ArataBut = button(this, QStringLiteral("&Arata Lista"), "ArataBut");
-    InchideBut = button(this, QStringLiteral("&Inchide"), "InchideBut");
-    buttons->addStretch();
-    buttons->addWidget(ArataBut);
-    buttons->addWidget(InchideBut);
-    layout->addLayout(buttons);
+    const DialogButtons closing =
+        MakeDialogButtons(this, QStringLiteral("&Arata Lista"), QStringLiteral("&Inchide"));
+    ArataBut = closing.save;
+    ArataBut->setObjectName(QStringLiteral("ArataBut"));
+    InchideBut = closing.close;
+    InchideBut->setObjectName(QStringLiteral("InchideBut"));
+    layout->addLayout(closing.row);
 
     m_dialog = new TFiltruAdd(this);
     connect(AdaugaBut, &QPushButton::clicked, this, [this] { AddCondition(); });
     connect(StergeBut, &QPushButton::clicked, this, [this] { DeleteCondition(); });
     connect(ArataBut, &QPushButton::clicked, this, [this] { ArataLista(); });
-    connect(InchideBut, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TListe::~TListe() = default;

@@ -10,6 +10,7 @@
 #include "files/documents.h"
 #include "files/tempfiles.h"
 #include "widgets/ui/combos.h"
+#include "widgets/ui/dialogbuttons.h"
 #include "widgets/ui/enternext.h"
 #include "widgets/ui/numericedit.h"
 
@@ -64,19 +65,14 @@ TSelRAL::TSelRAL(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
     form->addRow(QStringLiteral("La Cap.2b) incepand cu Cod Rand"), Alonja1);
     form->addRow(QString(), List2Pag);
     layout->addLayout(form);
-    auto *buttons = new QHBoxLayout;
-    MemoBut = new QPushButton(QStringLiteral("&Listeaza"), this);
+    const DialogButtons closing =
+        MakeDialogButtons(this, QStringLiteral("&Listeaza"), QStringLiteral("&Renunt"));
+    MemoBut = closing.save;
     MemoBut->setObjectName(QStringLiteral("MemoBut"));
-    CloseBut = new QPushButton(QStringLiteral("&Renunt"), this);
+    CloseBut = closing.close;
     CloseBut->setObjectName(QStringLiteral("CloseBut"));
-    MemoBut->setAutoDefault(false);
-    CloseBut->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(MemoBut);
-    buttons->addWidget(CloseBut);
-    layout->addLayout(buttons);
+    layout->addLayout(closing.row);
     connect(MemoBut, &QPushButton::clicked, this, &TSelRAL::list);
-    connect(CloseBut, &QPushButton::clicked, this, &QDialog::reject);
     EnterMovesNext({LocalitC, TipRAC, VolumC, Pozitia0, Alonja1, List2Pag, MemoBut});
     EnterPresses(Pozitia0, MemoBut);
 }

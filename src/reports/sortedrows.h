@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QList>
+#include <QSqlRecord>
+#include <QStringList>
+
+class QSqlQuery;
+
+// The rows of a report read from its query and put in the order a Romanian reader expects:
+// by the given fields in turn, texts (localities, names, streets) in Romanian collation and
+// numbers by value. Rows alike on every field keep the query's order, so the query's own
+// ORDER BY settles the rest. SQL orders texts by their bytes ("VALEA MARE" before
+// "ŞTEFĂNEŞTI"), hence the sort here.
+QList<QSqlRecord> RowsInRomanianOrder(QSqlQuery &query, const QStringList &fields);
+
+// The same order applied to rows already read.
+void SortRowsRomanian(QList<QSqlRecord> &rows, const QStringList &fields);
