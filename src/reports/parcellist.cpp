@@ -1,5 +1,7 @@
 #include "reports/parcellist.h"
 
+#include "reports/sortedrows.h"
+
 #include "chapters/chapterdata.h"
 #include "db/database.h"
 #include "db/schema.h"
@@ -47,7 +49,16 @@ struct TypeGroup
 const TypeGroup Groups[] = {
     {"C.TIPRA IN (1, 2)", "B.NUME1"}, {"C.TIPRA = 3", "B.NUME3"}, {"C.TIPRA = 4", "B.NUME4"}};
 
-QString fillStatement(const TypeGroup &g, int firstNumber)
+// The localities' Romanian order as a CASE over bound values: the list is numbered in it.
+QString localityRank(int localities)
+{
+    QString ranks;
+    for (int rank = 1; rank <= localities; ++rank)
+        ranks += QStringLiteral(" WHEN ? THEN %1").arg(rank);
+    return localities == 0 ? QStringLiteral("0") : QStringLiteral("CASE C.LOCALIT%1 END").arg(ranks);
+}
+
+QString fillStatement(const TypeGroup &g, int firstNumber, int localities)
 {
     QString categories;
     for (int code = 1; code <= LandCategories.size(); ++code)
@@ -56,7 +67,7 @@ QString fillStatement(const TypeGroup &g, int firstNumber)
                "INSERT INTO \"Parcele\" (NRCRT, LOCALIT, TIPRA, VOLUM, POZ, ROL, NUME1, ACTDATA, ACTNR, "
                "TARLA, "
                "NRTARLA, NRPARC, CATEG, CATEGS, NRCAD, BLOCF, VECN, VECS, VECE, VECV, SUPIN, SUPEX, IDCINEL) "
-               "SELECT %1 + ROW_NUMBER() OVER (ORDER BY C.LOCALIT, C.TIPRA, C.VOLUM, B.POZ, A.RAND), "
+               "SELECT %1 + ROW_NUMBER() OVER (ORDER BY %5, C.TIPRA, C.VOLUM, B.POZ, A.RAND), "
                "C.LOCALIT, C.TIPRA, C.VOLUM, B.POZ, B.ROL, %2, "
                "A.ACT || CASE WHEN A.DATAELIB > ? THEN ' / ' || SUBSTR(A.DATAELIB, 9, 2) || '.' || "
                "SUBSTR(A.DATAELIB, 6, 2) || '.' || SUBSTR(A.DATAELIB, 1, 4) ELSE '' END, "
@@ -66,7 +77,7 @@ QString fillStatement(const TypeGroup &g, int firstNumber)
                "INNER JOIN \"Volume\" C ON B.IDVOL = C.IDVOL "
                "WHERE A.ANUL = ? AND COALESCE(TRIM(B.ANULAT), '') <> 'DA' AND %4")
         .arg(firstNumber)
-        .arg(QLatin1String(g.holder), categories, QLatin1String(g.types));
+        .arg(QLatin1String(g.holder), categories, QLatin1String(g.types), localityRank(localities));
 }
 
 // The lessee's name of the rows whose lessee is a household of the group, from the group's own
@@ -223,7 +234,7 @@ QString where(const SqlCondition &c)
 }
 
 // Only the list's own fields may order it.
-QString checkedOrder(const QString &orderBy)
+QStringList checkedOrder(const QString &orderBy)
 {
     QStringList fields;
     for (const QString &part : orderBy.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -232,8 +243,7 @@ QString checkedOrder(const QString &orderBy)
             throw SqlError(QStringLiteral("Coloana necunoscuta: %1").arg(field));
         fields << SortField(field);
     }
-    fields << QStringLiteral("NRCRT");
-    return QStringLiteral(" ORDER BY ") + fields.join(QStringLiteral(", "));
+    return fields;
 }
 
 } // namespace
@@ -264,14 +274,22 @@ void ParcelTable::build(int year)
     ShowProgress();
     m_db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.\"Parcele\""));
     m_db.exec(QString::fromLatin1(Create));
+    QStringList localities;
+    QSqlQuery names = m_db.query(QStringLiteral("SELECT DISTINCT LOCALIT FROM \"Volume\""));
+    while (names.next())
+        localities << names.value(0).toString();
+    SortRomanian(localities);
     for (const TypeGroup &g : Groups) {
-        QVariantList values{LastIgnoredDate};
+        QVariantList values;
+        for (const QString &locality : localities)
+            values << locality;
+        values << LastIgnoredDate;
         for (const QString &text : LandCategories)
             values << text;
         values << year;
         const int before =
             m_db.scalar(QStringLiteral("SELECT COALESCE(MAX(NRCRT), 0) FROM \"Parcele\"")).toInt();
-        m_db.exec(fillStatement(g, before), values);
+        m_db.exec(fillStatement(g, before, int(localities.size())), values);
         StepProgress();
     }
     SetProgressText(QStringLiteral("Recalculez..."));
@@ -327,10 +345,17 @@ QList<int> ParcelTable::keys(const SqlCondition &c, const QString &orderBy)
     QList<int> list;
     if (!m_built)
         return list;
-    QSqlQuery q = m_db.query(
-        QStringLiteral("SELECT NRCRT FROM \"Parcele\"") + where(c) + checkedOrder(orderBy), c.values);
-    while (q.next())
-        list << q.value(0).toInt();
+    // Rows come in their number's order; names and localities are then ordered in Romanian
+    // collation, which SQL does not know.
+    const QStringList order = checkedOrder(orderBy);
+    QStringList columns{QStringLiteral("NRCRT")};
+    columns << order;
+    QSqlQuery q =
+        m_db.query(QStringLiteral("SELECT %1 FROM \"Parcele\"").arg(columns.join(QStringLiteral(", "))) +
+                       where(c) + QStringLiteral(" ORDER BY NRCRT"),
+                   c.values);
+    for (const QSqlRecord &row : RowsInRomanianOrder(q, order))
+        list << row.value(0).toInt();
     return list;
 }
 
@@ -359,11 +384,12 @@ QHash<int, QVariantList> ParcelTable::rows(const QList<int> &keys)
     return found;
 }
 
-QSqlQuery ParcelTable::listing(const SqlCondition &c, const QString &orderBy)
+QList<QSqlRecord> ParcelTable::listing(const SqlCondition &c, const QString &orderBy)
 {
-    return m_db.query(QStringLiteral("SELECT %1 FROM \"Parcele\"").arg(selectList()) + where(c) +
-                          checkedOrder(orderBy),
-                      c.values);
+    QSqlQuery q = m_db.query(QStringLiteral("SELECT %1 FROM \"Parcele\"").arg(selectList()) + where(c) +
+                                 QStringLiteral(" ORDER BY NRCRT"),
+                             c.values);
+    return RowsInRomanianOrder(q, checkedOrder(orderBy));
 }
 
 // ---- the displayed list ---------------------------------------------------------------------
@@ -500,7 +526,6 @@ std::optional<ReportFile> WriteParcelList(TExportXLSModel &engine, const QString
     } remove{copy};
     if (!engine.OpenModel(copy))
         return std::nullopt;
-    QSqlQuery rows = table.listing(condition, orderBy);
-    engine.FillRows(rows);
+    engine.FillRows(table.listing(condition, orderBy));
     return engine.SaveAndOpen(open);
 }

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -103,7 +104,7 @@ public:
     // The rows of those keys, every field of the list with the hectare columns SUPINC, SUPEXC.
     QHash<int, QVariantList> rows(const QList<int> &keys);
     // The displayed list as one query for the spreadsheet: same fields, condition and order.
-    QSqlQuery listing(const SqlCondition &condition, const QString &orderBy);
+    QList<QSqlRecord> listing(const SqlCondition &condition, const QString &orderBy);
 
     // The fields `rows` returns, in order.
     static const QStringList &Fields();

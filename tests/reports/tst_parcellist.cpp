@@ -85,6 +85,7 @@ private Q_SLOTS:
     void filters_data();
     void filters();
     void sorting();
+    void romanianOrder();
     void listing();
     void window();
 
@@ -231,6 +232,36 @@ void TestParcelList::sorting()
     // Only the list's own fields order it.
     QVERIFY_THROWS_EXCEPTION(SqlError, m.sortBy("NUME1; DROP TABLE Cap2b"));
     QCOMPARE(Count(db(), "Cap2b"), 8); // the orphan parcel included
+}
+
+// Localities and names in Romanian collation, as the clerk reads them: SQL alone would put
+// "ŞTEFĂNEŞTI" after "VALEA MARE" and "ŢUCĂ" after "ZAMFIR".
+void TestParcelList::romanianOrder()
+{
+    TestContext t;
+    QList<qint64> v, s;
+    MakeVolume(t.ctx, Vol("VALEA MARE", 1, 1), {1, 2}, &v);
+    MakeVolume(t.ctx, Vol(QString::fromUtf8("ŞTEFĂNEŞTI"), 1, 1), {1}, &s);
+    const auto name = [&](qint64 idid, const QString &text) {
+        t.ctx.db.exec("UPDATE Identificare SET NUME1 = ? WHERE IDID = ?", {text, idid});
+    };
+    name(v[0], "ZAMFIR ANA");
+    name(v[1], QString::fromUtf8("ŢUCĂ ION"));
+    name(s[0], "TUDOR DAN");
+    insert(t.ctx.db, {v[0], 1, "", "", "v1", "", "", 1, 100, 0, "", "", "", -1});
+    insert(t.ctx.db, {v[1], 1, "", "", "v2", "", "", 1, 100, 0, "", "", "", -1});
+    insert(t.ctx.db, {s[0], 1, "", "", "s1", "", "", 1, 100, 0, "", "", "", -1});
+    ParcelTable table(t.ctx.db);
+    table.build(Year);
+    ParcelListModel m;
+    m.setTable(&table);
+    m.requery({});
+    QCOMPARE(numbers(m), (QStringList{"s1", "v1", "v2"})); // numbered by locality
+    QCOMPARE(m.value(0, "NRCRT").toString(), QStringLiteral("1"));
+    m.sortBy("NUME1");
+    QCOMPARE(numbers(m), (QStringList{"s1", "v2", "v1"}));
+    m.sortBy("LOCALIT");
+    QCOMPARE(numbers(m), (QStringList{"s1", "v1", "v2"}));
 }
 
 void TestParcelList::listing()
