@@ -6,6 +6,7 @@
 #include "context/appcontext.h"
 #include "db/schema.h"
 #include "documents/workbook.h"
+#include "documents/xlsbook.h"
 #include "exchange/dbcopy.h"
 #include "exchange/restore.h"
 #include "feedback/progress.h"
@@ -109,11 +110,49 @@ QDate dateOf(const QVariant &v)
     return {};
 }
 
+// The filled model as the clerk saved it: an .xlsx (this program's, or saved again by a
+// spreadsheet program) or an old .xls.
+class ModelBook
+{
+public:
+    bool open(const QString &path)
+    {
+        m_xls = XlsBook::IsXlsFile(path);
+        if (m_xls)
+            return m_old.open(path);
+        try {
+            m_book.open(path);
+        } catch (const WorkbookError &) {
+            return false;
+        }
+        return true;
+    }
+    int sheetCount() const { return m_xls ? m_old.sheetCount() : m_book.sheetCount(); }
+    QString sheetName(int sheet) const { return m_xls ? m_old.sheetName(sheet) : m_book.sheetName(sheet); }
+    void setActiveSheet(int sheet)
+    {
+        if (m_xls)
+            m_old.setActiveSheet(sheet);
+        else
+            m_book.setActiveSheet(sheet);
+    }
+    int lastRow() const { return m_xls ? m_old.lastRow() : m_book.lastRow(); }
+    QVariant cell(int row, int column) const
+    {
+        return m_xls ? m_old.cell(row, column) : m_book.cell(row, column);
+    }
+
+private:
+    bool m_xls = false;
+    Workbook m_book;
+    XlsBook m_old;
+};
+
 // One sheet of the model with the kinds of its columns; checks a line cell by cell.
 class ModelSheet
 {
 public:
-    ModelSheet(Workbook &book, int index, int headerRow, int firstRow, QStringList kinds)
+    ModelSheet(ModelBook &book, int index, int headerRow, int firstRow, QStringList kinds)
         : m_book(book), m_index(index), m_headerRow(headerRow), m_firstRow(firstRow),
           m_kinds(std::move(kinds))
     {
@@ -190,7 +229,7 @@ private:
         }
     }
 
-    Workbook &m_book;
+    ModelBook &m_book;
     int m_index;
     int m_headerRow;
     int m_firstRow;
@@ -234,7 +273,7 @@ QVariant dateValue(const QDate &date)
 class ModelReader
 {
 public:
-    ModelReader(AppContext &work, Workbook &book, QStringList &notes)
+    ModelReader(AppContext &work, ModelBook &book, QStringList &notes)
         : m_ctx(work), m_book(book), m_notes(notes)
     {
     }
@@ -529,7 +568,7 @@ private:
     }
 
     AppContext &m_ctx;
-    Workbook &m_book;
+    ModelBook &m_book;
     QStringList &m_notes;
     QHash<QString, qint64> m_volumes;    // locality|type|volume → IDVOL
     QHash<QString, qint64> m_households; // locality|type|volume|position → IDID
@@ -567,10 +606,8 @@ bool ModelImport::build(const QString &workbookPath)
     m_error.clear();
     m_notes.clear();
     m_built = false;
-    Workbook book;
-    try {
-        book.open(workbookPath);
-    } catch (const WorkbookError &) {
+    ModelBook book;
+    if (!book.open(workbookPath)) {
         m_error = QStringLiteral("Fisierul indicat este deschis deja!");
         return false;
     }

@@ -27,10 +27,10 @@ ModelLines commune()
         const int position = h % PerVolume + 1;
         QVariantList ident{"MORII", 1, volume, position, h, "Strada Mare", QString::number(position)};
         m.sheets[2] << ident;
-        m.sheets[3] << QVariantList{"MORII", 1, volume, position, 1, "POPESCU", "I", "ion", "", 1, 1, "cap",
-                                    "01.02.1960", "", ""};
-        m.sheets[3] << QVariantList{"MORII", 1, volume, position, 2, "POPESCU", "", "maria", "", 2, 2, "sotie",
-                                    "03.04.1962", "", ""};
+        m.sheets[3] << QVariantList{"MORII", 1, volume, position,     1,  "POPESCU", "I", "ion", "",
+                                    1,       1, "cap",  "01.02.1960", "", ""};
+        m.sheets[3] << QVariantList{"MORII", 1, volume,  position,     2,  "POPESCU", "", "maria", "",
+                                    2,       2, "sotie", "03.04.1962", "", ""};
         QVariantList land{"MORII", 1, volume, position, 2010, 1.25, 1.25, 0, 0.3, 0.3, 0};
         m.sheets[4] << land;
         m.sheets[21] << QVariantList{"MORII", 1, volume, position, 2010, 120, 1, 1975, 0, 0, 0};
@@ -76,11 +76,13 @@ int main(int argc, char **argv)
     }
     const double replaceS = seconds(clock);
     const int made = t.ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Identificare")).toInt();
-    const int members = t.ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Cap1 WHERE ANUL = 2010")).toInt();
+    const int members =
+        t.ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Cap1 WHERE ANUL = 2010")).toInt();
     std::printf("model of %d households written in %.2f s\n", Households, writeS);
     std::printf("read and built beside the data: %.2f s\n", buildS);
     std::printf("preview: %.2f s\n", previewS);
     std::printf("replaced (DataBAK kept): %.2f s\n", replaceS);
-    std::printf("import total: %.2f s (%d households, %d members)\n", buildS + previewS + replaceS, made, members);
+    std::printf("import total: %.2f s (%d households, %d members)\n", buildS + previewS + replaceS, made,
+                members);
     return made == Households && members == 2 * Households ? 0 : 1;
 }

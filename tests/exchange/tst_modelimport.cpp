@@ -1,5 +1,6 @@
 #include "db/schema.h"
 #include "documents/workbook.h"
+#include "documents/xlsbook.h"
 #include "exchange/modelimport.h"
 #include "exchange/restore.h"
 #include "exchange/ui/importpreview.h"
@@ -165,6 +166,7 @@ void TestModelImport::filledModelReplacesTheData_data()
     QTest::addColumn<QString>("format");
     QTest::newRow("xlsx as the program writes it") << "";
     QTest::newRow("xlsx saved by LibreOffice") << "xlsx:Calc MS Excel 2007 XML";
+    QTest::newRow("old xls") << "xls:MS Excel 97";
 }
 
 void TestModelImport::filledModelReplacesTheData()
@@ -189,6 +191,7 @@ void TestModelImport::filledModelReplacesTheData()
         model = savedByLibreOffice(model, dir.path(), format);
         if (model.isEmpty())
             QSKIP("LibreOffice could not convert the model here");
+        QCOMPARE(XlsBook::IsXlsFile(model), format.startsWith("xls:"));
     }
 
     QString work;
