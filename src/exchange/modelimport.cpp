@@ -224,7 +224,8 @@ private:
         }
         if (!ok) {
             m_book.setActiveSheet(m_index);
-            fail(QStringLiteral(", Coloana ") + cellText(m_book.cell(m_headerRow, column)) +
+            // A header written on several lines is named on one.
+            fail(QStringLiteral(", Coloana ") + cellText(m_book.cell(m_headerRow, column)).simplified() +
                  QStringLiteral(" !"));
         }
     }
@@ -347,10 +348,13 @@ private:
     void readIdentification()
     {
         ModelSheet sheet(m_book, 2, 2, 3, kinds({"CO", "T", "NO", "NO", "N"}, 49, "C"));
-        progress(QStringLiteral("Preluare Identificare..."), sheet.lineCount());
+        progress(QStringLiteral("Preluare Identificare: 0 / %1").arg(sheet.lineCount()), sheet.lineCount());
         QList<IdentLine> lines;
         QHash<QString, int> positions;
         for (int row = sheet.firstRow(); row <= sheet.lastRow(); ++row) {
+            SetProgressText(QStringLiteral("Preluare Identificare: %1 / %2")
+                                .arg(row - sheet.firstRow() + 1)
+                                .arg(sheet.lineCount()));
             StepProgress();
             if (!sheet.read(row))
                 continue;

@@ -344,7 +344,7 @@ void TestModelImport::badCellStopsAndLeavesTheData()
     book.setActiveSheet(sheet);
     const QString sheetName = book.sheetName(sheet);
     const int row = ModelLines::firstRow(sheet) + line;
-    const QString header = book.cell(sheet == 2 ? 2 : 1, column).toString();
+    const QString header = book.cell(sheet == 2 ? 2 : 1, column).toString().simplified();
     book.close();
     QVERIFY(!header.isEmpty());
     const QString prefix = "Eroare la Foaia de lucru " + sheetName + " Linia " + QString::number(row);
