@@ -32,6 +32,8 @@ private Q_SLOTS:
     void filledModelReplacesTheData();
     void badCellStopsAndLeavesTheData_data();
     void badCellStopsAndLeavesTheData();
+    void wrongWorkbookIsRefused_data();
+    void wrongWorkbookIsRefused();
     void previewShowsFiguresAndDifferences();
     void windowWarnsPreviewsAndGivesUpOrImports();
 };
@@ -365,6 +367,37 @@ void TestModelImport::badCellStopsAndLeavesTheData()
     QCOMPARE(t.ctx.counters.PeekId("IDID"), idid);
     QCOMPARE(t.ctx.settings.ReadDataText("INIT", "WIN"), QString("hash"));
     QVERIFY(!QFileInfo::exists(PreviousDataFolder(t.ctx)));
+}
+
+void TestModelImport::wrongWorkbookIsRefused_data()
+{
+    QTest::addColumn<bool>("workbook"); // another of the program's workbooks, else a text file
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not a workbook") << false << "Fisierul indicat este deschis deja!";
+    QTest::newRow("17 sheets") << true << "Fisierul indicat nu contine 23 de pagini!";
+}
+
+void TestModelImport::wrongWorkbookIsRefused()
+{
+    QFETCH(bool, workbook);
+    QFETCH(QString, message);
+    TestContext t;
+    addCurrentHousehold(t.ctx, "VECHE", 1, "VECHI ION");
+    const QString before = dataFingerprint(t.ctx.db);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("model.xlsx");
+    if (workbook) {
+        QVERIFY(WriteTemplate(Template::Total, path));
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("LOCALITATE;TIP\n");
+    }
+    ModelImport import(t.ctx);
+    QVERIFY(!import.build(path));
+    QCOMPARE(import.error(), message);
+    QVERIFY(import.workFolder().isEmpty()); // refused before anything was made
+    QCOMPARE(dataFingerprint(t.ctx.db), before);
 }
 
 void TestModelImport::previewShowsFiguresAndDifferences()
