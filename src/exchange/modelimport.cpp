@@ -199,6 +199,14 @@ public:
     {
         throw ImportStopped(sheetError(m_name, m_row) + tail);
     }
+    // The line stops at the column, named by its header.
+    [[noreturn]] void failColumn(int column) const
+    {
+        m_book.setActiveSheet(m_index);
+        // A header written on several lines is named on one.
+        fail(QStringLiteral(", Coloana ") + cellText(m_book.cell(m_headerRow, column)).simplified() +
+             QStringLiteral(" !"));
+    }
 
 private:
     void check(int column)
@@ -222,12 +230,8 @@ private:
             const std::optional<double> d = numberOf(v);
             ok = d && *d == std::floor(*d) && *d >= 1 && *d <= 4;
         }
-        if (!ok) {
-            m_book.setActiveSheet(m_index);
-            // A header written on several lines is named on one.
-            fail(QStringLiteral(", Coloana ") + cellText(m_book.cell(m_headerRow, column)).simplified() +
-                 QStringLiteral(" !"));
-        }
+        if (!ok)
+            failColumn(column);
     }
 
     ModelBook &m_book;
@@ -462,6 +466,13 @@ private:
                          idid});
                 }
             } else {
+                // Two members of a household on the same row number: the second line is named.
+                if (m_ctx.db
+                        .scalar(QStringLiteral(
+                                    "SELECT COUNT(*) FROM Cap1 WHERE IDID = ? AND ANUL = ? AND RAND = ?"),
+                                {idid, year, sheet.integer(5)})
+                        .toInt() > 0)
+                    sheet.failColumn(5);
                 m_ctx.db.exec(
                     QStringLiteral("INSERT INTO Cap1 (IDID, ANUL, RAND, DECEDAT, NUME, INIT, PRENUME, CNP, "
                                    "CODSEX, COD, DENUM, DATAN, MENTIUNI) VALUES (") +

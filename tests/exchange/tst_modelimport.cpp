@@ -305,6 +305,7 @@ void TestModelImport::badCellStopsAndLeavesTheData_data()
     QTest::newRow("relation text missing") << 3 << 0 << 12 << QVariant("") << "";
     QTest::newRow("year outside the register") << 4 << 0 << 5 << QVariant(2009) << "";
     QTest::newRow("year of chapter 11 as text") << 5 << 0 << 5 << QVariant("anul") << "";
+    QTest::newRow("member on the head's row") << 3 << 1 << 5 << QVariant(1) << "";
     QTest::newRow("volume not declared")
         << 2 << 2 << 3 << QVariant(9) << ": Volumul nu este declarat la Volume!";
     QTest::newRow("member of no household")
