@@ -31,8 +31,6 @@ namespace {
 const QString DbName = QString::fromLatin1(Database::FileName);
 const QString DataSettingsName = QString::fromLatin1(Settings::DataFileName);
 constexpr int ModelSheets = 23;
-constexpr int FirstYear = 2010;
-constexpr int LastYear = 2014;
 
 const QStringList IdentificationColumns = {
     "STRADA1", "NR1",     "BLOC1",   "SCARA1", "ETAJ1",  "APART1", "CODEXPL1", "NUI1",   "CNP1",    "JUD2",
@@ -220,7 +218,7 @@ private:
         } else if (kind == QLatin1String("A")) {
             bool isNumber = false;
             const int year = text.toInt(&isNumber);
-            ok = isNumber && year >= FirstYear && year <= LastYear;
+            ok = isNumber && RegisterYears().contains(year);
         } else if (kind == QLatin1String("D")) {
             ok = text.isEmpty() || dateOf(v).isValid();
         } else if (kind == QLatin1String("NO")) {
@@ -573,7 +571,7 @@ private:
                 if (material < 0 || material > 5)
                     sheet.fail(QStringLiteral(", Cod Rand ") + QString::number(n) +
                                QStringLiteral(", Cod material incorect !"));
-                if (values[3 * n - 1].toLongLong() > LastYear)
+                if (values[3 * n - 1].toLongLong() > RegisterYears().last())
                     sheet.fail(QStringLiteral(", Cod Rand ") + QString::number(n) +
                                QStringLiteral(", Anul constructiei !"));
             }
