@@ -150,6 +150,40 @@ bool GolesteDir(const QString &folder)
     return ok;
 }
 
+QString ReplaceDataFolder(AppContext &ctx, const QString &work, const RestoreHooks &hooks, bool *replaced)
+{
+    *replaced = false;
+    const qint64 issued = ctx.counters.PeekId(CertificateCounter);
+    try {
+        // Another workstation still working would go on writing into data that are no longer
+        // the ones it read: the replacement waits until every other program has closed.
+        const bool alone = ctx.db.runAlone([&] {
+            keepPrevious(ctx);
+            proceedOrStop(hooks, RestoreStage::PreviousKept);
+            // The one moment of change: the database is replaced as one transaction.
+            QString error;
+            if (!ReplaceDatabaseFrom(ctx.db, QDir(work).filePath(DbName), hooks.step, &error))
+                throw RestoreFailed(error);
+            *replaced = true;
+            proceedOrStop(hooks, RestoreStage::DatabaseReplaced);
+            const QStringList failed = placeOtherFiles(ctx, work);
+            try {
+                ctx.counters.RaiseId(CertificateCounter, issued); // new data without their settings file
+            } catch (const SqlError &e) {
+                throw RestoreFailed(e.message());
+            }
+            if (!failed.isEmpty())
+                throw RestoreFailed(QStringLiteral("Nu am putut scrie ") + failed.join(QStringLiteral(", ")) +
+                                    QLatin1Char('.'));
+        });
+        if (!alone)
+            return OthersAtWork;
+    } catch (const RestoreFailed &f) {
+        return f.reason;
+    }
+    return {};
+}
+
 bool ConfirmRestore()
 {
     return Mesaj(QStringLiteral("Incarcare date"),
@@ -189,28 +223,9 @@ bool RestoreArchive(AppContext &ctx, const QString &archive, const RestoreHooks 
                  .write(QStringLiteral("INDEX"), CertificateCounter, QString::number(issued)))
             throw RestoreFailed(QStringLiteral("Nu pot pastra numarul adeverintelor in ") + DataSettingsName +
                                 QLatin1Char('.'));
-        // Another workstation still working would go on writing into data that are no longer
-        // the ones it read: the restore waits until every other program has closed.
-        const bool alone = ctx.db.runAlone([&] {
-            keepPrevious(ctx);
-            proceedOrStop(hooks, RestoreStage::PreviousKept);
-            // The one moment of change: the database is replaced as one transaction.
-            if (!ReplaceDatabaseFrom(ctx.db, QDir(work).filePath(DbName), hooks.step, &error))
-                throw RestoreFailed(error);
-            replaced = true;
-            proceedOrStop(hooks, RestoreStage::DatabaseReplaced);
-            const QStringList failed = placeOtherFiles(ctx, work);
-            try {
-                ctx.counters.RaiseId(CertificateCounter, issued); // a backup without its settings file
-            } catch (const SqlError &e) {
-                throw RestoreFailed(e.message());
-            }
-            if (!failed.isEmpty())
-                throw RestoreFailed(QStringLiteral("Nu am putut scrie ") + failed.join(QStringLiteral(", ")) +
-                                    QLatin1Char('.'));
-        });
-        if (!alone)
-            throw RestoreFailed(OthersAtWork);
+        const QString reason = ReplaceDataFolder(ctx, work, hooks, &replaced);
+        if (!reason.isEmpty())
+            throw RestoreFailed(reason);
     } catch (const RestoreFailed &f) {
         HideProgress();
         DelDir(work);

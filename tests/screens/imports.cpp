@@ -5,6 +5,7 @@
 #include "feedback/ui/messagedialog.h"
 #include "screenregistry.h"
 #include "support/dbfwriter.h"
+#include "support/modelworkbook.h"
 #include "support/testfolders.h"
 #include "support/whenmodal.h"
 #include "text/cp1250.h"
@@ -15,6 +16,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -53,7 +55,7 @@ public:
         TErori dialog;
         dialog.prepare(title, text, buttons, kind);
         saveCaptioned(&dialog, QStringLiteral("%1/%2%3.png").arg(m_outDir, m_stem).arg(++m_count));
-        return ResOk;
+        return (buttons & BtnYes) ? ResYes : ResOk; // a question is answered Yes
     }
 
 private:
@@ -72,9 +74,10 @@ public:
         *chosen = m_folder;
         return true;
     }
-    bool chooseOpenFile(const QString &, const QString &, const QString &, QString *) override
+    bool chooseOpenFile(const QString &, const QString &, const QString &, QString *chosen) override
     {
-        return false;
+        *chosen = m_folder;
+        return true;
     }
     bool chooseSaveFile(const QString &, const QString &, const QString &, QString *) override
     {
@@ -139,4 +142,42 @@ BRAZDA_SCREEN(rotareximScreens, "Rotarexim import: refusal, preview and summary"
         qobject_cast<TImportPreview *>(w)->ImportBut->click();
     });
     imports.ImportRotarexim();
+}
+
+BRAZDA_SCREEN(modelImportScreens, "Model import: warnings, preview, summary and a bad cell")
+{
+    TestContext t;
+    MakeVolume(t.ctx, Vol("MORII", 1, 1), {1, 2});
+    QTemporaryDir dir;
+    const QString model = dir.filePath("model.xlsx");
+    ModelLines lines;
+    lines.sheets[1] = {{"1", "Morii", "Morii", 1, "12345", 1, 10}, {"2", "Lunca", "Lunca", 1, "", 2, 10}};
+    lines.sheets[2] = {{"MORII", 1, 1, 1, 1}, {"MORII", 1, 1, 3, 2}, {"LUNCA", 1, 2, 1, 3}};
+    lines.sheets[3] = {{"MORII", 1, 1, 1, 1, "Popescu", "I", "ion", "1800101221144", 1, 1, "cap", "", "", ""},
+                       {"MORII", 1, 1, 3, 1, "Ionescu", "", "ana", "1800101221145", 2, 1, "cap", "", "", ""},
+                       {"LUNCA", 1, 2, 1, 1, "Marin", "", "vasile", "", 1, 1, "cap", "", "", ""}};
+    lines.sheets[4] = {{"MORII", 1, 1, 1, t.ctx.selectedYear.toInt(), 1.5, 1.5, 0}};
+    WriteModel(model, lines);
+    TImportXLS imports(t.ctx);
+    {
+        FolderAnswer chooser(model);
+        MessageShots shots(outDir, "imports_model_message");
+        // The warnings come first, in message dialogs: the preview is waited for.
+        QTimer preview;
+        QObject::connect(&preview, &QTimer::timeout, [&] {
+            if (auto *w = qobject_cast<TImportPreview *>(QApplication::activeModalWidget());
+                w && w->isVisible()) {
+                preview.stop();
+                saveCaptioned(w, outDir + "/imports_model_preview.png");
+                w->ImportBut->click();
+            }
+        });
+        preview.start(10);
+        imports.ImportFromModel();
+    }
+    lines.set(1, 1, 4, 6); // a register type that does not exist
+    WriteModel(model, lines);
+    FolderAnswer chooser(model);
+    MessageShots shots(outDir, "imports_model_badcell");
+    imports.ImportFromModel();
 }

@@ -267,8 +267,10 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
             years << main.yearBox()->itemText(i);
         ShowYearTransfer(ctx, yearTransfer, years);
     });
-    // "Import Rotarexim" adds parcels: the main window refuses it to a read-only clerk.
+    // Both imports change data: the main window refuses them to a read-only clerk.
     TImportXLS imports(ctx, &main);
+    main.setHandler(QStringLiteral("Importa Baza din Model Excel"),
+                    [&imports] { imports.ImportFromModel(); });
     main.setHandler(QStringLiteral("Import Rotarexim"), [&imports] { imports.ImportRotarexim(); });
     main.setHandler(QStringLiteral("Arata Model Excel Gol"), [&imports] { imports.ShowEmptyModel(); });
     main.setHandler(QStringLiteral("Cap.2 a) - Copie Total vie (04) la Vie pe rod (05)."),
