@@ -13,6 +13,7 @@
 #include "history/changelog.h"
 #include "upgrade/waitingupdate.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -223,7 +224,28 @@ bool Startup::convertLegacyData()
     return true;
 }
 
-bool Startup::openDatabase()
+QString Startup::runMarkerPath() const
+{
+    // Several workstations share the data folder: the mark is kept on this one, named for the
+    // data folder it guards.
+    const QByteArray folder = QDir::cleanPath(m_ctx.folders.DataFolder).toUtf8();
+    const QString key =
+        QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(16));
+    return QDir(m_ctx.folders.WindowsFolder).filePath(QStringLiteral("Rulare-%1.txt").arg(key));
+}
+
+void Startup::markRun()
+{
+    const QString path = runMarkerPath();
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return; // without the mark, a crash of this run goes unchecked until the weekly packing
+    f.write(QDir::cleanPath(m_ctx.folders.DataFolder).toUtf8() + "\r\n");
+    f.close();
+    m_runMarker = path;
+}
+
+bool Startup::openDatabase(bool checkWhole)
 {
     const QString file = QDir(m_ctx.folders.DataFolder).filePath(QString::fromLatin1(Database::FileName));
     const auto refuse = [&](const QString &text) {
@@ -239,7 +261,10 @@ bool Startup::openDatabase()
     if (!m_ctx.dataWritable && !QFileInfo(file).isFile())
         return refuse(cannotBeUsed);
     try {
-        m_ctx.openDataFolder(m_ctx.folders.DataFolder);
+        if (checkWhole)
+            m_trace.step(QStringLiteral("Verific baza de date dupa o oprire neasteptata."));
+        m_ctx.openDataFolder(m_ctx.folders.DataFolder,
+                             checkWhole ? Database::OpenCheck::Whole : Database::OpenCheck::None);
         if (!m_ctx.dataWritable) {
             // Nothing can be created or brought forward. A step that only tidies (unique history
             // keys, a column dropped) does not keep the data from being read; a missing table or
@@ -326,8 +351,9 @@ bool Startup::run(const Options &options)
     checkDataFolderWritable();
     if (!convertLegacyData())
         return false;
-    if (!openDatabase())
-        return false;
+    if (!openDatabase(QFile::exists(runMarkerPath())))
+        return false; // a mark left behind stays: the next start checks again
+    markRun();
     writeDataVersion();
     m_trace.step(QStringLiteral("Extrage modele."));
     if (!ExtractTemplates(m_ctx))
@@ -354,6 +380,10 @@ bool Startup::run(const Options &options)
 void Startup::finish()
 {
     const Folders &f = m_ctx.folders;
+    if (!m_runMarker.isEmpty()) {
+        QFile::remove(m_runMarker);
+        m_runMarker.clear();
+    }
     m_trace.step(QStringLiteral("Sterg temporarele."));
     const QDir program(f.ProgramFolder);
     QFile::remove(program.filePath(QStringLiteral("Manual.pdf")));
