@@ -42,8 +42,9 @@ SqlError engineError(const QString &text, const QString &statement = QString())
         return SqlError(SqlError::ExplainEngineText(text), statement);
     return SqlError::fromEngine(text, statement);
 }
-// Statements that change the schema or the connection, or carry their values in their text:
-// never kept. The first kinds make the kept ones stale and drop them before they run.
+
+// Statements that change the schema or the connection make the kept ones stale: these are let
+// go before such a statement runs, and it is never kept itself.
 bool changesSchema(const QString &sql)
 {
     static const QStringList words = {QStringLiteral("CREATE"),  QStringLiteral("DROP"),
@@ -54,11 +55,14 @@ bool changesSchema(const QString &sql)
     return words.contains(head);
 }
 
+// The statements kept prepared: reads and writes of rows, and the savepoints of the nested
+// transactions around them. PRAGMAs and transaction ends run as they come.
 bool keepable(const QString &sql)
 {
-    static const QStringList words = {QStringLiteral("SELECT"),  QStringLiteral("INSERT"),
-                                      QStringLiteral("UPDATE"),  QStringLiteral("DELETE"),
-                                      QStringLiteral("REPLACE"), QStringLiteral("WITH")};
+    static const QStringList words = {QStringLiteral("SELECT"),    QStringLiteral("INSERT"),
+                                      QStringLiteral("UPDATE"),    QStringLiteral("DELETE"),
+                                      QStringLiteral("REPLACE"),   QStringLiteral("WITH"),
+                                      QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE")};
     const QString head = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
     return words.contains(head);
 }
