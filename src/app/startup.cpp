@@ -14,6 +14,7 @@
 #include "history/changelog.h"
 #include "upgrade/waitingupdate.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -225,7 +226,28 @@ bool Startup::convertLegacyData()
     return true;
 }
 
-bool Startup::openDatabase()
+QString Startup::runMarkerPath() const
+{
+    // Several workstations share the data folder: the mark is kept on this one, named for the
+    // data folder it guards.
+    const QByteArray folder = QDir::cleanPath(m_ctx.folders.DataFolder).toUtf8();
+    const QString key =
+        QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(16));
+    return QDir(m_ctx.folders.WindowsFolder).filePath(QStringLiteral("Rulare-%1.txt").arg(key));
+}
+
+void Startup::markRun()
+{
+    const QString path = runMarkerPath();
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return; // without the mark, a crash of this run goes unchecked until the weekly packing
+    f.write(QDir::cleanPath(m_ctx.folders.DataFolder).toUtf8() + "\r\n");
+    f.close();
+    m_runMarker = path;
+}
+
+bool Startup::openDatabase(bool checkWhole)
 {
     const QString file = QDir(m_ctx.folders.DataFolder).filePath(QString::fromLatin1(Database::FileName));
     const auto refuse = [&](const QString &text) {
@@ -241,7 +263,10 @@ bool Startup::openDatabase()
     if (!m_ctx.dataWritable && !QFileInfo(file).isFile())
         return refuse(cannotBeUsed);
     try {
-        m_ctx.openDataFolder(m_ctx.folders.DataFolder);
+        if (checkWhole)
+            m_trace.step(QStringLiteral("Verific baza de date dupa o oprire neasteptata."));
+        m_ctx.openDataFolder(m_ctx.folders.DataFolder,
+                             checkWhole ? Database::OpenCheck::Whole : Database::OpenCheck::None);
         if (!m_ctx.dataWritable) {
             // Nothing can be created or brought forward. A step that only tidies (unique history
             // keys, a column dropped) does not keep the data from being read; a missing table or
@@ -305,10 +330,11 @@ void Startup::maintainLocalData(const QDateTime &now)
     if (week != last) {
         // One pass packs every table of the database; never while another workstation has it
         // open (this folder may be the others' network folder): the next start tries again.
-        m_packed = m_ctx.db.runAlone([this, week] {
-            m_ctx.settings.WriteDataNumber(ConstSection, QStringLiteral("LASTPACK"), double(week));
-            PackTables(m_ctx.db, [this] { m_view.stepProgress(); });
-        });
+        m_packed = m_ctx.db.packAlone(
+            [this, week] {
+                m_ctx.settings.WriteDataNumber(ConstSection, QStringLiteral("LASTPACK"), double(week));
+            },
+            [this] { m_view.stepProgress(); });
         m_trace.step(m_packed ? QStringLiteral("Pack: VACUUM, ANALYZE.")
                               : QStringLiteral("Pack amanat: baza de date este deschisa si pe alte statii."));
     }
@@ -342,8 +368,9 @@ bool Startup::run(const Options &options)
     checkDataFolderWritable();
     if (!convertLegacyData())
         return false;
-    if (!openDatabase())
-        return false;
+    if (!openDatabase(QFile::exists(runMarkerPath())))
+        return false; // a mark left behind stays: the next start checks again
+    markRun();
     writeDataVersion();
     m_trace.step(QStringLiteral("Extrage modele."));
     if (!ExtractTemplates(m_ctx))
@@ -370,6 +397,10 @@ bool Startup::run(const Options &options)
 void Startup::finish()
 {
     const Folders &f = m_ctx.folders;
+    if (!m_runMarker.isEmpty()) {
+        QFile::remove(m_runMarker);
+        m_runMarker.clear();
+    }
     m_trace.step(QStringLiteral("Sterg temporarele."));
     const QDir program(f.ProgramFolder);
     QFile::remove(program.filePath(QStringLiteral("Manual.pdf")));

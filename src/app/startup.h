@@ -68,8 +68,12 @@ public:
     // Steps until the main window may be shown. False when the program cannot go on (the clerk
     // has been told why).
     bool run(const Options &options);
-    // Removes the temporary files and folders of the run.
+    // Removes the temporary files and folders of the run, and the mark of a run in progress.
     void finish();
+    // The mark a run leaves, in this workstation's folder, while it has the data folder open:
+    // one found at a start means the last run on it did not end cleanly (a crash, a kill, a
+    // power cut), and the database is then checked whole before it is used.
+    QString runMarkerPath() const;
 
     bool successorInstalled() const { return m_successor; }
     // run() stopped because a waiting new version was started: the program ends at once.
@@ -95,7 +99,8 @@ private:
     // The older program's dBase tables, when the data folder holds them and no database, become
     // the database. False when that failed (the clerk told, nothing written).
     bool convertLegacyData();
-    bool openDatabase();
+    bool openDatabase(bool checkWhole);
+    void markRun();
     void maintainLocalData(const QDateTime &now);
 
     AppContext &m_ctx;
@@ -104,4 +109,5 @@ private:
     bool m_successor = false;
     bool m_packed = false;
     bool m_endsForUpdate = false;
+    QString m_runMarker; // written by this run, removed by finish()
 };

@@ -76,16 +76,18 @@ ChapterData loadCap2a(Database &db, qint64 idid, int year, bool *exists)
         return list;
     }();
     ChapterData d(c);
-    QSqlQuery q = db.query(QStringLiteral("SELECT %1 FROM \"Cap2a\" WHERE IDID = ? AND ANUL = ?")
-                               .arg(columns.join(QStringLiteral(", "))),
-                           {idid, year});
-    *exists = q.next();
-    if (!*exists)
-        return d;
-    int i = 0;
-    for (int f = 0; f < c.families.size(); ++f)
-        for (int row = 1; row <= c.rowCount(); ++row)
-            d.setValueAt(f, row, q.value(i++).toLongLong());
+    *exists = false;
+    db.rows(QStringLiteral("SELECT %1 FROM \"Cap2a\" WHERE IDID = ? AND ANUL = ?")
+                .arg(columns.join(QStringLiteral(", "))),
+            {idid, year}, [&](QSqlQuery &q) {
+                *exists = q.next();
+                if (!*exists)
+                    return;
+                int i = 0;
+                for (int f = 0; f < c.families.size(); ++f)
+                    for (int row = 1; row <= c.rowCount(); ++row)
+                        d.setValueAt(f, row, q.value(i++).toLongLong());
+            });
     return d;
 }
 
@@ -107,11 +109,13 @@ void storeCap2a(Database &db, const ChapterData &d, qint64 idid, int year)
 QList<ParcelGroup> parcelGroups(Database &db, qint64 idid, int year)
 {
     QList<ParcelGroup> groups;
-    QSqlQuery q = db.query(QStringLiteral("SELECT CATEG, SUM(SUPIN), SUM(SUPEX) FROM \"Cap2b\" "
-                                          "WHERE IDID = ? AND ANUL = ? GROUP BY CATEG ORDER BY CATEG"),
-                           {idid, year});
-    while (q.next())
-        groups << ParcelGroup{q.value(0).toInt(), q.value(1).toLongLong(), q.value(2).toLongLong()};
+    db.rows(
+        QStringLiteral("SELECT CATEG, SUM(SUPIN), SUM(SUPEX) FROM \"Cap2b\" "
+                       "WHERE IDID = ? AND ANUL = ? GROUP BY CATEG ORDER BY CATEG"),
+        {idid, year}, [&groups](QSqlQuery &q) {
+            while (q.next())
+                groups << ParcelGroup{q.value(0).toInt(), q.value(1).toLongLong(), q.value(2).toLongLong()};
+        });
     return groups;
 }
 

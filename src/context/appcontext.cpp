@@ -54,12 +54,12 @@ AppContext::AppContext() : counters(db, settings.dataFile())
 
 AppContext::~AppContext() = default;
 
-void AppContext::openDataFolder(const QString &folder)
+void AppContext::openDataFolder(const QString &folder, Database::OpenCheck check)
 {
     db.close();
     folders.DataFolder = QDir::cleanPath(folder);
     settings.setDataFolder(folders.DataFolder);
-    db.open(folders.DataFolder);
+    db.open(folders.DataFolder, check);
 }
 
 QString ComputerName()

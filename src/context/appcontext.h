@@ -50,7 +50,7 @@ public:
 
     // Points the data settings and the database at a folder. Raises SqlError when the database
     // file cannot be opened or is not a database (the file is left untouched).
-    void openDataFolder(const QString &folder);
+    void openDataFolder(const QString &folder, Database::OpenCheck check = Database::OpenCheck::Whole);
 };
 
 QString ComputerName();

@@ -1,5 +1,7 @@
 #include "db/database.h"
 
+#include "db/packing.h"
+
 #include <QAtomicInt>
 #include <QDir>
 #include <QFile>
@@ -42,7 +44,43 @@ SqlError engineError(const QString &text, const QString &statement = QString())
         return SqlError(SqlError::ExplainEngineText(text), statement);
     return SqlError::fromEngine(text, statement);
 }
+
+// Statements that change the schema or the connection make the kept ones stale: these are let
+// go before such a statement runs, and it is never kept itself.
+bool changesSchema(const QString &sql)
+{
+    static const QStringList words = {QStringLiteral("CREATE"),  QStringLiteral("DROP"),
+                                      QStringLiteral("ALTER"),   QStringLiteral("VACUUM"),
+                                      QStringLiteral("ATTACH"),  QStringLiteral("DETACH"),
+                                      QStringLiteral("ANALYZE"), QStringLiteral("REINDEX")};
+    const QString head = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    return words.contains(head);
+}
+
+// The statements kept prepared: reads and writes of rows, and the savepoints of the nested
+// transactions around them. PRAGMAs and transaction ends run as they come.
+bool keepable(const QString &sql)
+{
+    static const QStringList words = {QStringLiteral("SELECT"),    QStringLiteral("INSERT"),
+                                      QStringLiteral("UPDATE"),    QStringLiteral("DELETE"),
+                                      QStringLiteral("REPLACE"),   QStringLiteral("WITH"),
+                                      QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE")};
+    const QString head = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    return words.contains(head);
+}
+
+// Past this many texts the kept statements are let go and gathered anew: statements built with
+// names or counts in their text must not grow the connection without end.
+constexpr int KeptStatementsLimit = 200;
 } // namespace
+
+// A statement prepared once and run again with new values; busy while its result is read, when
+// the same text is run meanwhile (a nested read) on a statement of its own.
+struct Database::Statement
+{
+    QSqlQuery query;
+    bool busy = false;
+};
 
 DatabaseReplaced::DatabaseReplaced()
     : SqlError(QStringLiteral("Datele au fost inlocuite de pe alt calculator (o restaurare, o adaugare "
@@ -61,10 +99,11 @@ QString Database::filePath() const
     return QDir(m_folder).filePath(QString::fromLatin1(FileName));
 }
 
-void Database::open(const QString &folder)
+void Database::open(const QString &folder, OpenCheck check)
 {
     close();
     m_folder = QDir::cleanPath(folder);
+    m_openCheck = check;
     m_connectionName = QStringLiteral("brazda-%1").arg(connectionCounter.fetchAndAddOrdered(1));
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(filePath());
@@ -78,9 +117,8 @@ void Database::open(const QString &folder)
         // Reading the schema is what reveals a file that is not a database; nothing is
         // written before that succeeds.
         scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
-        const QString check = scalar(QStringLiteral("PRAGMA quick_check")).toString();
-        if (check.compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0)
-            throw engineError(check);
+        if (check == OpenCheck::Whole)
+            checkWhole();
         // The data folder may be a network share: a rollback journal, not WAL.
         query(QStringLiteral("PRAGMA journal_mode=DELETE"));
         exec(QStringLiteral("PRAGMA synchronous=FULL"));
@@ -137,6 +175,7 @@ void Database::close()
         ::close(m_useMark); // gives the lock back
         m_useMark = -1;
     }
+    forgetStatements();
     if (m_connectionName.isEmpty())
         return;
     m_depth = 0;
@@ -148,6 +187,13 @@ void Database::close()
     m_connectionName.clear();
 }
 
+void Database::checkWhole()
+{
+    const QString check = scalar(QStringLiteral("PRAGMA quick_check")).toString();
+    if (check.compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0)
+        throw engineError(check);
+}
+
 bool Database::isOpen() const
 {
     return !m_connectionName.isEmpty() && m_db.isOpen();
@@ -157,10 +203,13 @@ QSqlQuery Database::prepare(const QString &sql, const QVariantList &values)
 {
     if (!isOpen())
         throw SqlError(QStringLiteral("Baza de date nu este deschisa."), sql);
+    if (changesSchema(sql))
+        forgetStatements();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         throw engineError(engineMessage(q.lastError()), sql);
+    ++m_prepared;
     for (const QVariant &v : values)
         q.addBindValue(v);
     if (!q.exec())
@@ -168,11 +217,71 @@ QSqlQuery Database::prepare(const QString &sql, const QVariantList &values)
     return q;
 }
 
+void Database::forgetStatements()
+{
+    for (const std::shared_ptr<Statement> &s : std::as_const(m_statements))
+        if (!s->busy)
+            s->query.finish();
+    m_statements.clear();
+}
+
+std::shared_ptr<Database::Statement> Database::keptStatement(const QString &sql)
+{
+    if (!keepable(sql))
+        return nullptr;
+    auto found = m_statements.constFind(sql);
+    if (found != m_statements.constEnd())
+        return found.value()->busy ? nullptr : found.value();
+    if (m_statements.size() >= KeptStatementsLimit)
+        forgetStatements();
+    auto s = std::make_shared<Statement>();
+    s->query = QSqlQuery(m_db);
+    s->query.setForwardOnly(true);
+    if (!s->query.prepare(sql))
+        throw engineError(engineMessage(s->query.lastError()), sql);
+    ++m_prepared;
+    m_statements.insert(sql, s);
+    return s;
+}
+
+void Database::runKept(const QString &sql, const QVariantList &values,
+                       const std::function<void(QSqlQuery &)> &use)
+{
+    if (!isOpen())
+        throw SqlError(QStringLiteral("Baza de date nu este deschisa."), sql);
+    const std::shared_ptr<Statement> s = keptStatement(sql);
+    if (!s) {
+        QSqlQuery q = prepare(sql, values);
+        use(q);
+        q.finish();
+        return;
+    }
+    // The result is closed however the reading ends: an open read holds the file's shared lock
+    // and would keep every other workstation from writing.
+    struct Release
+    {
+        Statement &s;
+        ~Release()
+        {
+            s.query.finish();
+            s.busy = false;
+        }
+    } release{*s};
+    s->busy = true;
+    for (int i = 0; i < values.size(); ++i)
+        s->query.bindValue(i, values.at(i));
+    if (!s->query.exec()) {
+        const QString message = engineMessage(s->query.lastError());
+        m_statements.remove(sql); // prepared anew next time, in whatever state this left it
+        throw engineError(message, sql);
+    }
+    use(s->query);
+}
+
 int Database::exec(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q = prepare(sql, values);
-    const int n = q.numRowsAffected();
-    q.finish();
+    int n = 0;
+    runKept(sql, values, [&n](QSqlQuery &q) { n = q.numRowsAffected(); });
     return n;
 }
 
@@ -183,12 +292,18 @@ QSqlQuery Database::query(const QString &sql, const QVariantList &values)
 
 QVariant Database::scalar(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q = prepare(sql, values);
     QVariant v;
-    if (q.next())
-        v = q.value(0);
-    q.finish();
+    runKept(sql, values, [&v](QSqlQuery &q) {
+        if (q.next())
+            v = q.value(0);
+    });
     return v;
+}
+
+void Database::rows(const QString &sql, const QVariantList &values,
+                    const std::function<void(QSqlQuery &)> &read)
+{
+    runKept(sql, values, read);
 }
 
 bool Database::tableExists(const QString &table)
@@ -265,7 +380,7 @@ void Database::reopen()
     if (m_folder.isEmpty())
         throw SqlError(QStringLiteral("Baza de date nu este deschisa."));
     const QString folder = m_folder; // open() sets it anew
-    open(folder);
+    open(folder, m_openCheck);
 }
 
 // Under the write lock just taken: the file this connection opened must still hold the data it
@@ -352,18 +467,23 @@ void Database::rollback()
     }
 }
 
-void Database::pack()
+bool Database::VacuumWorthIt(qint64 freePages, qint64 pages)
 {
-    exec(QStringLiteral("VACUUM"));
-    exec(QStringLiteral("ANALYZE"));
+    return pages > 0 && freePages * 10 >= pages;
 }
 
-bool Database::packAlone(const std::function<void()> &beforePacking)
+void Database::pack(const std::function<void()> &step)
+{
+    PackTables(*this, step);
+}
+
+bool Database::packAlone(const std::function<void()> &beforePacking, const std::function<void()> &step)
 {
     return runAlone([&] {
+        checkWhole();
         if (beforePacking)
             beforePacking();
-        pack();
+        pack(step);
         // Packing may renumber rows: a program that had them open must read them again.
         renewGeneration();
     });

@@ -2,12 +2,14 @@
 
 #include "db/sqlerror.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 
 // Raised by a write that finds the database replaced under this connection since it was opened:
 // another workstation (or another program folder on the same data) restored a backup, merged
@@ -31,9 +33,15 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
+    // Whether opening reads the whole file for damage (PRAGMA quick_check): seconds on a large
+    // commune, so the program's own start asks for it only after a run that did not end cleanly.
+    enum class OpenCheck { Whole, None };
     // Opens (creating when missing) the database file of the folder. A file that is not a
-    // SQLite database, or is damaged, is refused with the engine's message and left untouched.
-    void open(const QString &folder);
+    // SQLite database, or (checked whole) is damaged, is refused with the engine's message and
+    // left untouched. reopen() checks as the last opening did.
+    void open(const QString &folder, OpenCheck check = OpenCheck::Whole);
+    // Reads the whole file for damage; raises SqlError, with the engine's findings, on any.
+    void checkWhole();
     void close();
     bool isOpen() const;
     QString folder() const { return m_folder; }
@@ -45,6 +53,15 @@ public:
     QSqlQuery query(const QString &sql, const QVariantList &values = {});
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &values = {});
+    // Runs a statement and hands its result, positioned before the first row, to read; the
+    // result is closed when read returns (or throws). Like exec() and scalar(), and unlike
+    // query(), the statement is prepared once per text and kept for the next run: for the
+    // statements run once per household over a whole commune.
+    void rows(const QString &sql, const QVariantList &values, const std::function<void(QSqlQuery &)> &read);
+
+    // Statements are kept prepared per text (for exec(), scalar() and rows()) until the
+    // connection closes or this connection changes the schema. How many were prepared so far.
+    int statementsPrepared() const { return m_prepared; }
 
     bool tableExists(const QString &table);
     // Removes every trigger and view the database holds. For a private copy of a database that
@@ -84,12 +101,18 @@ public:
     // How long a statement waits for another workstation's lock before it fails.
     void setBusyTimeout(int milliseconds);
 
-    // Weekly packing.
-    void pack();
+    // Weekly packing: the file is rewritten (VACUUM) only when enough of it is free pages, and
+    // the engine's statistics brought up to date; step runs after each part of the work
+    // (PackSteps() in all, db/packing.h).
+    void pack(const std::function<void()> &step = {});
+    // Whether rewriting a file of pages pages, freePages of them free, is worth its time: it
+    // takes as long as copying the whole file, so only for a tenth or more to win back.
+    static bool VacuumWorthIt(qint64 freePages, qint64 pages);
     // The weekly packing, done only while no other program (another workstation) has the
     // database open: false, and nothing done, when one has. The others are kept from opening it
-    // until the packing ends; beforePacking runs then, just before it.
-    bool packAlone(const std::function<void()> &beforePacking = {});
+    // until the packing ends; beforePacking runs then, just before it. The whole file is checked
+    // first: a damaged one raises SqlError and is neither packed nor marked packed.
+    bool packAlone(const std::function<void()> &beforePacking = {}, const std::function<void()> &step = {});
     // Runs work while no other program (another workstation) has the database open: false, and
     // nothing done, when one has. The others are kept from opening it until the work ends; an
     // exception of the work passes through.
@@ -103,7 +126,11 @@ public:
     QSqlDatabase &connection() { return m_db; }
 
 private:
+    struct Statement;
     QSqlQuery prepare(const QString &sql, const QVariantList &values);
+    std::shared_ptr<Statement> keptStatement(const QString &sql);
+    void runKept(const QString &sql, const QVariantList &values, const std::function<void(QSqlQuery &)> &use);
+    void forgetStatements();
     void abandonTransaction();
 
     void markInUse();
@@ -116,11 +143,14 @@ private:
     QString m_connectionName;
     int m_useMark = -1; // the open use mark beside the database, shared while this one is open
     QString m_folder;
+    OpenCheck m_openCheck = OpenCheck::Whole;
     int m_depth = 0;
     qint64 m_generation = 0;
     qint64 m_generationBefore = -1; // while a transaction that renewed the stamp is open
     bool m_replaced = false;
     std::function<void()> m_onReplaced;
+    QHash<QString, std::shared_ptr<Statement>> m_statements;
+    int m_prepared = 0;
 };
 
 // Rolls back unless commit() was reached: a failing or abandoned change leaves nothing behind.

@@ -14,10 +14,18 @@ void PackTables(Database &db, const std::function<void()> &step)
         if (step)
             step();
     };
-    db.exec(QStringLiteral("VACUUM"));
+    const qint64 freePages = db.scalar(QStringLiteral("PRAGMA freelist_count")).toLongLong();
+    const qint64 pages = db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+    if (Database::VacuumWorthIt(freePages, pages))
+        db.exec(QStringLiteral("VACUUM"));
     done();
+    // Statistics are gathered once in full, table by table; afterwards the engine refreshes
+    // only those that went stale.
+    const bool gathered = db.tableExists(QStringLiteral("sqlite_stat1"));
+    if (gathered)
+        db.exec(QStringLiteral("PRAGMA optimize"));
     for (const QString &table : TableNames) {
-        if (db.tableExists(table))
+        if (!gathered && db.tableExists(table))
             db.exec(QStringLiteral("ANALYZE \"%1\"").arg(table));
         done();
     }

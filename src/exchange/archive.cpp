@@ -40,10 +40,10 @@ bool readInt(QIODevice &in, qint32 *value)
     return true;
 }
 
-bool deflateFile(QFile &in, QIODevice &out)
+bool deflateFile(QFile &in, QIODevice &out, ArchivePacking packing)
 {
     z_stream zs{};
-    if (deflateInit(&zs, 9) != Z_OK)
+    if (deflateInit(&zs, packing == ArchivePacking::Fast ? Z_BEST_SPEED : Z_BEST_COMPRESSION) != Z_OK)
         return false;
     QByteArray outBuf(64 * 1024, Qt::Uninitialized);
     bool ok = true;
@@ -153,7 +153,7 @@ bool IsPlainEntryName(const QString &name)
     return true;
 }
 
-bool CompressFiles(const QStringList &files, const QString &target, QString *error)
+bool CompressFiles(const QStringList &files, const QString &target, QString *error, ArchivePacking packing)
 {
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly)) {
@@ -170,7 +170,7 @@ bool CompressFiles(const QStringList &files, const QString &target, QString *err
             break;
         }
         ok = ok && writeInt(out, qint32(name.size())) && out.write(name) == name.size() &&
-             writeInt(out, qint32(in.size())) && deflateFile(in, out);
+             writeInt(out, qint32(in.size())) && deflateFile(in, out, packing);
         StepProgress();
         if (!ok) {
             setError(error, QStringLiteral("Nu pot scrie ") + target);
@@ -245,7 +245,7 @@ bool DecompressFiles(const QString &archive, const QString &folder, QString *err
     return true;
 }
 
-bool WriteArchive(AppContext &ctx, const QString &target, QString *error)
+bool WriteArchive(AppContext &ctx, const QString &target, QString *error, ArchivePacking packing)
 {
     const QString stagingRoot = ctx.folders.tempFolder();
     QDir().mkpath(stagingRoot);
@@ -286,5 +286,5 @@ bool WriteArchive(AppContext &ctx, const QString &target, QString *error)
     SetProgressText(QStringLiteral("Salvez datele..."));
     SetProgressMaximum(int(files.size()));
     ShowProgress();
-    return CompressFiles(files, target, error);
+    return CompressFiles(files, target, error, packing);
 }

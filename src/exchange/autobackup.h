@@ -12,6 +12,8 @@ struct CloseSituation
     bool registerShown = false; // "Evidenta" is shown: the clerk has signed in
     bool onNetwork = false;
     QString backupFolder; // "CALESALVARI", "-" when automatic backups are off
+    // False when the data are as the last automatic backup took them: nothing to back up.
+    bool changedSinceBackup = true;
 };
 
 // The close handler's questions; true when an automatic backup is to be made after closing.
@@ -21,5 +23,12 @@ bool AskAutoBackupOnClose(const CloseSituation &situation);
 QString AutoBackupTarget(const QString &folder, const QDate &day);
 
 // Makes the automatic backup after the main window has closed; failures are told to the clerk.
-// True when the archive was written and is in place.
+// True when the archive was written and is in place; the data it took are then remembered on
+// this workstation ("AMPRENTASALVARE").
 bool MakeAutoBackup(AppContext &ctx);
+
+// Whether the data folder differs from what the last automatic backup of this workstation took:
+// an entry of the change history other than a run's start and end, data replaced as a whole
+// (restore, merge, packing), or another content of its other files (settings, templates).
+// True when no backup was remembered or the data cannot be read.
+bool ChangedSinceAutoBackup(AppContext &ctx);

@@ -20,6 +20,9 @@ void insertEntry(Database &db, qint64 id, const QDateTime &now, const QString &t
 
 } // namespace
 
+const QString LogProgramStart = QStringLiteral("Pornire Brazda 2010");
+const QString LogProgramEnd = QStringLiteral("Inchidere program Brazda 2010");
+
 void WriteLog(AppContext &ctx, const QString &text)
 {
     if (!ctx.dataWritable)

@@ -9,6 +9,9 @@ class Database;
 // data folder in use, so that on a network folder all workstations share one history.
 constexpr int LogKeep = 1000;
 constexpr int LogTextWidth = 120;
+// The entries every run writes at its start and its end: they change no register data.
+extern const QString LogProgramStart;
+extern const QString LogProgramEnd;
 
 // Appends one entry (date, time, text, workstation label). A text longer than the column is cut,
 // never refused. A database error reaches the caller. Nothing is written when the start-up found

@@ -103,6 +103,8 @@ private Q_SLOTS:
     void weekNumber();
     void firstStartOnEmptyFolder();
     void secondStartSameWeekDoesNotPack();
+    void wholeCheckOnlyAfterAnUncleanEnd_data();
+    void wholeCheckOnlyAfterAnUncleanEnd();
     void packingWaitsWhileAnotherWorkstationHasTheDatabase();
     void populatedFolderKeepsItsData();
     void incompleteNetworkFolderFallsBackToLocal();
@@ -208,6 +210,47 @@ void TestStartup::secondStartSameWeekDoesNotPack()
     Run nextWeek(QDateTime(QDate(2026, 12, 19), QTime(0, 1)));
     QVERIFY(nextWeek.startup.packed());
     QCOMPARE(qint64(nextWeek.ctx.settings.ReadDataNumber("CONST", "LASTPACK")), qint64(6625));
+}
+
+void TestStartup::wholeCheckOnlyAfterAnUncleanEnd_data()
+{
+    QTest::addColumn<bool>("killed");
+    QTest::newRow("last run closed cleanly") << false;
+    QTest::newRow("last run killed") << true;
+}
+
+// Reading the whole file for damage takes seconds on a large commune: a start does it only when
+// the last run on this data folder left its mark behind (it never reached its clean end).
+void TestStartup::wholeCheckOnlyAfterAnUncleanEnd()
+{
+    QFETCH(bool, killed);
+    TestFolders f;
+    ScriptedMessages messages;
+    const QDateTime friday(QDate(2026, 12, 18), QTime(10, 0));
+    QString marker;
+    {
+        Run first(friday);
+        QVERIFY(first.ok);
+        marker = first.startup.runMarkerPath();
+        QVERIFY(QFileInfo::exists(marker));
+    }
+    QVERIFY(!QFileInfo::exists(marker));
+    if (killed) {
+        QFile left(marker);
+        QVERIFY(left.open(QIODevice::WriteOnly));
+    }
+    const QString checkStep = QStringLiteral("Verific baza de date dupa o oprire neasteptata.\r\n");
+    {
+        Run again(friday.addSecs(3600)); // same week: no packing, which checks on its own
+        QVERIFY(again.ok);
+        QVERIFY(!again.startup.packed());
+        QCOMPARE(readAll(f.programFolder() + "/Log.txt").contains(checkStep), killed);
+        QVERIFY(QFileInfo::exists(marker));
+    }
+    QVERIFY(!QFileInfo::exists(marker));
+    Run third(friday.addSecs(7200));
+    QVERIFY(!readAll(f.programFolder() + "/Log.txt").contains(checkStep));
+    QVERIFY(messages.shown.isEmpty());
 }
 
 // Another workstation (here another opening of the database) keeps the weekly packing off:

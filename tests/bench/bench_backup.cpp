@@ -84,6 +84,17 @@ int main(int argc, char **argv)
         qFatal("copy failed");
     const double gzipMs = bestShell(QStringLiteral("gzip -9 -c '%1' > '%1.gz'").arg(dbFile));
     const double gunzipMs = bestShell(QStringLiteral("gunzip -c '%1.gz' > '%1.out'").arg(dbFile));
+    // The day's automatic backup at closing: the fastest level, beside gzip -1.
+    const QString daily = root + QStringLiteral("/zilnic.bz1");
+    double dailyMs = 1e18;
+    for (int i = 0; i < Runs; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        if (!WriteArchive(t.ctx, daily, nullptr, ArchivePacking::Fast))
+            qFatal("daily backup failed");
+        dailyMs = qMin(dailyMs, ms(clock));
+    }
+    const double gzipFastMs = bestShell(QStringLiteral("gzip -1 -c '%1' > '%1.1.gz'").arg(dbFile));
 
     double restoreMs = 1e18;
     int restored = 0;
@@ -123,6 +134,8 @@ int main(int argc, char **argv)
                 QFileInfo(dbFile + QStringLiteral(".gz")).size() / 1e6);
     std::printf("backup:  %7.0f ms   gzip -9: %7.0f ms   ratio %.2f (aim <= 1.2)\n", backupMs, gzipMs,
                 backupMs / gzipMs);
+    std::printf("day's backup at closing: %7.0f ms, archive %.2f MB   gzip -1: %7.0f ms   ratio %.2f\n",
+                dailyMs, QFileInfo(daily).size() / 1e6, gzipFastMs, dailyMs / gzipFastMs);
     std::printf("restore: %7.0f ms   gunzip:  %7.0f ms   ratio %.2f (aim <= 1.5)\n", restoreMs, gunzipMs,
                 restoreMs / gunzipMs);
     std::printf("restore steps: unpack %.0f ms, verify %.0f ms, keep previous %.0f ms, replace %.0f ms\n",

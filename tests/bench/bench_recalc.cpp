@@ -1,9 +1,12 @@
-// A commune of 5,000 households with 6 parcels each for one year (30,000 parcels); prints how
-// long the recalculation of chapters 2a and 3 takes for every household (through the register
-// window's busy bar, each household in its own transaction), how long the parcel list window
-// takes to open and to follow one filter change, beside the raw engine's floor. Built on request:
-//   cmake --build <dir> --target bench_recalc && <dir>/tests/bench_recalc
+// A commune of --households N households (5,000 when not given) with 6 parcels each for one year;
+// prints how long the recalculation of chapters 2a and 3 takes for every household (through the
+// register window's busy bar), how long the parcel list window takes to open and to follow one
+// filter change, beside the raw engine's floor. The commune is built once per size and kept
+// (in the temporary folder) for the next runs. Built on request:
+//   cmake --build <dir> --target bench_recalc && <dir>/tests/bench_recalc --households 50000
+#include "chapters/catalogue.h"
 #include "chapters/recalculation.h"
+#include "db/schema.h"
 #include "feedback/busysteps.h"
 #include "households/householdrows.h"
 #include "households/volumestore.h"
@@ -14,7 +17,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QSqlQuery>
 #include <QTableView>
@@ -23,7 +28,6 @@
 
 namespace {
 
-constexpr int Households = 5000;
 constexpr int PerVolume = 500;
 constexpr int ParcelsEach = 6;
 constexpr int Year = 2012;
@@ -70,20 +74,46 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    int households = 5000;
+    const QStringList args = QCoreApplication::arguments();
+    const int at = int(args.indexOf(QStringLiteral("--households")));
+    if (at >= 0 && at + 1 < args.size())
+        households = qMax(PerVolume, args.at(at + 1).toInt() / PerVolume * PerVolume);
     TestContext t;
     t.ctx.selectedYear = QString::number(Year);
-    NoBusySteps none;
-    VolumeStore volumes(t.ctx);
-    QList<int> rest;
-    for (int p = 2; p <= PerVolume; ++p)
-        rest << p;
-    for (int v = 1; v <= Households / PerVolume; ++v) {
-        const QString locality = v <= 5 ? QStringLiteral("MORII") : QStringLiteral("DEALU");
-        const qint64 idvol =
-            volumes.AddVolumeWithFirstPosition({locality, 1, QStringLiteral("12345"), v, PerVolume, 1}, none);
-        CreateHouseholds(t.ctx, idvol, rest, 0, QStringLiteral("0"));
+    // The commune of this size, built once and kept for the next runs.
+    const QString kept =
+        QDir(QDir::tempPath()).filePath(QStringLiteral("brazda-bench-recalc-%1").arg(households));
+    const bool ready = QFileInfo::exists(QDir(kept).filePath(QStringLiteral("ready")));
+    if (!ready) {
+        QDir(kept).removeRecursively();
+        QDir().mkpath(kept);
     }
-    fillParcels(t.ctx.db);
+    t.ctx.openDataFolder(kept);
+    QElapsedTimer building;
+    building.start();
+    if (!ready) {
+        CreateSchema(t.ctx.db);
+        NoBusySteps quiet;
+        VolumeStore volumes(t.ctx);
+        QList<int> rest;
+        for (int p = 2; p <= PerVolume; ++p)
+            rest << p;
+        for (int v = 1; v <= households / PerVolume; ++v) {
+            const QString locality =
+                v <= households / PerVolume / 2 ? QStringLiteral("MORII") : QStringLiteral("DEALU");
+            const qint64 idvol = volumes.AddVolumeWithFirstPosition(
+                {locality, 1, QStringLiteral("12345"), v, PerVolume, 1}, quiet);
+            CreateHouseholds(t.ctx, idvol, rest, 0, QStringLiteral("0"));
+        }
+        fillParcels(t.ctx.db);
+        QFile mark(QDir(kept).filePath(QStringLiteral("ready")));
+        if (mark.open(QIODevice::WriteOnly))
+            mark.close();
+        std::printf("commune built in %.0f s and kept in %s\n", building.elapsed() / 1000.0,
+                    qPrintable(kept));
+    }
+    NoBusySteps none;
     const int parcels = t.ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Cap2b")).toInt();
 
     // Recalculation of every household, as the register window runs it.
@@ -95,31 +125,84 @@ int main(int argc, char **argv)
     clock.start();
     const std::clock_t cpuStart = std::clock();
     window.BeginBusy(int(all.size()));
+    const int preparedBefore = t.ctx.db.statementsPrepared();
     RecalculateHouseholds(t.ctx.db, all, Year, {true, true}, window.busySteps());
     window.EndBusy();
     const double recalc = ms(clock);
+    const int prepared = t.ctx.db.statementsPrepared() - preparedBefore;
     const double recalcCpu = 1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     window.hide();
     clock.restart();
     RecalculateHouseholds(t.ctx.db, all, Year, {true, true}, none);
     const double recalcQuiet = ms(clock);
 
-    // The floor: the bare reads and the two updates of every household, in one transaction.
+    // The floor: the statements the recalculation runs for every household (the chapter 2a
+    // record, its parcels by category, the chapter 2a and chapter 3 updates), each prepared once
+    // and run again, in one transaction, without the computing in between: the values read are
+    // written back as they are.
+    const Chapter &c2a = *ChapterCatalogue::instance().chapter(QStringLiteral("2a"));
+    QStringList readColumns, setColumns;
+    for (const ValueFamily &f : c2a.families)
+        for (int row = 1; row <= c2a.rowCount(); ++row)
+            readColumns << c2a.columnName(f.name, row);
+    QList<int> written; // the positions, among those read, of the columns written
+    for (int row = 1; row <= c2a.rowCount(); ++row)
+        for (const QString &family : QStringList{"TOT", "LOC", "INTRA", "EXTRA"}) {
+            setColumns << c2a.columnName(family, row) + QStringLiteral(" = ?");
+            written << int(readColumns.indexOf(c2a.columnName(family, row)));
+        }
+    QSqlQuery read(t.ctx.db.connection()), groups(t.ctx.db.connection()), write2a(t.ctx.db.connection()),
+        write3(t.ctx.db.connection()), totals3(t.ctx.db.connection());
+    read.setForwardOnly(true);
+    groups.setForwardOnly(true);
+    read.prepare(
+        QStringLiteral("SELECT %1 FROM Cap2a WHERE IDID = ? AND ANUL = ?").arg(readColumns.join(", ")));
+    groups.prepare(
+        QStringLiteral("SELECT CATEG, SUM(SUPIN), SUM(SUPEX) FROM Cap2b WHERE IDID = ? AND ANUL = ? "
+                       "GROUP BY CATEG ORDER BY CATEG"));
+    write2a.prepare(
+        QStringLiteral("UPDATE Cap2a SET %1 WHERE IDID = ? AND ANUL = ?").arg(setColumns.join(", ")));
+    write3.prepare(
+        QStringLiteral("UPDATE Cap3 SET S1 = ?, S10 = (SELECT COALESCE(SUM(SUPIN + SUPEX), 0) FROM "
+                       "Cap2b WHERE IDID = ? AND ANUL = ? AND IDCINEL >= 0), S3 = (SELECT "
+                       "COALESCE(SUM(SUPIN + SUPEX), 0) FROM Cap2b WHERE IDCINEL = ? AND IDID <> ? "
+                       "AND ANUL = ?) WHERE IDID = ? AND ANUL = ?"));
+    totals3.prepare(QStringLiteral("UPDATE Cap3 SET S2 = S3 + S4 + S5 + S6 + S7 + S8, S9 = S10 + S11 + S12 + "
+                                   "S13 + S14 + S15, S17 = S1 + (S3 + S4 + S5 + S6 + S7 + S8) - (S10 + S11 + "
+                                   "S12 + S13 + S14 + S15) WHERE IDID = ? AND ANUL = ?"));
     clock.restart();
     const std::clock_t floorCpuStart = std::clock();
     Transaction floorRun(t.ctx.db);
     for (const RecalcHousehold &h : all) {
-        QSqlQuery g =
-            t.ctx.db.query(QStringLiteral("SELECT CATEG, SUM(SUPIN), SUM(SUPEX) FROM Cap2b WHERE IDID = ? "
-                                          "AND ANUL = ? GROUP BY CATEG"),
-                           {h.idid, Year});
+        read.bindValue(0, h.idid);
+        read.bindValue(1, Year);
+        read.exec();
+        QVariantList values;
+        if (read.next())
+            for (int i : written)
+                values << read.value(i);
+        read.finish();
+        groups.bindValue(0, h.idid);
+        groups.bindValue(1, Year);
+        groups.exec();
         qint64 sum = 0;
-        while (g.next())
-            sum += g.value(1).toLongLong() + g.value(2).toLongLong();
-        t.ctx.db.exec(QStringLiteral("UPDATE Cap2a SET LOC1 = ? WHERE IDID = ? AND ANUL = ?"),
-                      {sum, h.idid, Year});
-        t.ctx.db.exec(QStringLiteral("UPDATE Cap3 SET S1 = ? WHERE IDID = ? AND ANUL = ?"),
-                      {sum, h.idid, Year});
+        while (groups.next())
+            sum += groups.value(1).toLongLong() + groups.value(2).toLongLong();
+        groups.finish();
+        if (!values.isEmpty()) {
+            for (int i = 0; i < values.size(); ++i)
+                write2a.bindValue(i, values.at(i));
+            write2a.bindValue(int(values.size()), h.idid);
+            write2a.bindValue(int(values.size()) + 1, Year);
+            write2a.exec();
+        }
+        const QVariantList cap3{sum, h.idid, Year, h.idid, h.idid, Year, h.idid, Year};
+        for (int i = 0; i < cap3.size(); ++i)
+            write3.bindValue(i, cap3.at(i));
+        write3.exec();
+        totals3.bindValue(0, h.idid);
+        totals3.bindValue(1, Year);
+        totals3.exec();
     }
     floorRun.commit();
     const double floorRecalc = ms(clock);
@@ -170,8 +253,9 @@ int main(int argc, char **argv)
     lists.afterClose();
 
     std::printf("commune: %d households, %d parcels of %d\n", int(all.size()), parcels, Year);
-    std::printf("recalculation of every household: %.0f ms (aim < 10000 ms); floor %.0f ms, ratio %.2f\n",
-                recalc, floorRecalc, recalc / floorRecalc);
+    std::printf("recalculation of every household: %.0f ms (aim < 6000 ms at 50,000); floor (the same "
+                "statements, each prepared once) %.0f ms, ratio %.2f; statements prepared %d\n",
+                recalc, floorRecalc, recalc / floorRecalc, prepared);
     std::printf(
         "  processor time: %.0f ms, floor %.0f ms (the machine's other work shows in the wall time)\n",
         recalcCpu, floorCpu);

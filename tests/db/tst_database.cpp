@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 class TestDatabase : public QObject
@@ -14,7 +15,154 @@ private Q_SLOTS:
     void engineErrorsAreExplainedInRomanian();
     void newGenerationStopsTheOtherConnectionsWrites_data();
     void newGenerationStopsTheOtherConnectionsWrites();
+    void keptStatementsTakeNewValuesEachRun();
+    void keptReadLeavesNoLockBehind_data();
+    void keptReadLeavesNoLockBehind();
+    void keptStatementsFollowSchemaChangesAndReopening();
+    void packingRewritesOnlyWhenFreePagesAreWorthIt_data();
+    void packingRewritesOnlyWhenFreePagesAreWorthIt();
 };
+
+void TestDatabase::packingRewritesOnlyWhenFreePagesAreWorthIt_data()
+{
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<bool>("rewritten");
+    QTest::newRow("nothing freed") << 0 << false;
+    QTest::newRow("a few pages freed") << 10 << false;
+    QTest::newRow("most pages freed") << 300 << true;
+}
+
+// Rewriting the file takes as long as copying it: the weekly packing does it only when a tenth
+// or more of the file is free pages; the statistics are gathered either way.
+void TestDatabase::packingRewritesOnlyWhenFreePagesAreWorthIt()
+{
+    QFETCH(int, deleted);
+    QFETCH(bool, rewritten);
+    TestContext t;
+    Database &db = t.ctx.db;
+    db.exec("CREATE TABLE Proba (A INTEGER PRIMARY KEY, B BLOB)");
+    {
+        Transaction tx(db);
+        for (int i = 1; i <= 400; ++i)
+            db.exec("INSERT INTO Proba (A, B) VALUES (?, zeroblob(3000))", {i});
+        tx.commit();
+    }
+    db.exec("DELETE FROM Proba WHERE A <= ?", {deleted});
+    const qint64 pagesBefore = db.scalar("PRAGMA page_count").toLongLong();
+    const qint64 freeBefore = db.scalar("PRAGMA freelist_count").toLongLong();
+    QCOMPARE(freeBefore > 0, deleted > 0);
+    QVERIFY(db.packAlone());
+    // The statistics may take a free page or two; only a rewrite empties the list and shrinks the file.
+    const qint64 freeAfter = db.scalar("PRAGMA freelist_count").toLongLong();
+    QCOMPARE(db.scalar("PRAGMA page_count").toLongLong() < pagesBefore, rewritten);
+    QCOMPARE(freeAfter > 0, deleted > 0 && !rewritten);
+    QVERIFY(db.tableExists("sqlite_stat1"));
+    QCOMPARE(db.scalar("SELECT COUNT(*) FROM Proba").toInt(), 400 - deleted);
+}
+
+// The statements run per household are prepared once per text and run again with new values:
+// each run sees its own values, a nested read of the same text does not disturb the outer one,
+// and a statement refused by the engine works again on its next run.
+void TestDatabase::keptStatementsTakeNewValuesEachRun()
+{
+    TestContext t;
+    Database &db = t.ctx.db;
+    const QString insert = QStringLiteral("INSERT INTO Log (IDLOG, ACTIUNE) VALUES (?, ?)");
+    const QString action = QStringLiteral("SELECT ACTIUNE FROM Log WHERE IDLOG = ?");
+    const int before = db.statementsPrepared();
+    for (int key = 1; key <= 3; ++key)
+        QCOMPARE(db.exec(insert, {key, QStringLiteral("pas %1").arg(key)}), 1);
+    for (int key = 3; key >= 1; --key)
+        QCOMPARE(db.scalar(action, {key}).toString(), QStringLiteral("pas %1").arg(key));
+    QVERIFY(!db.scalar(action, {9}).isValid());
+    QCOMPARE(db.statementsPrepared() - before, 2);
+
+    const QString above = QStringLiteral("SELECT IDLOG FROM Log WHERE IDLOG > ? ORDER BY IDLOG");
+    QStringList pairs;
+    db.rows(above, {0}, [&](QSqlQuery &outer) {
+        while (outer.next()) {
+            const int key = outer.value(0).toInt();
+            db.rows(above, {key}, [&](QSqlQuery &inner) {
+                while (inner.next())
+                    pairs << QStringLiteral("%1<%2").arg(key).arg(inner.value(0).toInt());
+            });
+        }
+    });
+    QCOMPARE(pairs, (QStringList{"1<2", "1<3", "2<3"}));
+
+    QVERIFY_THROWS_EXCEPTION(SqlError, db.exec(insert, {2, QStringLiteral("dublura")}));
+    QCOMPARE(db.exec(insert, {4, QStringLiteral("pas 4")}), 1);
+    QCOMPARE(db.scalar("SELECT GROUP_CONCAT(ACTIUNE, '|') FROM (SELECT ACTIUNE FROM Log ORDER BY IDLOG)")
+                 .toString(),
+             QStringLiteral("pas 1|pas 2|pas 3|pas 4"));
+}
+
+void TestDatabase::keptReadLeavesNoLockBehind_data()
+{
+    QTest::addColumn<bool>("readingFails");
+    QTest::newRow("read to the end") << false;
+    QTest::newRow("reading stopped by an error") << true;
+}
+
+// A kept statement read only in part (one row of many, or an error while reading) is closed all
+// the same: an open read would hold the file's shared lock and keep the other workstations
+// from writing.
+void TestDatabase::keptReadLeavesNoLockBehind()
+{
+    QFETCH(bool, readingFails);
+    TestContext t;
+    Database &reader = t.ctx.db;
+    for (int key = 1; key <= 3; ++key)
+        reader.exec("INSERT INTO Log (IDLOG, ACTIUNE) VALUES (?, 'scris')", {key});
+    const auto readOne = [&] {
+        reader.rows("SELECT IDLOG FROM Log ORDER BY IDLOG", {}, [&](QSqlQuery &q) {
+            QVERIFY(q.next());
+            if (readingFails)
+                throw SqlError(QStringLiteral("oprit"));
+        });
+    };
+    if (readingFails)
+        QVERIFY_THROWS_EXCEPTION(SqlError, readOne());
+    else
+        readOne();
+    QCOMPARE(reader.scalar("SELECT COUNT(*) FROM Log WHERE IDLOG > ?", {1}).toInt(), 2);
+
+    Database writer;
+    writer.open(t.folders.dataFolder());
+    writer.setBusyTimeout(100);
+    Transaction tx(writer);
+    writer.exec("DELETE FROM Log");
+    tx.commit();
+    QCOMPARE(reader.scalar("SELECT COUNT(*) FROM Log").toInt(), 0);
+}
+
+// A table made anew with other columns, and a connection closed and opened again: the same
+// statement text runs on what is there now.
+void TestDatabase::keptStatementsFollowSchemaChangesAndReopening()
+{
+    TestContext t;
+    Database &db = t.ctx.db;
+    db.exec("CREATE TABLE Proba (A INTEGER, B TEXT)");
+    db.exec("INSERT INTO Proba (A, B) VALUES (1, 'vechi')");
+    const QString read = QStringLiteral("SELECT * FROM Proba WHERE A = ?");
+    const auto columns = [&] {
+        QStringList values;
+        db.rows(read, {1}, [&](QSqlQuery &q) {
+            QVERIFY(q.next());
+            for (int i = 0; i < q.record().count(); ++i)
+                values << q.value(i).toString();
+        });
+        return values;
+    };
+    QCOMPARE(columns(), (QStringList{"1", "vechi"}));
+    db.exec("DROP TABLE Proba");
+    db.exec("CREATE TABLE Proba (A INTEGER, C TEXT, D TEXT)");
+    db.exec("INSERT INTO Proba (A, C, D) VALUES (1, 'nou', 'tot nou')");
+    QCOMPARE(columns(), (QStringList{"1", "nou", "tot nou"}));
+    db.reopen();
+    db.exec("UPDATE Proba SET D = ? WHERE A = ?", {QStringLiteral("redeschis"), 1});
+    QCOMPARE(columns(), (QStringList{"1", "nou", "redeschis"}));
+}
 
 void TestDatabase::newGenerationStopsTheOtherConnectionsWrites_data()
 {

@@ -1,6 +1,7 @@
 #include "archivebytes.h"
 #include "exchange/archive.h"
 #include "exchange/autobackup.h"
+#include "history/changelog.h"
 #include "support/testfolders.h"
 
 #include <QFile>
@@ -15,6 +16,8 @@ class TestArchive : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void closingBacksUpOnlyAfterAChange_data();
+    void closingBacksUpOnlyAfterAChange();
     void roundTrip();
     void writesTheFormatByteForByte();
     void readsTheFormatByteForByte();
@@ -168,6 +171,57 @@ void TestArchive::backupOfTheDataFolder()
     Database copy;
     copy.open(t.folders.root() + "/restored");
     QCOMPARE(copy.scalar("SELECT LOCALIT FROM Volume WHERE IDVOL = 1").toString(), QStringLiteral("SAT"));
+}
+
+void TestArchive::closingBacksUpOnlyAfterAChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("a run started and ended, nothing else") << "none" << false;
+    QTest::newRow("a change in the history") << "history" << true;
+    QTest::newRow("a data setting") << "setting" << true;
+    QTest::newRow("data replaced as a whole") << "replaced" << true;
+}
+
+// The day's backup is offered at closing only when the data differ from what the last one took:
+// closing twice without a change makes one backup; a change, then closing, makes another.
+void TestArchive::closingBacksUpOnlyAfterAChange()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, changed);
+    TestContext t;
+    ScriptedMessages messages;
+    const QString backups = t.folders.root() + "/Salvari";
+    t.ctx.settings.WriteMachineSetting("CALESALVARI", backups);
+    QDir().mkpath(backups);
+    CloseSituation s;
+    s.registerShown = true;
+    s.backupFolder = backups;
+    const auto close = [&] {
+        WriteLog(t.ctx, LogProgramEnd);
+        s.changedSinceBackup = ChangedSinceAutoBackup(t.ctx);
+        messages.answer(ResYes);
+        return AskAutoBackupOnClose(s) && MakeAutoBackup(t.ctx);
+    };
+    WriteLog(t.ctx, LogProgramStart);
+    QVERIFY(close());
+    QCOMPARE(QDir(backups).entryList({"*.bz1"}).size(), 1);
+
+    WriteLog(t.ctx, LogProgramStart);
+    if (change == "history")
+        WriteLog(t.ctx, "Modificare Cap.2a");
+    else if (change == "setting")
+        t.ctx.settings.WriteDataText("CONST", "COMUNA", "RUSCOVA");
+    else if (change == "replaced")
+        t.ctx.db.renewGeneration();
+    messages.clear();
+    QCOMPARE(close(), changed);
+    QCOMPARE(messages.shown.size(), changed ? 1 : 0);
+    QCOMPARE(QDir(backups).entryList({"*.bz1"}).size(), changed ? 2 : 1);
+    if (changed) {
+        WriteLog(t.ctx, LogProgramStart);
+        QVERIFY(!ChangedSinceAutoBackup(t.ctx));
+    }
 }
 
 // The older program wrote the names in code page 1250: 0xFE 0xE3 is "ţă", not Latin-1's "þã".

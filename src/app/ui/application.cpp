@@ -304,12 +304,12 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
     });
     ctx.db.setReplacedHandler([&reopenReplaced] { reopenReplaced.start(); });
 
-    logSafely(ctx, QStringLiteral("Pornire Brazda 2010"));
+    logSafely(ctx, LogProgramStart);
     if (!endSignals.received())
         main.exec();
     ctx.settings.WriteDataNumber(QStringLiteral("CONST"), QStringLiteral("ANUL"),
                                  main.yearBox()->currentIndex());
-    logSafely(ctx, QStringLiteral("Inchidere program Brazda 2010"));
+    logSafely(ctx, LogProgramEnd);
     const bool backedUp = main.autoBackupOnClose() && MakeAutoBackup(ctx);
 
     ctx.db.setReplacedHandler({});

@@ -302,6 +302,7 @@ void TForm3::closeEvent(QCloseEvent *event)
         s.onNetwork = onNetwork;
         // Read at closing: the folder may have been changed in the administration window.
         s.backupFolder = m_ctx.settings.ReadMachineSetting(QStringLiteral("CALESALVARI"));
+        s.changedSinceBackup = s.archiveMode || ChangedSinceAutoBackup(m_ctx);
         m_autoBackup = AskAutoBackupOnClose(s);
         if (beforeClose)
             beforeClose();
