@@ -16,14 +16,8 @@
 
 namespace {
 
-DateBox *dateBox(QWidget *parent, const char *name, const QDate &date)
-{
-    auto *box = new DateBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setMinimumDate(QDate(1800, 1, 1));
-    box->setDate(date);
-    return box;
-}
+// The earliest birth date a list may ask for.
+const QDate Earliest(1800, 1, 1);
 
 } // namespace
 
@@ -39,8 +33,8 @@ TDataNSel::TDataNSel(QWidget *parent) : QDialog(parent)
     layout->addWidget(heading);
     auto *form = new QFormLayout;
     const QDate today = QDate::currentDate();
-    Data0 = dateBox(this, "Data0", QDate(today.year() - 18, 1, 1));
-    Data1 = dateBox(this, "Data1", today);
+    Data0 = NewDateBox(this, QStringLiteral("Data0"), Earliest, QDate(today.year() - 18, 1, 1));
+    Data1 = NewDateBox(this, QStringLiteral("Data1"), Earliest, today);
     form->addRow(QStringLiteral("incepand cu data"), Data0);
     form->addRow(QStringLiteral("pana la data"), Data1);
     layout->addLayout(form);

@@ -19,14 +19,8 @@ namespace {
 
 const QString Any = QStringLiteral("* indiferent *");
 
-DateBox *dateBox(QWidget *parent, const char *name, const QDate &date)
-{
-    auto *box = new DateBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setMinimumDate(QDate(1800, 1, 1));
-    box->setDate(date);
-    return box;
-}
+// The earliest birth date a list may ask for.
+const QDate Earliest(1800, 1, 1);
 
 } // namespace
 
@@ -47,8 +41,8 @@ TEviPop::TEviPop(QWidget *parent) : QDialog(parent)
     Sex = new QComboBox(this);
     Sex->setObjectName(QStringLiteral("Sex"));
     Sex->addItems({Any, QStringLiteral("masculin"), QStringLiteral("feminin")});
-    Data0 = dateBox(this, "Data0", EviPopFirstDate());
-    Data1 = dateBox(this, "Data1", QDate::currentDate());
+    Data0 = NewDateBox(this, QStringLiteral("Data0"), Earliest, EviPopFirstDate());
+    Data1 = NewDateBox(this, QStringLiteral("Data1"), Earliest, QDate::currentDate());
     form->addRow(QStringLiteral("Localitatea"), Localit);
     form->addRow(QStringLiteral("Sexul"), Sex);
     form->addRow(QStringLiteral("incepand cu data de"), Data0);

@@ -167,3 +167,12 @@ void DateBox::showCalendar()
     m_popup->show();
     calendar->setFocus(Qt::PopupFocusReason);
 }
+
+DateBox *NewDateBox(QWidget *parent, const QString &objectName, const QDate &minimum, const QDate &date)
+{
+    auto *box = new DateBox(parent);
+    box->setObjectName(objectName);
+    box->setMinimumDate(minimum);
+    box->setDate(date);
+    return box;
+}

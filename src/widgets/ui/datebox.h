@@ -48,3 +48,7 @@ private:
     QWidget *m_popup = nullptr;
     QCalendarWidget *m_calendar = nullptr;
 };
+
+// A date box named for the tests and the window's focus order, holding date, with minimum
+// standing for "no date".
+DateBox *NewDateBox(QWidget *parent, const QString &objectName, const QDate &minimum, const QDate &date);
