@@ -1,6 +1,7 @@
 #include "../households/householdfixture.h"
 #include "app/startup.h"
 #include "app/ui/mainwindow.h"
+#include "captioned.h"
 #include "exchange/archivemode.h"
 #include "exchange/merge.h"
 #include "exchange/ui/backupwindow.h"
@@ -17,31 +18,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
 #include <QProgressBar>
 
 namespace {
 
-// The offscreen platform draws no window frame: the caption is painted above the window as the
-// desktop's title bar would show it.
 void saveWithCaption(QWidget *w, const QString &outDir, const QString &name)
 {
-    w->show();
-    QApplication::processEvents();
-    const QPixmap body = w->grab();
-    const int bar = 28;
-    QPixmap canvas(body.width(), body.height() + bar);
-    canvas.fill(QColor(0x2b, 0x4f, 0x81));
-    QPainter p(&canvas);
-    p.setPen(Qt::white);
-    QFont font = p.font();
-    font.setBold(true);
-    p.setFont(font);
-    p.drawText(QRect(10, 0, body.width() - 20, bar), Qt::AlignVCenter | Qt::AlignLeft, w->windowTitle());
-    p.drawPixmap(0, bar, body);
-    p.end();
-    canvas.save(outDir + "/" + name + ".png");
+    SaveWithCaption(w, outDir + "/" + name + ".png");
     w->hide();
 }
 

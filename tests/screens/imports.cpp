@@ -1,4 +1,5 @@
 #include "../households/householdfixture.h"
+#include "captioned.h"
 #include "exchange/ui/importpreview.h"
 #include "exchange/ui/importxls.h"
 #include "feedback/ui/choosers.h"
@@ -12,33 +13,11 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
-
-// The window with the caption painted above it, as the desktop's title bar shows it.
-void saveCaptioned(QWidget *w, const QString &path)
-{
-    w->show();
-    QApplication::processEvents();
-    const QPixmap body = w->grab();
-    const int bar = 28;
-    QPixmap canvas(body.width(), body.height() + bar);
-    canvas.fill(QColor(0x2b, 0x4f, 0x81));
-    QPainter p(&canvas);
-    p.setPen(Qt::white);
-    QFont font = p.font();
-    font.setBold(true);
-    p.setFont(font);
-    p.drawText(QRect(10, 0, body.width() - 20, bar), Qt::AlignVCenter | Qt::AlignLeft, w->windowTitle());
-    p.drawPixmap(0, bar, body);
-    p.end();
-    canvas.save(path);
-}
 
 // Every message of the import in the message dialog, saved in turn.
 class MessageShots : public MessageSink
@@ -54,7 +33,7 @@ public:
     {
         TErori dialog;
         dialog.prepare(title, text, buttons, kind);
-        saveCaptioned(&dialog, QStringLiteral("%1/%2%3.png").arg(m_outDir, m_stem).arg(++m_count));
+        SaveWithCaption(&dialog, QStringLiteral("%1/%2%3.png").arg(m_outDir, m_stem).arg(++m_count));
         return (buttons & BtnYes) ? ResYes : ResOk; // a question is answered Yes
     }
 
@@ -138,7 +117,7 @@ BRAZDA_SCREEN(rotareximScreens, "Rotarexim import: refusal, preview and summary"
     FolderAnswer chooser(source.path());
     MessageShots shots(outDir, "imports_rotarexim_summary");
     auto preview = WhenModal([&outDir](QWidget *w) {
-        saveCaptioned(w, outDir + "/imports_rotarexim_preview.png");
+        SaveWithCaption(w, outDir + "/imports_rotarexim_preview.png");
         qobject_cast<TImportPreview *>(w)->ImportBut->click();
     });
     imports.ImportRotarexim();
@@ -168,7 +147,7 @@ BRAZDA_SCREEN(modelImportScreens, "Model import: warnings, preview, summary and 
             if (auto *w = qobject_cast<TImportPreview *>(QApplication::activeModalWidget());
                 w && w->isVisible()) {
                 preview.stop();
-                saveCaptioned(w, outDir + "/imports_model_preview.png");
+                SaveWithCaption(w, outDir + "/imports_model_preview.png");
                 w->ImportBut->click();
             }
         });
