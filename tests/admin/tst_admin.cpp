@@ -8,6 +8,7 @@
 #include "db/schema.h"
 #include "feedback/ui/choosers.h"
 #include "feedback/ui/hints.h"
+#include "support/folderscript.h"
 #include "support/testfolders.h"
 #include "support/whenmodal.h"
 
@@ -29,31 +30,6 @@
 #include <memory>
 
 namespace {
-
-class FolderScript : public ChooserSink
-{
-public:
-    FolderScript() { SetChooserSink(this); }
-    ~FolderScript() override { SetChooserSink(nullptr); }
-    bool chooseFolder(const QString &title, const QString &, QString *chosen) override
-    {
-        titles << title;
-        if (answer.isNull())
-            return false;
-        *chosen = answer;
-        return true;
-    }
-    bool chooseOpenFile(const QString &, const QString &, const QString &, QString *) override
-    {
-        return false;
-    }
-    bool chooseSaveFile(const QString &, const QString &, const QString &, QString *) override
-    {
-        return false;
-    }
-    QStringList titles;
-    QString answer; // null: the clerk cancels
-};
 
 class HintRecorder : public HintSink
 {

@@ -3,6 +3,7 @@
 #include "exchange/ui/importxls.h"
 #include "feedback/ui/choosers.h"
 #include "support/dbfwriter.h"
+#include "support/folderscript.h"
 #include "support/testfolders.h"
 #include "support/whenmodal.h"
 #include "text/cp1250.h"
@@ -89,31 +90,6 @@ QList<QStringList> parcels(Database &db)
     }
     return out;
 }
-
-class FolderScript : public ChooserSink
-{
-public:
-    FolderScript() { SetChooserSink(this); }
-    ~FolderScript() override { SetChooserSink(nullptr); }
-    bool chooseFolder(const QString &title, const QString &, QString *chosen) override
-    {
-        titles << title;
-        if (answer.isNull())
-            return false;
-        *chosen = answer;
-        return true;
-    }
-    bool chooseOpenFile(const QString &, const QString &, const QString &, QString *) override
-    {
-        return false;
-    }
-    bool chooseSaveFile(const QString &, const QString &, const QString &, QString *) override
-    {
-        return false;
-    }
-    QStringList titles;
-    QString answer;
-};
 
 } // namespace
 
