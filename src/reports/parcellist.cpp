@@ -354,6 +354,11 @@ QList<int> ParcelTable::keys(const SqlCondition &c, const QString &orderBy)
         m_db.query(QStringLiteral("SELECT %1 FROM \"Parcele\"").arg(columns.join(QStringLiteral(", "))) +
                        where(c) + QStringLiteral(" ORDER BY NRCRT"),
                    c.values);
+    if (order.isEmpty()) { // the numbers' own order: nothing to collate
+        while (q.next())
+            list << q.value(0).toInt();
+        return list;
+    }
     for (const QSqlRecord &row : RowsInRomanianOrder(q, order))
         list << row.value(0).toInt();
     return list;

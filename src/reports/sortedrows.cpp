@@ -37,7 +37,7 @@ bool isText(const QList<QSqlRecord> &rows, int column)
 
 void SortRowsRomanian(QList<QSqlRecord> &rows, const QStringList &fields)
 {
-    if (rows.size() < 2)
+    if (rows.size() < 2 || fields.isEmpty())
         return;
     // Each row's sort key is computed once: a text column by its rank, a number by its value. A
     // collation per comparison would take seconds over the parcels of a large commune.
