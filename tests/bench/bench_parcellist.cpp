@@ -1,0 +1,296 @@
+// The parcel list window and the person search of a commune of --households N households
+// (5,000 when not given): 6 parcels and 3 persons each, in the selected year and the year
+// before. Prints how long the parcel list takes to open (its logic alone, then the window shown
+// and painted), to follow a filter change and how long the person search takes to open, each
+// beside its floor measured in the same run: the same rows read by the same SELECT through the
+// SQLite C API on the same connection, and the ratio. The commune is built once per size and kept
+// in $BRAZDA_BENCH_CACHE (default /work/benchcache) for the next runs. Built on request:
+//   cmake --build <dir> --target bench_parcellist && <dir>/tests/bench_parcellist --households 50000
+#include "db/schema.h"
+#include "db/schemaupgrade.h"
+#include "feedback/busysteps.h"
+#include "households/householdrows.h"
+#include "households/personsearch.h"
+#include "households/ui/personfind.h"
+#include "households/volumestore.h"
+#include "reports/parcellist.h"
+#include "reports/ui/parcellistwindow.h"
+#include "support/testfolders.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int PerVolume = 500;
+constexpr int ParcelsEach = 6;
+constexpr int PersonsEach = 3;
+constexpr int Year = 2012;
+const QList<int> FilledYears{2011, 2012};
+
+double ms(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+const QStringList Places{QStringLiteral("VALEA MARE"), QStringLiteral("DEALU"),
+                         QString::fromUtf8("ŞTEFĂNEŞTI"), QStringLiteral("LUNCA")};
+const QStringList Surnames{"POPESCU", "IONESCU", "STEFANESCU", "TURCANU", "BIRSAN", "MUNTEANU", "ŢUCĂ"};
+const QStringList Given{"Ion", "Maria", "Vasile", "Ana", "Petru", "Elena", "Gheorghe"};
+
+QList<qint64> households(Database &db)
+{
+    QList<qint64> ids;
+    QSqlQuery q = db.query(QStringLiteral("SELECT IDID FROM Identificare ORDER BY IDID"));
+    while (q.next())
+        ids << q.value(0).toLongLong();
+    return ids;
+}
+
+// Inserts rows of `columns` in groups of ten households; `row` gives the values of one row.
+void insertRows(Database &db, const QString &table, const QStringList &columns, const QList<qint64> &ids,
+                int each, const std::function<QVariantList(int, int, int)> &row)
+{
+    const QString marks =
+        QStringLiteral("(") + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + ")";
+    for (int year : FilledYears)
+        for (int i = 0; i < ids.size(); i += 10) {
+            QStringList rows;
+            QVariantList values;
+            for (int j = i; j < qMin(i + 10, int(ids.size())); ++j)
+                for (int r = 1; r <= each; ++r) {
+                    rows << marks;
+                    values << ids[j] << year << r << row(j, r, j * each + r);
+                }
+            db.exec(
+                QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(QStringLiteral(", "))) +
+                    rows.join(QStringLiteral(", ")),
+                values);
+        }
+}
+
+void buildCommune(AppContext &ctx, int count)
+{
+    CreateSchema(ctx.db);
+    NoBusySteps quiet;
+    VolumeStore volumes(ctx);
+    QList<int> rest;
+    for (int p = 2; p <= PerVolume; ++p)
+        rest << p;
+    for (int v = 1; v <= count / PerVolume; ++v) {
+        const int type = v % 10 == 9 ? 3 : 1; // some volumes of legal persons
+        const qint64 idvol = volumes.AddVolumeWithFirstPosition(
+            {Places[v % Places.size()], type, QStringLiteral("12345"), v, PerVolume, 1}, quiet);
+        CreateHouseholds(ctx, idvol, rest, 0, QStringLiteral("0"));
+    }
+    Transaction tx(ctx.db);
+    ctx.db.exec(
+        QStringLiteral("UPDATE Identificare SET NUME1 = ?1 || ' ' || UPPER(?2) || ' ' || IDID, "
+                       "NUME3 = 'SC AGRO ' || IDID || ' SRL', STRADA1 = 'PRINCIPALA', NR1 = IDID % 300"),
+        {Surnames.first(), Given.first()});
+    const QList<qint64> ids = households(ctx.db);
+    insertRows(ctx.db, QStringLiteral("Cap2b"),
+               {"IDID", "ANUL", "RAND", "TARLA", "NRTARLA", "NRPARC", "CATEG", "SUPIN", "SUPEX", "ACT",
+                "NRACT", "NRCAD", "BLOCF", "IDCINEL"},
+               ids, ParcelsEach, [&ids](int j, int, int n) {
+                   const bool inside = n % 3 == 0;
+                   return QVariantList{QStringLiteral("TARLA %1").arg(n % 40),
+                                       QString::number(n % 17),
+                                       QString::number(n),
+                                       1 + n % 11,
+                                       inside ? 500 + n % 900 : 0,
+                                       inside ? 0 : 2000 + n % 5000,
+                                       QStringLiteral("TITLU %1").arg(n % 300),
+                                       QString::number(n % 5000),
+                                       n % 7 == 0 ? QString::number(100000 + n) : QString::fromLatin1(""),
+                                       QStringLiteral("B%1").arg(n % 60),
+                                       n % 25 == 0 ? ids[(j + 7) % ids.size()] : qint64(-1)};
+               });
+    insertRows(ctx.db, QStringLiteral("Cap1"),
+               {"IDID", "ANUL", "RAND", "NUME", "INIT", "PRENUME", "CNP", "COD", "DECEDAT"}, ids, PersonsEach,
+               [](int, int r, int k) {
+                   return QVariantList{Surnames[k % Surnames.size()],
+                                       QString(QChar('A' + k % 26)),
+                                       Given[k % Given.size()],
+                                       QString::number(1 + k % 2) + QString::number(100000000000LL + k),
+                                       r == 1 ? QStringLiteral("1") : QStringLiteral("2"),
+                                       k % 40 == 0 ? QStringLiteral("DA") : QString::fromLatin1("")};
+               });
+    tx.commit();
+}
+
+sqlite3 *handleOf(Database &db)
+{
+    const QVariant v = db.connection().driver()->handle();
+    return v.isValid() ? *static_cast<sqlite3 *const *>(v.data()) : nullptr;
+}
+
+// Steps a statement to its end reading every column as the list reads it; the rows read.
+int readAll(sqlite3 *h, const char *sql, const QList<QByteArray> &texts = {})
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "floor statement failed: %s\n", sqlite3_errmsg(h));
+        return -1;
+    }
+    for (int i = 0; i < texts.size(); ++i)
+        sqlite3_bind_text(st, i + 1, texts[i].constData(), int(texts[i].size()), SQLITE_TRANSIENT);
+    int rows = 0;
+    const int columns = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < columns; ++c)
+            if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+                sqlite3_column_text(st, c);
+            else
+                sqlite3_column_int64(st, c);
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+// The year's parcels with every field of the list, their holder's and lessee's names.
+const char *const ParcelsOfYear =
+    "SELECT C.LOCALIT, C.TIPRA, C.VOLUM, B.POZ, B.ROL, CASE WHEN C.TIPRA = 3 THEN B.NUME3 "
+    "WHEN C.TIPRA = 4 THEN B.NUME4 ELSE B.NUME1 END, A.ACT, A.DATAELIB, A.NRACT, A.TARLA, A.NRTARLA, "
+    "A.NRPARC, A.CATEG, A.NRCAD, A.BLOCF, A.VECN, A.VECS, A.VECE, A.VECV, A.SUPIN, A.SUPEX, A.IDCINEL, "
+    "CASE WHEN LV.TIPRA = 3 THEN L.NUME3 WHEN LV.TIPRA = 4 THEN L.NUME4 ELSE L.NUME1 END "
+    "FROM Cap2b A JOIN Identificare B ON A.IDID = B.IDID JOIN Volume C ON B.IDVOL = C.IDVOL "
+    "LEFT JOIN Identificare L ON L.IDID = A.IDCINEL LEFT JOIN Volume LV ON LV.IDVOL = L.IDVOL "
+    "WHERE A.ANUL = 2012 AND C.TIPRA BETWEEN 1 AND 4 AND COALESCE(TRIM(B.ANULAT), '') <> 'DA'";
+
+// The rows a locality filter lets through, in the list's order.
+const char *const FilteredRows = "SELECT NRCRT, LOCALIT, TIPRA, VOLUM, POZ, TARLA, NRTARLA, SUPIN, SUPEX "
+                                 "FROM temp.Parcele WHERE LOCALIT = ? ORDER BY NRCRT";
+
+const char *const PersonsOfYear =
+    "SELECT I.IDID, V.LOCALIT, V.TIPRA, V.VOLUM, I.POZ, I.ROL, I.NUME1, I.NUME3, I.NUME4, I.LOC2, I.LOC3, "
+    "I.LOC4, I.STRADA1, I.STRADA3, I.STRADA4, I.NR1, I.NR3, I.NR4, I.BLOC1, I.SCARA1, I.ETAJ1, I.APART1, "
+    "M.RAND, M.COD, M.CNP, M.DECEDAT, M.NUME, M.PRENUME FROM Cap1 M JOIN Identificare I ON I.IDID = M.IDID "
+    "JOIN Volume V ON V.IDVOL = I.IDVOL WHERE M.ANUL = 2012 AND V.TIPRA BETWEEN 1 AND 4";
+
+struct Figure
+{
+    const char *what;
+    double time;
+    double floor;
+};
+
+void print(const Figure &f, const char *aim)
+{
+    std::printf("%-44s %9.1f ms   floor %8.1f ms   ratio %6.2f   (%s)\n", f.what, f.time, f.floor,
+                f.time / f.floor, aim);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int count = 5000;
+    const QStringList args = QCoreApplication::arguments();
+    const int at = int(args.indexOf(QStringLiteral("--households")));
+    if (at >= 0 && at + 1 < args.size())
+        count = qMax(PerVolume, args.at(at + 1).toInt() / PerVolume * PerVolume);
+    TestContext t;
+    t.ctx.selectedYear = QString::number(Year);
+    const QString cache = qEnvironmentVariable("BRAZDA_BENCH_CACHE", QStringLiteral("/work/benchcache"));
+    const QString kept = QDir(cache).filePath(QStringLiteral("parcellist-%1").arg(count));
+    const bool ready = QFileInfo::exists(QDir(kept).filePath(QStringLiteral("ready")));
+    if (!ready) {
+        QDir(kept).removeRecursively();
+        QDir().mkpath(kept);
+    }
+    t.ctx.openDataFolder(kept);
+    if (!ready) {
+        QElapsedTimer building;
+        building.start();
+        buildCommune(t.ctx, count);
+        QFile mark(QDir(kept).filePath(QStringLiteral("ready")));
+        if (mark.open(QIODevice::WriteOnly))
+            mark.close();
+        std::printf("commune built in %.0f s and kept in %s\n", building.elapsed() / 1000.0,
+                    qPrintable(kept));
+    }
+    // The program's own start-up step: missing tables and the upgrade steps (indexes included).
+    PrepareStorage(t.ctx.db);
+    sqlite3 *h = handleOf(t.ctx.db);
+    const int parcels =
+        t.ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Cap2b WHERE ANUL = ?"), {Year}).toInt();
+    const int members =
+        t.ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Cap1 WHERE ANUL = ?"), {Year}).toInt();
+    std::printf("commune: %d households, %d parcels and %d persons in %d (and as many in %d)\n", count,
+                parcels, members, Year, Year - 1);
+    // A first read warms the file cache for every figure alike.
+    readAll(h, ParcelsOfYear);
+    readAll(h, PersonsOfYear);
+
+    QElapsedTimer clock;
+    // The logic alone: the table, every filter list, the first query.
+    clock.start();
+    {
+        ParcelTable table(t.ctx.db);
+        table.build(Year);
+        for (int f = 0; f < ParcelFilterCount; ++f)
+            table.filterItems(ParcelFilter(f));
+        ParcelListModel model;
+        model.setTable(&table);
+        model.requery({});
+    }
+    const double logic = ms(clock);
+    clock.restart();
+    const int floorRows = readAll(h, ParcelsOfYear);
+    const double openFloor = ms(clock);
+
+    // The window: built, prepared, shown and painted.
+    clock.restart();
+    auto lists = std::make_unique<TParcele>(t.ctx);
+    lists->prepare();
+    lists->show();
+    QApplication::processEvents();
+    const double window = ms(clock);
+    const int shown = lists->LiniiAfis->text().toInt();
+
+    clock.restart();
+    lists->filter(ParcelFilter::Localit)->setCurrentText(QStringLiteral("DEALU"));
+    QApplication::processEvents();
+    const double filter = ms(clock);
+    const int filtered = lists->LiniiAfis->text().toInt();
+    clock.restart();
+    const int floorFiltered = readAll(h, FilteredRows, {QByteArrayLiteral("DEALU")});
+    const double filterFloor = ms(clock);
+    lists->hide();
+    lists->afterClose();
+    lists.reset();
+
+    // The person search: the window's reading, filling and first filter.
+    clock.restart();
+    int found = 0;
+    {
+        TOmFind find(t.ctx);
+        find.prepare();
+        found = find.model()->shownCount();
+    }
+    const double persons = ms(clock);
+    clock.restart();
+    const int floorPersons = readAll(h, PersonsOfYear);
+    const double personsFloor = ms(clock);
+
+    std::printf("parcel list: %d rows shown (floor read %d), %d after the filter (floor %d); person search: "
+                "%d shown of %d read by the floor\n",
+                shown, floorRows, filtered, floorFiltered, found, floorPersons);
+    print({"parcel list logic (table, filter lists, query)", logic, openFloor}, "floor: the year's rows");
+    print({"parcel list window opened and painted", window, openFloor}, "aim < 1000 ms at 50,000");
+    print({"parcel list filter change (locality)", filter, filterFloor}, "aim < 100 ms at 50,000");
+    print({"person search opened", persons, personsFloor}, "aim < 500 ms at 50,000");
+    return 0;
+}
