@@ -283,12 +283,13 @@ bool Startup::openDatabase(bool checkWhole)
                   BtnOk, MsgError);
             return true;
         }
-        // The splash names the moving of the pictures while it runs, then says again what it did.
+        // The splash names the long steps (the pictures, the indexes) while they run, then says
+        // again what it did.
         bool named = false;
         PrepareStorage(
             m_ctx.db, [this](const QString &line) { m_trace.step(line); },
             [this, &named](const QString &step) {
-                if (step == PicturesStepName) {
+                if (step == PicturesStepName || step == IndexesStepName) {
                     m_view.setStatus(step);
                     named = true;
                 } else if (named) {

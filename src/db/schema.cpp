@@ -185,11 +185,13 @@ QStringList indexSql(const TableDef &shape, const QString &name, bool temporary)
         return QStringLiteral("CREATE INDEX IF NOT EXISTS %1\"ix_%2_%3\" ON %4(%5)")
             .arg(prefix, name, suffix, on, cols);
     };
+    // The whole commune's reads of one year (lists, totals, checks, the year transfer) go by
+    // the year first; a household's own reads go by its key.
     switch (shape.kind) {
     case TableKind::YearSingle:
-        return {unique("key", "IDID, ANUL")};
+        return {unique("key", "IDID, ANUL"), plain("year", "ANUL, IDID")};
     case TableKind::YearMany: {
-        QStringList list{plain("key", "IDID, ANUL, RAND")};
+        QStringList list{plain("key", "IDID, ANUL, RAND"), plain("year", "ANUL, IDID")};
         if (shape.column("IDCINEL"))
             list << plain("lessee", "IDCINEL, ANUL");
         return list;

@@ -155,6 +155,23 @@ bool leasedToNobody(Database &db)
                .toInt() > 0;
 }
 
+bool indexExists(Database &db, const QString &name)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                     {name})
+               .toInt() > 0;
+}
+
+// A chapter table of the years that lacks its index by year (a database of an older version).
+bool lacksYearIndexes(Database &db)
+{
+    for (const TableDef &t : SchemaTables())
+        if ((t.kind == TableKind::YearSingle || t.kind == TableKind::YearMany) && db.tableExists(t.name) &&
+            !indexExists(db, QStringLiteral("ix_%1_year").arg(t.name)))
+            return true;
+    return false;
+}
+
 QList<UpgradeStep> buildSteps()
 {
     QList<UpgradeStep> steps;
@@ -292,6 +309,13 @@ QList<UpgradeStep> buildSteps()
                          [](Database &db) { return !db.tableExists(CertificateLedgerTable); },
                          {},
                          [](Database &db) { CreateCertificateLedger(db); }};
+    // The indexes by year that the whole commune's lists, totals and checks read through. The
+    // version stays: an index changes nothing an older program reads or writes.
+    steps << UpgradeStep{IndexesStepName, lacksYearIndexes, {}, [](Database &db) {
+                             for (const TableDef &t : SchemaTables())
+                                 if (db.tableExists(t.name))
+                                     CreateIndexes(db, t, t.name);
+                         }};
     return steps;
 }
 
@@ -388,6 +412,7 @@ bool UpgradeNeeded(Database &db)
 }
 
 const QString PicturesStepName = QStringLiteral("Actualizare Poze...");
+const QString IndexesStepName = QStringLiteral("Actualizare indecsi...");
 
 QStringList UpgradeSchema(Database &db, const std::function<void(const QString &)> &starting)
 {

@@ -60,3 +60,6 @@ void PrepareStorage(Database &db, const std::function<void(const QString &)> &tr
 // The step that moves the pictures of the older program into the parcels: the splash shows its
 // name while it runs.
 extern const QString PicturesStepName;
+// The step that adds the indexes by year of an older database (long on a large commune): the
+// splash shows its name too.
+extern const QString IndexesStepName;

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <algorithm>
 
 const QString ParcelAny = QStringLiteral("* INDIFERENT *");
 const QString ParcelListModel::DefaultOrder = QStringLiteral("LOCALIT, TIPRA, VOLUM, POZ, TARLA, NRTARLA");
@@ -39,15 +40,11 @@ const char *const Create =
     "SUPEX INTEGER NOT NULL DEFAULT 0, IDCINEL INTEGER NOT NULL DEFAULT -1, ARENDAT TEXT NOT NULL DEFAULT "
     "'')";
 
-// One statement per group of register types, as the holder's name comes from its own column:
-// types 1 and 2 the head of household, 3 and 4 the legal person's name.
-struct TypeGroup
-{
-    const char *types;
-    const char *holder;
-};
-const TypeGroup Groups[] = {
-    {"C.TIPRA IN (1, 2)", "B.NUME1"}, {"C.TIPRA = 3", "B.NUME3"}, {"C.TIPRA = 4", "B.NUME4"}};
+// The register types in the order their parcels are numbered: types 1 and 2, then 3, then 4; the
+// holder's name comes from the type's own column (the head of household, the legal person).
+const char *const TypeGroup = "CASE WHEN C.TIPRA IN (1, 2) THEN 0 WHEN C.TIPRA = 3 THEN 1 ELSE 2 END";
+const char *const Holder =
+    "CASE WHEN C.TIPRA = 3 THEN B.NUME3 WHEN C.TIPRA = 4 THEN B.NUME4 ELSE B.NUME1 END";
 
 // The localities' Romanian order as a CASE over bound values: the list is numbered in it.
 QString localityRank(int localities)
@@ -58,7 +55,8 @@ QString localityRank(int localities)
     return localities == 0 ? QStringLiteral("0") : QStringLiteral("CASE C.LOCALIT%1 END").arg(ranks);
 }
 
-QString fillStatement(const TypeGroup &g, int firstNumber, int localities)
+// Every parcel of the year in one statement, read through the year's index.
+QString fillStatement(int localities)
 {
     QString categories;
     for (int code = 1; code <= LandCategories.size(); ++code)
@@ -67,32 +65,25 @@ QString fillStatement(const TypeGroup &g, int firstNumber, int localities)
                "INSERT INTO \"Parcele\" (NRCRT, LOCALIT, TIPRA, VOLUM, POZ, ROL, NUME1, ACTDATA, ACTNR, "
                "TARLA, "
                "NRTARLA, NRPARC, CATEG, CATEGS, NRCAD, BLOCF, VECN, VECS, VECE, VECV, SUPIN, SUPEX, IDCINEL) "
-               "SELECT %1 + ROW_NUMBER() OVER (ORDER BY %5, C.TIPRA, C.VOLUM, B.POZ, A.RAND), "
-               "C.LOCALIT, C.TIPRA, C.VOLUM, B.POZ, B.ROL, %2, "
+               "SELECT ROW_NUMBER() OVER (ORDER BY %4, %3, C.TIPRA, C.VOLUM, B.POZ, A.RAND), "
+               "C.LOCALIT, C.TIPRA, C.VOLUM, B.POZ, B.ROL, %1, "
                "A.ACT || CASE WHEN A.DATAELIB > ? THEN ' / ' || SUBSTR(A.DATAELIB, 9, 2) || '.' || "
                "SUBSTR(A.DATAELIB, 6, 2) || '.' || SUBSTR(A.DATAELIB, 1, 4) ELSE '' END, "
-               "A.NRACT, A.TARLA, A.NRTARLA, A.NRPARC, A.CATEG, COALESCE(CASE A.CATEG%3 END, ''), A.NRCAD, "
+               "A.NRACT, A.TARLA, A.NRTARLA, A.NRPARC, A.CATEG, COALESCE(CASE A.CATEG%2 END, ''), A.NRCAD, "
                "A.BLOCF, A.VECN, A.VECS, A.VECE, A.VECV, A.SUPIN, A.SUPEX, A.IDCINEL "
                "FROM \"Cap2b\" A INNER JOIN \"Identificare\" B ON A.IDID = B.IDID "
                "INNER JOIN \"Volume\" C ON B.IDVOL = C.IDVOL "
-               "WHERE A.ANUL = ? AND COALESCE(TRIM(B.ANULAT), '') <> 'DA' AND %4")
-        .arg(firstNumber)
-        .arg(QLatin1String(g.holder), categories, QLatin1String(g.types), localityRank(localities));
+               "WHERE A.ANUL = ? AND COALESCE(TRIM(B.ANULAT), '') <> 'DA' AND C.TIPRA BETWEEN 1 AND 4")
+        .arg(QLatin1String(Holder), categories, localityRank(localities), QLatin1String(TypeGroup));
 }
 
-// The lessee's name of the rows whose lessee is a household of the group, from the group's own
-// name column; a lessee that no longer exists leaves the name empty.
-QString lesseeStatement(const TypeGroup &g)
-{
-    QString types = QLatin1String(g.types);
-    types.replace(QStringLiteral("C.TIPRA"), QStringLiteral("LV.TIPRA"));
-    QString holder = QLatin1String(g.holder);
-    holder.replace(QStringLiteral("B."), QStringLiteral("L."));
-    return QStringLiteral("UPDATE \"Parcele\" SET ARENDAT = COALESCE((SELECT %1 FROM \"Identificare\" L "
-                          "INNER JOIN \"Volume\" LV ON L.IDVOL = LV.IDVOL WHERE L.IDID = \"Parcele\".IDCINEL "
-                          "AND %2), ARENDAT) WHERE IDCINEL >= 0")
-        .arg(holder, types);
-}
+// The lessee's name from the lessee's own name column by its type; a lessee that no longer
+// exists (or of another type) leaves the name empty.
+const char *const LesseeStatement =
+    "UPDATE \"Parcele\" SET ARENDAT = COALESCE((SELECT CASE WHEN LV.TIPRA IN (1, 2) THEN L.NUME1 "
+    "WHEN LV.TIPRA = 3 THEN L.NUME3 WHEN LV.TIPRA = 4 THEN L.NUME4 END FROM \"Identificare\" L "
+    "INNER JOIN \"Volume\" LV ON L.IDVOL = LV.IDVOL WHERE L.IDID = \"Parcele\".IDCINEL), ARENDAT) "
+    "WHERE IDCINEL >= 0";
 
 // The column a filter compares, and how.
 struct FilterRule
@@ -269,6 +260,8 @@ void ParcelTable::build(int year)
         ~Hide() { HideProgress(); }
     } hide;
     m_built = false;
+    m_items.clear();
+    m_positions.clear();
     SetProgressText(QStringLiteral("Pregatesc datele..."));
     SetProgressMaximum(3);
     ShowProgress();
@@ -278,28 +271,63 @@ void ParcelTable::build(int year)
     QSqlQuery names = m_db.query(QStringLiteral("SELECT DISTINCT LOCALIT FROM \"Volume\""));
     while (names.next())
         localities << names.value(0).toString();
+    names.finish();
     SortRomanian(localities);
-    for (const TypeGroup &g : Groups) {
-        QVariantList values;
-        for (const QString &locality : localities)
-            values << locality;
-        values << LastIgnoredDate;
-        for (const QString &text : LandCategories)
-            values << text;
-        values << year;
-        const int before =
-            m_db.scalar(QStringLiteral("SELECT COALESCE(MAX(NRCRT), 0) FROM \"Parcele\"")).toInt();
-        m_db.exec(fillStatement(g, before, int(localities.size())), values);
-        StepProgress();
-    }
+    StepProgress();
+    QVariantList values;
+    for (const QString &locality : localities)
+        values << locality;
+    values << LastIgnoredDate;
+    for (const QString &text : LandCategories)
+        values << text;
+    values << year;
+    m_db.exec(fillStatement(int(localities.size())), values);
+    StepProgress();
     SetProgressText(QStringLiteral("Recalculez..."));
-    SetProgressMaximum(int(std::size(Groups)));
+    SetProgressMaximum(2);
     ShowProgress();
-    for (const TypeGroup &g : Groups) {
-        m_db.exec(lesseeStatement(g));
-        StepProgress();
-    }
+    m_db.exec(QString::fromLatin1(LesseeStatement));
+    StepProgress();
+    readFilterItems();
+    StepProgress();
     m_built = true;
+}
+
+namespace {
+
+// The filters whose lists are the table's own values.
+bool listsValues(ParcelFilter f)
+{
+    return f != ParcelFilter::TipRA && f != ParcelFilter::Categ && f != ParcelFilter::Incadrare &&
+           f != ParcelFilter::CineL;
+}
+
+} // namespace
+
+// Every list in one statement that hands over only the distinct values: the engine sorts them
+// out far faster than the rows could be read one by one.
+void ParcelTable::readFilterItems()
+{
+    QStringList parts;
+    for (int f = 0; f < ParcelFilterCount; ++f)
+        if (listsValues(ParcelFilter(f)))
+            parts << QStringLiteral("SELECT %1, V FROM (SELECT DISTINCT %2 AS V FROM \"Parcele\") D%1")
+                         .arg(f)
+                         .arg(QLatin1String(ruleOf(ParcelFilter(f)).field));
+    QHash<int, QStringList> found;
+    QSqlQuery q = m_db.query(parts.join(QStringLiteral(" UNION ALL ")));
+    while (q.next()) {
+        const QString text = q.value(1).toString();
+        if (!text.trimmed().isEmpty())
+            found[q.value(0).toInt()] << text;
+    }
+    q.finish();
+    for (auto it = found.begin(); it != found.end(); ++it) {
+        // The stored order first, so that texts alike in Romanian keep it.
+        std::sort(it->begin(), it->end());
+        SortRomanian(*it);
+    }
+    m_items = std::move(found);
 }
 
 QStringList ParcelTable::filterItems(ParcelFilter filter)
@@ -316,16 +344,7 @@ QStringList ParcelTable::filterItems(ParcelFilter filter)
     default:
         break;
     }
-    if (!m_built)
-        return {};
-    const QString field = QLatin1String(ruleOf(filter).field);
-    QStringList items;
-    QSqlQuery q = m_db.query(
-        QStringLiteral("SELECT DISTINCT %1 FROM \"Parcele\" WHERE TRIM(%1) <> '' ORDER BY %1").arg(field));
-    while (q.next())
-        items << q.value(0).toString();
-    SortRomanian(items);
-    return items;
+    return m_built ? m_items.value(int(filter)) : QStringList();
 }
 
 ParcelTable::Totals ParcelTable::totals(const SqlCondition &c)
@@ -340,27 +359,48 @@ ParcelTable::Totals ParcelTable::totals(const SqlCondition &c)
     return {q.value(0).toInt(), q.value(1).toLongLong()};
 }
 
+// The place of every row (by its number) in an order, worked out once per order: a filter then
+// reads only the numbers it lets through and puts them in place, which is the order a sort of
+// those rows alone would give (texts by their Romanian rank, numbers by value, ties by number).
+const QList<int> &ParcelTable::positions(const QStringList &order)
+{
+    const QString key = order.join(QLatin1Char(','));
+    auto found = m_positions.constFind(key);
+    if (found != m_positions.constEnd())
+        return *found;
+    QSqlQuery q = m_db.query(QStringLiteral("SELECT NRCRT, %1 FROM \"Parcele\" ORDER BY NRCRT")
+                                 .arg(order.join(QStringLiteral(", "))));
+    QList<int> numbers;
+    QList<QList<QVariant>> columns(order.size());
+    while (q.next()) {
+        numbers << q.value(0).toInt();
+        for (int c = 0; c < order.size(); ++c)
+            columns[c] << q.value(c + 1);
+    }
+    q.finish();
+    const QList<int> sorted = OrderOfRows(columns);
+    QList<int> place(numbers.isEmpty() ? 1 : *std::max_element(numbers.cbegin(), numbers.cend()) + 1, 0);
+    for (int i = 0; i < sorted.size(); ++i)
+        place[numbers.at(sorted.at(i))] = i;
+    return *m_positions.insert(key, place);
+}
+
 QList<int> ParcelTable::keys(const SqlCondition &c, const QString &orderBy)
 {
     QList<int> list;
     if (!m_built)
         return list;
-    // Rows come in their number's order; names and localities are then ordered in Romanian
-    // collation, which SQL does not know.
     const QStringList order = checkedOrder(orderBy);
-    QStringList columns{QStringLiteral("NRCRT")};
-    columns << order;
-    QSqlQuery q =
-        m_db.query(QStringLiteral("SELECT %1 FROM \"Parcele\"").arg(columns.join(QStringLiteral(", "))) +
-                       where(c) + QStringLiteral(" ORDER BY NRCRT"),
-                   c.values);
-    if (order.isEmpty()) { // the numbers' own order: nothing to collate
-        while (q.next())
-            list << q.value(0).toInt();
+    QSqlQuery q = m_db.query(QStringLiteral("SELECT NRCRT FROM \"Parcele\"") + where(c) +
+                                 QStringLiteral(" ORDER BY NRCRT"),
+                             c.values);
+    while (q.next())
+        list << q.value(0).toInt();
+    q.finish();
+    if (order.isEmpty()) // the numbers' own order
         return list;
-    }
-    for (const QSqlRecord &row : RowsInRomanianOrder(q, order))
-        list << row.value(0).toInt();
+    const QList<int> &place = positions(order);
+    std::sort(list.begin(), list.end(), [&place](int a, int b) { return place.at(a) < place.at(b); });
     return list;
 }
 

@@ -110,8 +110,13 @@ public:
     static const QStringList &Fields();
 
 private:
+    void readFilterItems();
+    const QList<int> &positions(const QStringList &order);
+
     Database &m_db;
     bool m_built = false;
+    QHash<int, QStringList> m_items;        // the value lists, by filter
+    QHash<QString, QList<int>> m_positions; // by order: each row number's place in it
 };
 
 // The displayed list: the keys that the filters let through, in the chosen order, with the rows

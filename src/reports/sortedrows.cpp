@@ -6,15 +6,16 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <numeric>
+#include <vector>
 
 namespace {
 
 // The rank of each text of a column in Romanian collation; texts that collate alike share a rank.
-QHash<QString, int> textRanks(const QList<QSqlRecord> &rows, int column)
+QHash<QString, int> textRanks(const QList<QVariant> &values)
 {
     QHash<QString, int> ranks;
-    for (const QSqlRecord &r : rows)
-        ranks.insert(r.value(column).toString(), 0);
+    for (const QVariant &v : values)
+        ranks.insert(v.toString(), 0);
     QStringList texts = ranks.keys();
     SortRomanian(texts);
     int rank = 0;
@@ -26,41 +27,62 @@ QHash<QString, int> textRanks(const QList<QSqlRecord> &rows, int column)
     return ranks;
 }
 
-bool isText(const QList<QSqlRecord> &rows, int column)
+bool isText(const QList<QVariant> &values)
 {
-    return std::any_of(rows.cbegin(), rows.cend(), [column](const QSqlRecord &r) {
-        return r.value(column).metaType().id() == QMetaType::QString;
-    });
+    return std::any_of(values.cbegin(), values.cend(),
+                       [](const QVariant &v) { return v.metaType().id() == QMetaType::QString; });
 }
 
 } // namespace
+
+QList<int> OrderOfRows(const QList<QList<QVariant>> &columns)
+{
+    const qsizetype rows = columns.isEmpty() ? 0 : columns.first().size();
+    const qsizetype width = columns.size();
+    QList<int> order(rows);
+    std::iota(order.begin(), order.end(), 0);
+    if (rows < 2 || width == 0)
+        return order;
+    // Each row's sort key is computed once: a text column by its rank, a number by its value. A
+    // collation per comparison would take seconds over the parcels of a large commune.
+    std::vector<double> keys(size_t(rows * width));
+    for (qsizetype c = 0; c < width; ++c) {
+        const QList<QVariant> &values = columns.at(c);
+        if (isText(values)) {
+            const QHash<QString, int> ranks = textRanks(values);
+            for (qsizetype i = 0; i < rows; ++i)
+                keys[size_t(i * width + c)] = ranks.value(values.at(i).toString());
+        } else {
+            for (qsizetype i = 0; i < rows; ++i)
+                keys[size_t(i * width + c)] = values.at(i).toDouble();
+        }
+    }
+    std::stable_sort(order.begin(), order.end(), [&keys, width](int a, int b) {
+        const double *ka = keys.data() + a * width;
+        const double *kb = keys.data() + b * width;
+        return std::lexicographical_compare(ka, ka + width, kb, kb + width);
+    });
+    return order;
+}
 
 void SortRowsRomanian(QList<QSqlRecord> &rows, const QStringList &fields)
 {
     if (rows.size() < 2 || fields.isEmpty())
         return;
-    // Each row's sort key is computed once: a text column by its rank, a number by its value. A
-    // collation per comparison would take seconds over the parcels of a large commune.
-    QList<QList<double>> keys(rows.size());
+    QList<QList<QVariant>> columns;
     for (const QString &field : fields) {
         const int column = rows.first().indexOf(field);
         if (column < 0)
             continue;
-        if (isText(rows, column)) {
-            const QHash<QString, int> ranks = textRanks(rows, column);
-            for (int i = 0; i < rows.size(); ++i)
-                keys[i] << ranks.value(rows.at(i).value(column).toString());
-        } else {
-            for (int i = 0; i < rows.size(); ++i)
-                keys[i] << rows.at(i).value(column).toDouble();
-        }
+        QList<QVariant> values;
+        values.reserve(rows.size());
+        for (const QSqlRecord &r : std::as_const(rows))
+            values << r.value(column);
+        columns << values;
     }
-    QList<int> order(rows.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys.at(a) < keys.at(b); });
     QList<QSqlRecord> sorted;
     sorted.reserve(rows.size());
-    for (int i : order)
+    for (int i : OrderOfRows(columns))
         sorted << rows.at(i);
     rows = std::move(sorted);
 }

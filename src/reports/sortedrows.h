@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QVariant>
 
 class QSqlQuery;
 
@@ -12,6 +13,10 @@ class QSqlQuery;
 // ORDER BY settles the rest. SQL orders texts by their bytes ("VALEA MARE" before
 // "ŞTEFĂNEŞTI"), hence the sort here.
 QList<QSqlRecord> RowsInRomanianOrder(QSqlQuery &query, const QStringList &fields);
+
+// The same order for rows given column by column (each list one field, row i at index i): the
+// row indexes in order.
+QList<int> OrderOfRows(const QList<QList<QVariant>> &columns);
 
 // The same order applied to rows already read.
 void SortRowsRomanian(QList<QSqlRecord> &rows, const QStringList &fields);
