@@ -7,7 +7,9 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
+#include <QStringBuilder>
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -79,31 +81,36 @@ QList<FoundPerson> ReadPersons(Database &db, const QString &year)
             const QString street = q.value(8).toString();
             h.strada = street.toUpper();
             h.nr = q.value(9).toString();
-            h.adresa = (QStringLiteral("str.") + street + QStringLiteral(" nr.") + h.nr +
-                        QStringLiteral(" bl.") + q.value(10).toString() + QStringLiteral(" sc.") +
-                        q.value(11).toString() + QStringLiteral(" et.") + q.value(12).toString() +
-                        QStringLiteral(" ap.") + q.value(13).toString())
-                           .left(160);
+            h.adresa = (u"str." % street % u" nr." % h.nr % u" bl." % q.value(10).toString() % u" sc." %
+                        q.value(11).toString() % u" et." % q.value(12).toString() % u" ap." %
+                        q.value(13).toString());
+            h.adresa.truncate(160);
             households.insert(q.value(0).toLongLong(), h);
         }
     }
-    QList<FoundPerson> persons;
+    QList<FoundPerson> read;
     QSqlQuery q = db.query(MembersSql, {NumberOrZero(year)});
     while (q.next()) {
         const qint64 idid = q.value(0).toLongLong();
         const auto household = households.constFind(idid);
         if (household == households.cend())
             continue;
-        FoundPerson p = *household;
+        FoundPerson &p = read.emplace_back(*household);
         p.key = idid * 100 + q.value(1).toLongLong();
         p.cod = q.value(2).toString();
         p.cnp = q.value(3).toString();
         p.decedat = q.value(4).toString();
-        p.numep = q.value(5).toString() + QLatin1Char(' ') + q.value(6).toString().toUpper();
-        persons << p;
+        p.numep = q.value(5).toString() % u' ' % q.value(6).toString().toUpper();
     }
-    std::stable_sort(persons.begin(), persons.end(),
-                     [](const FoundPerson &a, const FoundPerson &b) { return a.numep < b.numep; });
+    // The order is worked out on the names alone; the persons are then moved into it once.
+    QList<int> order(read.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&read](int a, int b) { return read.at(a).numep < read.at(b).numep; });
+    QList<FoundPerson> persons;
+    persons.reserve(read.size());
+    for (int i : order)
+        persons << std::move(read[i]);
     return persons;
 }
 
