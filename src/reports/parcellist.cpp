@@ -288,7 +288,12 @@ void ParcelTable::build(int year)
     ShowProgress();
     m_db.exec(QString::fromLatin1(LesseeStatement));
     StepProgress();
-    readFilterItems();
+    // The lists chosen from are read now; those typed into wait until the clerk turns to them.
+    QList<ParcelFilter> chosen;
+    for (int f = 0; f < ParcelFilterCount; ++f)
+        if (!FilterAllowsTyping(ParcelFilter(f)))
+            chosen << ParcelFilter(f);
+    readFilterItems(chosen);
     StepProgress();
     m_built = true;
 }
@@ -304,16 +309,21 @@ bool listsValues(ParcelFilter f)
 
 } // namespace
 
-// Every list in one statement that hands over only the distinct values: the engine sorts them
-// out far faster than the rows could be read one by one.
-void ParcelTable::readFilterItems()
+// The lists in one statement that hands over only the distinct values: the engine sorts them out
+// far faster than the rows could be read one by one.
+void ParcelTable::readFilterItems(const QList<ParcelFilter> &filters)
 {
     QStringList parts;
-    for (int f = 0; f < ParcelFilterCount; ++f)
-        if (listsValues(ParcelFilter(f)))
+    QList<int> asked;
+    for (ParcelFilter f : filters)
+        if (listsValues(f) && !m_items.contains(int(f)) && !asked.contains(int(f))) {
+            asked << int(f);
             parts << QStringLiteral("SELECT %1, V FROM (SELECT DISTINCT %2 AS V FROM \"Parcele\") D%1")
-                         .arg(f)
-                         .arg(QLatin1String(ruleOf(ParcelFilter(f)).field));
+                         .arg(int(f))
+                         .arg(QLatin1String(ruleOf(f).field));
+        }
+    if (parts.isEmpty())
+        return;
     QHash<int, QStringList> found;
     QSqlQuery q = m_db.query(parts.join(QStringLiteral(" UNION ALL ")));
     while (q.next()) {
@@ -322,12 +332,13 @@ void ParcelTable::readFilterItems()
             found[q.value(0).toInt()] << text;
     }
     q.finish();
-    for (auto it = found.begin(); it != found.end(); ++it) {
+    for (int f : asked) {
+        QStringList &items = found[f];
         // The stored order first, so that texts alike in Romanian keep it.
-        std::sort(it->begin(), it->end());
-        SortRomanian(*it);
+        std::sort(items.begin(), items.end());
+        SortRomanian(items);
+        m_items.insert(f, items);
     }
-    m_items = std::move(found);
 }
 
 QStringList ParcelTable::filterItems(ParcelFilter filter)
@@ -344,7 +355,10 @@ QStringList ParcelTable::filterItems(ParcelFilter filter)
     default:
         break;
     }
-    return m_built ? m_items.value(int(filter)) : QStringList();
+    if (!m_built)
+        return {};
+    readFilterItems({filter});
+    return m_items.value(int(filter));
 }
 
 ParcelTable::Totals ParcelTable::totals(const SqlCondition &c)

@@ -88,7 +88,8 @@ public:
     bool built() const { return m_built; }
 
     // The items a filter list offers after its first one: distinct non-empty values of the table
-    // in ascending order, the category texts in code order, or the fixed items.
+    // in ascending order, the category texts in code order, or the fixed items. The lists of the
+    // filters chosen from are read with the table, the others when first asked for.
     QStringList filterItems(ParcelFilter filter);
 
     // Rows and total area (square metres) that the condition lets through.
@@ -110,7 +111,7 @@ public:
     static const QStringList &Fields();
 
 private:
-    void readFilterItems();
+    void readFilterItems(const QList<ParcelFilter> &filters);
     const QList<int> &positions(const QStringList &order);
 
     Database &m_db;

@@ -235,13 +235,15 @@ int main(int argc, char **argv)
     readAll(h, PersonsOfYear);
 
     QElapsedTimer clock;
-    // The logic alone: the table, every filter list, the first query.
+    // The logic alone: the table, the lists chosen from (those typed into are read when the clerk
+    // turns to them), the first query.
     clock.start();
     {
         ParcelTable table(t.ctx.db);
         table.build(Year);
         for (int f = 0; f < ParcelFilterCount; ++f)
-            table.filterItems(ParcelFilter(f));
+            if (!FilterAllowsTyping(ParcelFilter(f)))
+                table.filterItems(ParcelFilter(f));
         ParcelListModel model;
         model.setTable(&table);
         model.requery({});
@@ -288,7 +290,7 @@ int main(int argc, char **argv)
     std::printf("parcel list: %d rows shown (floor read %d), %d after the filter (floor %d); person search: "
                 "%d shown of %d read by the floor\n",
                 shown, floorRows, filtered, floorFiltered, found, floorPersons);
-    print({"parcel list logic (table, filter lists, query)", logic, openFloor}, "floor: the year's rows");
+    print({"parcel list logic (table, lists, first query)", logic, openFloor}, "floor: the year's rows");
     print({"parcel list window opened and painted", window, openFloor}, "aim < 1000 ms at 50,000");
     print({"parcel list filter change (locality)", filter, filterFloor}, "aim < 100 ms at 50,000");
     print({"person search opened", persons, personsFloor}, "aim < 500 ms at 50,000");

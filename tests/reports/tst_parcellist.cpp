@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -300,6 +301,14 @@ void TestParcelList::window()
     QCOMPARE(w.TotalSup->text(), QStringLiteral("2.8245"));
     QComboBox *block = w.filter(ParcelFilter::NrTarla);
     QCOMPARE(block->itemText(0), QStringLiteral("* INDIFERENT *"));
+    // A list typed into is read when the clerk turns to it, before the first key.
+    QCOMPARE(block->count(), 1);
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(block->lineEdit(), &focus);
+    QCOMPARE(block->count(), 4);
+    QCOMPARE(block->itemText(1), QStringLiteral("12"));
+    QCOMPARE(block->currentText(), QStringLiteral("* INDIFERENT *"));
+    QCOMPARE(w.LiniiAfis->text(), QStringLiteral("5"));
     // Typing a block number, then erasing it, then going back to "* INDIFERENT *".
     block->setEditText("12");
     QCOMPARE(w.LiniiAfis->text(), QStringLiteral("2"));

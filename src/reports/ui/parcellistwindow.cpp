@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -74,6 +75,8 @@ TParcele::TParcele(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ct
             box->setInsertPolicy(QComboBox::NoInsert);
             box->setMaxVisibleItems(12);
             MakeUpperCase(box, s.maxLength);
+            box->installEventFilter(this);
+            box->lineEdit()->installEventFilter(this);
             connect(box, &QComboBox::editTextChanged, this, [this] { Filtru(); });
         } else {
             connect(box, &QComboBox::currentIndexChanged, this, [this] { Filtru(); });
@@ -190,11 +193,49 @@ void TParcele::fillFilters()
         QComboBox *box = m_filters[i];
         box->clear();
         box->addItem(ParcelAny);
-        box->addItems(m_table->filterItems(Specs[i].filter));
         box->setCurrentIndex(0);
-        FitPopupToItems(box);
+        m_filled[i] = false;
+        // The lists typed into can hold a value per parcel: they are read when the clerk turns
+        // to them (before any key reaches them), not at every opening.
+        if (!FilterAllowsTyping(Specs[i].filter))
+            fillFilter(i);
         StepProgress();
     }
+}
+
+void TParcele::fillFilter(int index)
+{
+    if (m_filled[index] || !m_table || !m_table->built())
+        return;
+    QComboBox *box = m_filters[index];
+    const QStringList items = m_table->filterItems(Specs[index].filter);
+    const bool blocked = m_blocked;
+    m_blocked = true; // the items change nothing the clerk asked for
+    {
+        const QSignalBlocker quiet(box);
+        box->addItems(items);
+    }
+    m_blocked = blocked;
+    FitPopupToItems(box);
+    m_filled[index] = true;
+}
+
+bool TParcele::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FocusIn || type == QEvent::MouseButtonPress || type == QEvent::Wheel)
+        for (int i = 0; i < ParcelFilterCount; ++i) {
+            QComboBox *box = m_filters[i];
+            if (m_filled[i] || (watched != box && watched != box->lineEdit()))
+                continue;
+            try {
+                fillFilter(i);
+            } catch (const SqlError &e) {
+                m_filled[i] = true; // told once; the box still takes typing
+                Mesaj(Title, QStringLiteral("Lista nu s-a putut citi.\r\n") + e.message(), BtnOk, MsgError);
+            }
+        }
+    return QDialog::eventFilter(watched, event);
 }
 
 QList<FilterState> TParcele::filterStates() const

@@ -47,9 +47,13 @@ public:
     QPushButton *ListBut = nullptr;
     QPushButton *InchideBut = nullptr;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QList<FilterState> filterStates() const;
     void fillFilters();
+    void fillFilter(int index);
     void selectNrcrt(int nrcrt);
     int currentNrcrt() const;
 
@@ -57,6 +61,7 @@ private:
     std::unique_ptr<ParcelTable> m_table;
     ParcelListModel *m_model = nullptr;
     QComboBox *m_filters[ParcelFilterCount] = {};
+    bool m_filled[ParcelFilterCount] = {}; // a list typed into is filled when the clerk turns to it
     CountedEntry m_filtering;
     bool m_blocked = false;
     std::unique_ptr<TExportXLSModel> m_reports;
