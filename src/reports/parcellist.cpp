@@ -209,6 +209,14 @@ const QStringList &ParcelTable::Fields()
     return fields;
 }
 
+const QStringList &ParcelTable::TextFields()
+{
+    static const QStringList fields = {"LOCALIT", "ROL",    "NUME1",  "ACTDATA", "ACTNR", "TARLA",
+                                       "NRTARLA", "NRPARC", "CATEGS", "NRCAD",   "BLOCF", "VECN",
+                                       "VECS",    "VECE",   "VECV",   "ARENDAT"};
+    return fields;
+}
+
 namespace {
 
 QString selectList()
@@ -373,29 +381,88 @@ ParcelTable::Totals ParcelTable::totals(const SqlCondition &c)
     return {q.value(0).toInt(), q.value(1).toLongLong()};
 }
 
+// The texts of a column, each with its rank in Romanian collation; texts alike share a rank.
+QList<QPair<QString, int>> ParcelTable::textRanks(const QString &field)
+{
+    QStringList texts;
+    QSqlQuery q = m_db.query(QStringLiteral("SELECT DISTINCT %1 FROM \"Parcele\"").arg(field));
+    while (q.next())
+        texts << q.value(0).toString();
+    q.finish();
+    std::sort(texts.begin(), texts.end());
+    SortRomanian(texts);
+    QList<QPair<QString, int>> ranks;
+    int rank = 0;
+    for (int i = 0; i < texts.size(); ++i) {
+        if (i > 0 && CompareRomanian(texts.at(i - 1), texts.at(i)) != 0)
+            ++rank;
+        ranks << qMakePair(texts.at(i), rank);
+    }
+    return ranks;
+}
+
 // The place of every row (by its number) in an order, worked out once per order: a filter then
 // reads only the numbers it lets through and puts them in place, which is the order a sort of
-// those rows alone would give (texts by their Romanian rank, numbers by value, ties by number).
+// those rows alone would give. The engine orders the rows: texts by their Romanian rank, kept for
+// the while in a working table, numbers by value, ties by number.
 const QList<int> &ParcelTable::positions(const QStringList &order)
 {
     const QString key = order.join(QLatin1Char(','));
     auto found = m_positions.constFind(key);
     if (found != m_positions.constEnd())
         return *found;
-    QSqlQuery q = m_db.query(QStringLiteral("SELECT NRCRT, %1 FROM \"Parcele\" ORDER BY NRCRT")
-                                 .arg(order.join(QStringLiteral(", "))));
-    QList<int> numbers;
-    QList<QList<QVariant>> columns(order.size());
+    struct Drop
+    {
+        Database &db;
+        ~Drop()
+        {
+            try {
+                db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.\"ParceleRang\""));
+            } catch (const SqlError &) {
+                // a temporary table goes with the connection anyway
+            }
+        }
+    } drop{m_db};
+    m_db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.\"ParceleRang\""));
+    m_db.exec(QStringLiteral("CREATE TEMP TABLE \"ParceleRang\" (F INTEGER NOT NULL, V TEXT NOT NULL, "
+                             "R INTEGER NOT NULL, PRIMARY KEY (F, V))"));
+    QStringList joins, sortKeys;
+    for (int i = 0; i < order.size(); ++i) {
+        const QString &field = order.at(i);
+        if (!TextFields().contains(field)) {
+            sortKeys << QStringLiteral("P.") + field;
+            continue;
+        }
+        const QList<QPair<QString, int>> ranks = textRanks(field);
+        constexpr int Batch = 200;
+        for (int first = 0; first < ranks.size(); first += Batch) {
+            QStringList rows;
+            QVariantList values;
+            for (int j = first; j < qMin(first + Batch, int(ranks.size())); ++j) {
+                rows << QStringLiteral("(?, ?, ?)");
+                values << i << ranks.at(j).first << ranks.at(j).second;
+            }
+            m_db.exec(QStringLiteral("INSERT INTO \"ParceleRang\" (F, V, R) VALUES ") +
+                          rows.join(QStringLiteral(", ")),
+                      values);
+        }
+        joins << QStringLiteral(" INNER JOIN \"ParceleRang\" R%1 ON R%1.F = %1 AND R%1.V = P.%2")
+                     .arg(i)
+                     .arg(field);
+        sortKeys << QStringLiteral("R%1.R").arg(i);
+    }
+    sortKeys << QStringLiteral("P.NRCRT");
+    QList<int> place;
+    int at = 0;
+    QSqlQuery q = m_db.query(QStringLiteral("SELECT P.NRCRT FROM \"Parcele\" P%1 ORDER BY %2")
+                                 .arg(joins.join(QString()), sortKeys.join(QStringLiteral(", "))));
     while (q.next()) {
-        numbers << q.value(0).toInt();
-        for (int c = 0; c < order.size(); ++c)
-            columns[c] << q.value(c + 1);
+        const int number = q.value(0).toInt();
+        if (number >= place.size())
+            place.resize(number + 1, 0);
+        place[number] = at++;
     }
     q.finish();
-    const QList<int> sorted = OrderOfRows(columns);
-    QList<int> place(numbers.isEmpty() ? 1 : *std::max_element(numbers.cbegin(), numbers.cend()) + 1, 0);
-    for (int i = 0; i < sorted.size(); ++i)
-        place[numbers.at(sorted.at(i))] = i;
     return *m_positions.insert(key, place);
 }
 

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
@@ -107,12 +108,14 @@ public:
     // The displayed list as one query for the spreadsheet: same fields, condition and order.
     QList<QSqlRecord> listing(const SqlCondition &condition, const QString &orderBy);
 
-    // The fields `rows` returns, in order.
+    // The fields `rows` returns, in order; those of them that hold texts.
     static const QStringList &Fields();
+    static const QStringList &TextFields();
 
 private:
     void readFilterItems(const QList<ParcelFilter> &filters);
     const QList<int> &positions(const QStringList &order);
+    QList<QPair<QString, int>> textRanks(const QString &field);
 
     Database &m_db;
     bool m_built = false;
