@@ -274,7 +274,10 @@ int main(int argc, char **argv)
     lists->afterClose();
     lists.reset();
 
-    // The person search: the window's reading, filling and first filter.
+    // The person search: its reading alone, then the window's reading, filling and first filter.
+    clock.restart();
+    const int read = int(ReadPersons(t.ctx.db, QString::number(Year)).size());
+    const double reading = ms(clock);
     clock.restart();
     int found = 0;
     {
@@ -288,11 +291,12 @@ int main(int argc, char **argv)
     const double personsFloor = ms(clock);
 
     std::printf("parcel list: %d rows shown (floor read %d), %d after the filter (floor %d); person search: "
-                "%d shown of %d read by the floor\n",
-                shown, floorRows, filtered, floorFiltered, found, floorPersons);
+                "%d shown, %d read, %d read by the floor\n",
+                shown, floorRows, filtered, floorFiltered, found, read, floorPersons);
     print({"parcel list logic (table, lists, first query)", logic, openFloor}, "floor: the year's rows");
     print({"parcel list window opened and painted", window, openFloor}, "aim < 1000 ms at 50,000");
     print({"parcel list filter change (locality)", filter, filterFloor}, "aim < 100 ms at 50,000");
+    print({"person search reading (logic)", reading, personsFloor}, "floor: the same rows");
     print({"person search opened", persons, personsFloor}, "aim < 500 ms at 50,000");
     return 0;
 }
