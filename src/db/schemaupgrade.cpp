@@ -162,12 +162,16 @@ bool indexExists(Database &db, const QString &name)
                .toInt() > 0;
 }
 
-// A chapter table of the years that lacks its index by year (a database of an older version).
+// A chapter table of the years made by an older version of this program (it has its key index)
+// that lacks its index by year. Tables read from elsewhere without any index are rewritten in
+// shape, indexes and all, by whoever read them.
 bool lacksYearIndexes(Database &db)
 {
     for (const TableDef &t : SchemaTables())
         if ((t.kind == TableKind::YearSingle || t.kind == TableKind::YearMany) && db.tableExists(t.name) &&
-            !indexExists(db, QStringLiteral("ix_%1_year").arg(t.name)))
+            !indexExists(db, QStringLiteral("ix_%1_year").arg(t.name)) &&
+            (indexExists(db, QStringLiteral("ux_%1_key").arg(t.name)) ||
+             indexExists(db, QStringLiteral("ix_%1_key").arg(t.name))))
             return true;
     return false;
 }
