@@ -9,7 +9,6 @@
 #include <QSqlQuery>
 #include <QStringBuilder>
 #include <algorithm>
-#include <numeric>
 
 namespace {
 
@@ -102,15 +101,19 @@ QList<FoundPerson> ReadPersons(Database &db, const QString &year)
         p.decedat = q.value(4).toString();
         p.numep = q.value(5).toString() % u' ' % q.value(6).toString().toUpper();
     }
-    // The order is worked out on the names alone; the persons are then moved into it once.
-    QList<int> order(read.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&read](int a, int b) { return read.at(a).numep < read.at(b).numep; });
+    // The names alone are sorted, beside each person's place, then the persons are moved into
+    // their order once.
+    QList<QPair<QString, int>> names;
+    names.reserve(read.size());
+    for (int i = 0; i < read.size(); ++i)
+        names.emplace_back(read.at(i).numep, i);
+    std::stable_sort(
+        names.begin(), names.end(),
+        [](const QPair<QString, int> &a, const QPair<QString, int> &b) { return a.first < b.first; });
     QList<FoundPerson> persons;
     persons.reserve(read.size());
-    for (int i : order)
-        persons << std::move(read[i]);
+    for (const auto &name : std::as_const(names))
+        persons << std::move(read[name.second]);
     return persons;
 }
 
