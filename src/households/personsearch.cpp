@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
-#include <QStringBuilder>
 #include <algorithm>
 
 namespace {
@@ -80,40 +79,31 @@ QList<FoundPerson> ReadPersons(Database &db, const QString &year)
             const QString street = q.value(8).toString();
             h.strada = street.toUpper();
             h.nr = q.value(9).toString();
-            h.adresa = (u"str." % street % u" nr." % h.nr % u" bl." % q.value(10).toString() % u" sc." %
-                        q.value(11).toString() % u" et." % q.value(12).toString() % u" ap." %
-                        q.value(13).toString());
-            h.adresa.truncate(160);
+            h.adresa = (QStringLiteral("str.") + street + QStringLiteral(" nr.") + h.nr +
+                        QStringLiteral(" bl.") + q.value(10).toString() + QStringLiteral(" sc.") +
+                        q.value(11).toString() + QStringLiteral(" et.") + q.value(12).toString() +
+                        QStringLiteral(" ap.") + q.value(13).toString())
+                           .left(160);
             households.insert(q.value(0).toLongLong(), h);
         }
     }
-    QList<FoundPerson> read;
+    QList<FoundPerson> persons;
     QSqlQuery q = db.query(MembersSql, {NumberOrZero(year)});
     while (q.next()) {
         const qint64 idid = q.value(0).toLongLong();
         const auto household = households.constFind(idid);
         if (household == households.cend())
             continue;
-        FoundPerson &p = read.emplace_back(*household);
+        FoundPerson p = *household;
         p.key = idid * 100 + q.value(1).toLongLong();
         p.cod = q.value(2).toString();
         p.cnp = q.value(3).toString();
         p.decedat = q.value(4).toString();
-        p.numep = q.value(5).toString() % u' ' % q.value(6).toString().toUpper();
+        p.numep = q.value(5).toString() + QLatin1Char(' ') + q.value(6).toString().toUpper();
+        persons << p;
     }
-    // The names alone are sorted, beside each person's place, then the persons are moved into
-    // their order once.
-    QList<QPair<QString, int>> names;
-    names.reserve(read.size());
-    for (int i = 0; i < read.size(); ++i)
-        names.emplace_back(read.at(i).numep, i);
-    std::stable_sort(
-        names.begin(), names.end(),
-        [](const QPair<QString, int> &a, const QPair<QString, int> &b) { return a.first < b.first; });
-    QList<FoundPerson> persons;
-    persons.reserve(read.size());
-    for (const auto &name : std::as_const(names))
-        persons << std::move(read[name.second]);
+    std::stable_sort(persons.begin(), persons.end(),
+                     [](const FoundPerson &a, const FoundPerson &b) { return a.numep < b.numep; });
     return persons;
 }
 
