@@ -1,6 +1,7 @@
 // The program's own start and closing on a commune of --households N households (5,000 when not
 // given), run in this process as the executable runs it, offscreen: from the start to the main
-// window shown (the first start of the week, with its packing, then an ordinary start), and from
+// window shown (the first start of the week, with its packing, then an ordinary start, then the
+// first start of a later week), and from
 // the main window closed to the end of the run (with the day's backup, then with nothing changed
 // since it). Floors in the same run: the same start on a data folder without households, and
 // gzip -1 of the same database file for the backup. Built on request:
@@ -112,6 +113,9 @@ int main(int argc, char **argv)
     RunTimes ordinary = runProgram(true);
     ordinary.backedUp = backupsIn(backups) > before;
     const RunTimes unchanged = runProgram(false);
+    // A later week: the statistics gathered by the first packing are only refreshed.
+    t.ctx.settings.WriteDataNumber(QStringLiteral("CONST"), QStringLiteral("LASTPACK"), 0);
+    const RunTimes laterWeek = runProgram(false);
 
     const QString copy = t.folders.root() + QStringLiteral("/copy.db");
     QFile::copy(dbFile, copy);
@@ -119,10 +123,12 @@ int main(int argc, char **argv)
 
     BenchTable table(households);
     table.add(QStringLiteral("start to main window"), ordinary.start, emptyStart, 2000);
-    table.add(QStringLiteral("first start of the week to main window"), weekly.start, emptyStart, 2000);
+    table.add(QStringLiteral("first start of the week, statistics gathered"), weekly.start, emptyStart, 2000);
+    table.add(QStringLiteral("first start of a later week"), laterWeek.start, emptyStart, 2000);
     table.add(QStringLiteral("closing with the day's backup"), ordinary.closing, gzipFast, 15000);
     table.add(QStringLiteral("closing, nothing changed since the backup"), unchanged.closing, gzipFast);
-    const QStringList unexpected = weekly.unexpected + ordinary.unexpected + unchanged.unexpected;
+    const QStringList unexpected =
+        weekly.unexpected + ordinary.unexpected + unchanged.unexpected + laterWeek.unexpected;
     std::printf("database %.0f MB; backups in %s; the day's backup %s; windows closed unexpectedly: %s\n",
                 QFileInfo(dbFile).size() / 1e6, qPrintable(backups),
                 ordinary.backedUp ? "written" : "NOT written",
