@@ -4,6 +4,7 @@
 #include "benchcommune.h"
 #include "benchtable.h"
 #include "exchange/archive.h"
+#include "exchange/backupimport.h"
 #include "exchange/dbcopy.h"
 #include "exchange/restore.h"
 
@@ -59,6 +60,11 @@ int main(int argc, char **argv)
         BenchFail(QStringLiteral("verify failed"));
     const double verifyMs = Ms(clock);
     clock.restart();
+    const QString takenIn = ImportBackupDatabaseInPlace(unpacked);
+    if (!takenIn.isEmpty())
+        BenchFail(QStringLiteral("the register's tables were not taken in: ") + takenIn);
+    const double takeInMs = Ms(clock);
+    clock.restart();
     if (!CopyDatabaseTo(t.ctx.db, root + QStringLiteral("/kept.db")))
         BenchFail(QStringLiteral("copy failed"));
     const double keepMs = Ms(clock);
@@ -79,6 +85,7 @@ int main(int argc, char **argv)
     table.add(QStringLiteral("restore"), restoreMs, gunzipMs, 3 * gunzipMs);
     table.add(QStringLiteral("  restore: unpacking"), unpackMs, gunzipMs);
     table.add(QStringLiteral("  restore: checking the unpacked database"), verifyMs, gunzipMs);
+    table.add(QStringLiteral("  restore: the register's tables taken in"), takeInMs, gunzipMs);
     table.add(QStringLiteral("  restore: keeping the data it replaces"), keepMs, gunzipMs);
     table.add(QStringLiteral("  restore: putting it in place"), replaceMs, gunzipMs);
     return table.print(households == size && restored == size ? 0 : 1);

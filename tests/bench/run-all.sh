@@ -3,44 +3,15 @@
 # table: what, size, the figure's minimum, median and maximum, the floor measured in the same
 # runs (median), the ratio figure/floor (median of the runs' ratios) and the aim.
 #   run-all.sh <build>/tests [bench_name ...]
+#   run-all.sh --table <log>     the table of the runs a log holds
 # BENCH_SIZES (default "5000 50000") and BENCH_RUNS (default 3) change the sizes and the runs.
 # Every run's own output is kept in <build>/tests/bench-commune.log.
 set -u
-dir=${1:?the folder of the benchmark executables}
-shift
-sizes=${BENCH_SIZES:-5000 50000}
-runs=${BENCH_RUNS:-3}
-export QT_QPA_PLATFORM=offscreen
-if [ $# -gt 0 ]; then
-    benches=("$@")
-else
-    benches=()
-    for exe in "$dir"/bench_*; do
-        [ -x "$exe" ] && [ -f "$exe" ] && benches+=("$(basename "$exe")")
-    done
-fi
-log="$dir/bench-commune.log"
-figures=$(mktemp)
-trap 'rm -f "$figures"' EXIT
-: > "$log"
-failed=0
-for size in $sizes; do
-    for bench in "${benches[@]}"; do
-        for run in $(seq 1 "$runs"); do
-            echo "== $bench --households $size (run $run of $runs)" | tee -a "$log" >&2
-            start=$(date +%s)
-            if ! out=$("$dir/$bench" --households "$size" 2>>"$log"); then
-                echo "   $bench failed at $size households (run $run)" >&2
-                failed=1
-            fi
-            printf '%s\n' "$out" >> "$log"
-            printf '%s\n' "$out" | awk -F'\t' -v b="$bench" '$1 == "@bench" { print b "\t" $0 }' >> "$figures"
-            echo "   $(( $(date +%s) - start )) s" >&2
-        done
-    done
-done
 
-# bench, @bench, what, size, figure, floor, unit, aim
+# The table of a log: every "@bench" line under the "== bench_x" line of its run.
+table() {
+    awk -F'\t' '/^== bench_/ { split($0, head, " "); bench = head[2] } $1 == "@bench" { print bench "\t" $0 }' "$1" |
+    # bench, @bench, what, size, figure, floor, unit, aim
 awk -F'\t' '
 function sortn(a, n,   i, j, t) {
     for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
@@ -65,5 +36,43 @@ END {
                (fl > 0 ? sprintf("%.1f", fl) : "-"), (ra >= 0 ? sprintf("%.2f", ra) : "-"),
                (aim[key] > 0 ? "< " aim[key] : "-"), unit[key]
     }
-}' "$figures"
+}'
+}
+
+if [ "${1:-}" = "--table" ]; then
+    table "${2:?the log of the runs}"
+    exit 0
+fi
+dir=${1:?the folder of the benchmark executables}
+shift
+sizes=${BENCH_SIZES:-5000 50000}
+runs=${BENCH_RUNS:-3}
+export QT_QPA_PLATFORM=offscreen
+if [ $# -gt 0 ]; then
+    benches=("$@")
+else
+    benches=()
+    for exe in "$dir"/bench_*; do
+        [ -x "$exe" ] && [ -f "$exe" ] && benches+=("$(basename "$exe")")
+    done
+fi
+log="$dir/bench-commune.log"
+: > "$log"
+failed=0
+for size in $sizes; do
+    for bench in "${benches[@]}"; do
+        for run in $(seq 1 "$runs"); do
+            echo "== $bench --households $size (run $run of $runs)" | tee -a "$log" >&2
+            start=$(date +%s)
+            if ! out=$("$dir/$bench" --households "$size" 2>>"$log"); then
+                echo "   $bench failed at $size households (run $run)" >&2
+                failed=1
+            fi
+            printf '%s\n' "$out" >> "$log"
+            echo "   $(( $(date +%s) - start )) s" >&2
+        done
+    done
+done
+
+table "$log"
 exit $failed
