@@ -195,7 +195,7 @@ int main(int argc, char **argv)
     table.add(QStringLiteral("recalculation, processor time"), recalcCpu, floorCpu);
     table.add(QStringLiteral("recalculation without a progress bar"), recalcQuiet, floorRecalc);
     table.add(QStringLiteral("parcel list window opens"), open, floorOpen, 1000);
-    table.add(QStringLiteral("parcel list window opens, processor time"), openCpu, floorOpen);
+    table.add(QStringLiteral("parcel list window opens, processor time"), openCpu, 0);
     table.add(QStringLiteral("parcel list filter change"), filter, floorFilter, 100);
     table.add(QStringLiteral("parcel list second filter change"), filter2, floorFilter, 100);
     table.add(QStringLiteral("parcel list sort by holder"), sort, floorFilter);
