@@ -130,6 +130,8 @@ int main(int argc, char **argv)
     const double floorRecalc = Ms(clock);
     const double floorCpu = 1000.0 * double(std::clock() - floorCpuStart) / CLOCKS_PER_SEC;
 
+    const double recalcPeak = PeakMemoryMb();
+
     // The floor of the opening: every parcel of the year with its household and volume, read
     // to the end.
     clock.restart();
@@ -194,6 +196,8 @@ int main(int argc, char **argv)
     table.add(QStringLiteral("recalculation of the commune"), recalc, floorRecalc, 6000);
     table.add(QStringLiteral("recalculation, processor time"), recalcCpu, floorCpu);
     table.add(QStringLiteral("recalculation without a progress bar"), recalcQuiet, floorRecalc);
+    table.addValue(QStringLiteral("peak memory before the parcel list window"), recalcPeak,
+                   QStringLiteral("MB"), 300);
     table.add(QStringLiteral("parcel list window opens"), open, floorOpen, 1000);
     table.add(QStringLiteral("parcel list window opens, processor time"), openCpu, 0);
     table.add(QStringLiteral("parcel list filter change"), filter, floorFilter, 100);
