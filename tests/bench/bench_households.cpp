@@ -91,7 +91,7 @@ int main(int argc, char **argv)
 
     // The clerk's own path: one position at a time, each its own transaction; beside it the
     // bare identification row inserted in a transaction of its own.
-    const qint64 extra = volumes.AddVolumeWithFirstPosition(volume(99), none);
+    const qint64 extra = volumes.AddVolumeWithFirstPosition(volume(households / CommuneVolume + 1), none);
     PositionStore positions(t.ctx);
     const double singleMs = TimeMs([&] {
                                 for (int p = 2; p < 2 + SinglePositions; ++p)

@@ -113,9 +113,10 @@ int main(int argc, char **argv)
     RunTimes ordinary = runProgram(true);
     ordinary.backedUp = backupsIn(backups) > before;
     const RunTimes unchanged = runProgram(false);
-    // A later week: the statistics gathered by the first packing are only refreshed.
+    // A later week: the statistics gathered by the first packing are only refreshed. The packing
+    // renews the data's generation, so the closing offers the day's backup again.
     t.ctx.settings.WriteDataNumber(QStringLiteral("CONST"), QStringLiteral("LASTPACK"), 0);
-    const RunTimes laterWeek = runProgram(false);
+    const RunTimes laterWeek = runProgram(true);
 
     const QString copy = t.folders.root() + QStringLiteral("/copy.db");
     QFile::copy(dbFile, copy);
