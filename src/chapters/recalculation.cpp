@@ -43,19 +43,42 @@ QStringList column(Database &db, const QString &sql)
     return list;
 }
 
+// Where the families of chapter 2a stand in its data, found once: the recalculation reads and
+// writes them for every household of the commune.
+struct Cap2aFamilies
+{
+    int tot, loc, intra, extra, alte;
+    QList<int> written; // those of Written, in its order
+};
+
+const Cap2aFamilies &families()
+{
+    static const Cap2aFamilies f = [] {
+        const ChapterData d(cap2a());
+        Cap2aFamilies found{d.familyIndex(QStringLiteral("TOT")),   d.familyIndex(QStringLiteral("LOC")),
+                            d.familyIndex(QStringLiteral("INTRA")), d.familyIndex(QStringLiteral("EXTRA")),
+                            d.familyIndex(QStringLiteral("ALTE")),  {}};
+        for (const QString &family : Written)
+            found.written << d.familyIndex(family);
+        return found;
+    }();
+    return f;
+}
+
 void setRow(ChapterData &d, int row, qint64 tot, qint64 loc, qint64 intra, qint64 extra)
 {
-    d.setValue(QStringLiteral("TOT"), row, tot);
-    d.setValue(QStringLiteral("LOC"), row, loc);
-    d.setValue(QStringLiteral("INTRA"), row, intra);
-    d.setValue(QStringLiteral("EXTRA"), row, extra);
+    const Cap2aFamilies &f = families();
+    d.setValueAt(f.tot, row, tot);
+    d.setValueAt(f.loc, row, loc);
+    d.setValueAt(f.intra, row, intra);
+    d.setValueAt(f.extra, row, extra);
 }
 
 // The rows that a "din care" row must stay within: 05 and 06 within 04, 08 within 07. The row
 // 05 keeps what fits, as land outside the built-up area; row 06 is dropped.
 void holdWithinParents(ChapterData &d)
 {
-    const auto tot = [&](int row) { return d.value(QStringLiteral("TOT"), row); };
+    const auto tot = [&](int row) { return d.valueAt(families().tot, row); };
     if (tot(5) + tot(6) > tot(4)) {
         setRow(d, 6, 0, 0, 0, 0);
         setRow(d, 5, tot(4), tot(4), 0, tot(4));
@@ -64,46 +87,64 @@ void holdWithinParents(ChapterData &d)
         setRow(d, 8, tot(7), tot(7), 0, tot(7));
 }
 
+// The statement texts of chapter 2a, made once: the recalculation runs them for every household.
+const QString &cap2aSelect()
+{
+    static const QString sql = [] {
+        const Chapter &c = cap2a();
+        QStringList columns;
+        for (const ValueFamily &f : c.families)
+            for (int row = 1; row <= c.rowCount(); ++row)
+                columns << c.columnName(f.name, row);
+        return QStringLiteral("SELECT %1 FROM \"Cap2a\" WHERE IDID = ? AND ANUL = ?")
+            .arg(columns.join(QStringLiteral(", ")));
+    }();
+    return sql;
+}
+
+const QString &cap2aUpdate()
+{
+    static const QString sql = [] {
+        const Chapter &c = cap2a();
+        QStringList set;
+        for (int row = 1; row <= c.rowCount(); ++row)
+            for (const QString &family : Written)
+                set << c.columnName(family, row) + QStringLiteral(" = ?");
+        return QStringLiteral("UPDATE \"Cap2a\" SET %1 WHERE IDID = ? AND ANUL = ?")
+            .arg(set.join(QStringLiteral(", ")));
+    }();
+    return sql;
+}
+
 // The household's chapter 2a record of the year; all 0, and *exists false, without one.
 ChapterData loadCap2a(Database &db, qint64 idid, int year, bool *exists)
 {
     const Chapter &c = cap2a();
-    static const QStringList columns = [&c] {
-        QStringList list;
-        for (const ValueFamily &f : c.families)
-            for (int row = 1; row <= c.rowCount(); ++row)
-                list << c.columnName(f.name, row);
-        return list;
-    }();
     ChapterData d(c);
     *exists = false;
-    db.rows(QStringLiteral("SELECT %1 FROM \"Cap2a\" WHERE IDID = ? AND ANUL = ?")
-                .arg(columns.join(QStringLiteral(", "))),
-            {idid, year}, [&](QSqlQuery &q) {
-                *exists = q.next();
-                if (!*exists)
-                    return;
-                int i = 0;
-                for (int f = 0; f < c.families.size(); ++f)
-                    for (int row = 1; row <= c.rowCount(); ++row)
-                        d.setValueAt(f, row, q.value(i++).toLongLong());
-            });
+    db.rows(cap2aSelect(), {idid, year}, [&](QSqlQuery &q) {
+        *exists = q.next();
+        if (!*exists)
+            return;
+        int i = 0;
+        for (int f = 0; f < c.families.size(); ++f)
+            for (int row = 1; row <= c.rowCount(); ++row)
+                d.setValueAt(f, row, q.value(i++).toLongLong());
+    });
     return d;
 }
 
 void storeCap2a(Database &db, const ChapterData &d, qint64 idid, int year)
 {
-    const Chapter &c = d.chapter();
-    QStringList set;
+    const QList<int> &written = families().written;
+    const int rows = d.chapter().rowCount();
     QVariantList values;
-    for (int row = 1; row <= c.rowCount(); ++row)
-        for (const QString &family : Written) {
-            set << c.columnName(family, row) + QStringLiteral(" = ?");
-            values << d.value(family, row);
-        }
-    db.exec(QStringLiteral("UPDATE \"Cap2a\" SET %1 WHERE IDID = ? AND ANUL = ?")
-                .arg(set.join(QStringLiteral(", "))),
-            values + QVariantList{idid, year});
+    values.reserve(rows * written.size() + 2);
+    for (int row = 1; row <= rows; ++row)
+        for (int f : written)
+            values << d.valueAt(f, row);
+    values << idid << year;
+    db.exec(cap2aUpdate(), values);
 }
 
 QList<ParcelGroup> parcelGroups(Database &db, qint64 idid, int year)
@@ -214,23 +255,27 @@ ChapterData Cap2aFromParcels(const ChapterData &stored, const QList<ParcelGroup>
     // Every category row starts from what lies in other localities alone.
     for (int category = 1; category <= 11; ++category) {
         const int row = Cap2aRowOfCategory(category);
-        setRow(d, row, d.value(QStringLiteral("ALTE"), row), 0, 0, 0);
+        setRow(d, row, d.valueAt(families().alte, row), 0, 0, 0);
     }
     for (const ParcelGroup &g : groups) {
         const int row = Cap2aRowOfCategory(g.category);
         if (row == 0)
             continue; // a category outside the list feeds no row
-        setRow(d, row, d.value(QStringLiteral("ALTE"), row) + g.inside + g.outside, g.inside + g.outside,
-               g.inside, g.outside);
+        setRow(d, row, d.valueAt(families().alte, row) + g.inside + g.outside, g.inside + g.outside, g.inside,
+               g.outside);
     }
     // Once every category is in: rows 04 and 07 are final before their parts are held to them.
     holdWithinParents(d);
-    for (int row : c.computeOrder)
-        for (const QString &family : Written)
-            d.setValue(family, row, c.row(row)->formula->evaluate([&](int r) { return d.value(family, r); }));
-    if (d.value(QStringLiteral("TOT"), 12) > d.value(QStringLiteral("TOT"), 11))
-        for (const QString &family : Written)
-            d.setValue(family, 12, d.value(family, 11));
+    // A formula reads rows of its own family only: each family is computed through its index.
+    const int rows = c.rowCount();
+    for (int f : families().written) {
+        const auto valueOfRow = [&](int r) { return r >= 1 && r <= rows ? d.valueAt(f, r) : 0; };
+        for (int row : c.computeOrder)
+            d.setValueAt(f, row, c.row(row)->formula->evaluate(valueOfRow));
+    }
+    if (d.valueAt(families().tot, 12) > d.valueAt(families().tot, 11))
+        for (int f : families().written)
+            d.setValueAt(f, 12, d.valueAt(f, 11));
     return d;
 }
 

@@ -1,37 +1,28 @@
-// A commune of 5,000 households; prints how fast a chapter page loads (chapter 4a with its 168
-// rows, chapter 7) and how fast one cell of chapter 2a is saved (with chapter 3 and the history),
-// each averaged over 200 runs, beside the raw engine doing the bare statements. Built on request:
-//   cmake --build <dir> --target bench_chapters && <dir>/tests/bench_chapters
+// A commune of --households N households (5,000 when not given); prints how fast a chapter page loads
+// (chapter 4a with its 168 rows, chapter 7) and how fast one cell of chapter 2a is saved (with chapter 3 and
+// the history), each averaged over 200 runs, beside the raw engine doing the bare statements. Built on
+// request:
+//   cmake --build <dir> --target bench_chapters && <dir>/tests/bench_chapters --households 50000
+#include "benchcommune.h"
+#include "benchtable.h"
 #include "chapters/catalogue.h"
 #include "chapters/chaptersave.h"
 #include "chapters/chapterstore.h"
 #include "chapters/ui/chapterregisterpage.h"
-#include "feedback/busysteps.h"
 #include "history/changelog.h"
 #include "households/householdlist.h"
-#include "households/householdrows.h"
 #include "households/ui/householdlistpage.h"
-#include "households/volumestore.h"
 #include "register/ui/registerwindow.h"
-#include "support/testfolders.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStackedWidget>
-#include <cstdio>
 
 namespace {
 
-constexpr int Households = 5000;
-constexpr int PerVolume = 500;
 constexpr int Runs = 200;
-
-double ms(const QElapsedTimer &t)
-{
-    return t.nsecsElapsed() / 1e6;
-}
 
 template <typename Work> double averageMs(Work work)
 {
@@ -39,7 +30,7 @@ template <typename Work> double averageMs(Work work)
     clock.start();
     for (int i = 0; i < Runs; ++i)
         work(i);
-    return ms(clock) / Runs;
+    return Ms(clock) / Runs;
 }
 
 } // namespace
@@ -48,17 +39,9 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const int households = BenchHouseholds(QCoreApplication::arguments());
     TestContext t;
-    NoBusySteps none;
-    VolumeStore volumes(t.ctx);
-    QList<int> rest;
-    for (int p = 2; p <= PerVolume; ++p)
-        rest << p;
-    for (int v = 1; v <= Households / PerVolume; ++v) {
-        const qint64 idvol = volumes.AddVolumeWithFirstPosition(
-            {QStringLiteral("MORII"), 1, QStringLiteral("12345"), v, PerVolume, 1}, none);
-        CreateHouseholds(t.ctx, idvol, rest, 0, QStringLiteral("0"));
-    }
+    OpenCommune(t, households);
     const int made = t.ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Identificare")).toInt();
 
     TEvidente window(t.ctx);
@@ -86,11 +69,16 @@ int main(int argc, char **argv)
     const Chapter &cap4a = *ChapterCatalogue::instance().chapter(QStringLiteral("4a"));
     const double data4a =
         averageMs([&](int i) { LoadChapter(t.ctx.db, cap4a, shown.at(i % shown.size()), 2012); });
-    const double raw4a = averageMs([&](int i) {
-        QSqlQuery q = t.ctx.db.query(QStringLiteral("SELECT * FROM Cap4a WHERE IDID = ? AND ANUL = ?"),
-                                     {shown.at(i % shown.size()), 2012});
-        q.next();
-    });
+    auto rawRecord = [&](const char *table) {
+        return averageMs([&](int i) {
+            QSqlQuery q = t.ctx.db.query(
+                QStringLiteral("SELECT * FROM %1 WHERE IDID = ? AND ANUL = ?").arg(QLatin1String(table)),
+                {shown.at(i % shown.size()), 2012});
+            q.next();
+        });
+    };
+    const double raw4a = rawRecord("Cap4a");
+    const double raw7 = rawRecord("Cap7");
 
     const Chapter &cap2a = *ChapterCatalogue::instance().chapter(QStringLiteral("2a"));
     SaveTarget target{shown.first(),
@@ -129,18 +117,14 @@ int main(int argc, char **argv)
         tr.commit();
     });
 
-    std::printf("households:                   %d\n", made);
-    std::printf("page load, chapter 4a:        %.2f ms (aim < 30 ms)\n", load4a);
-    std::printf("page load, chapter 7:         %.2f ms (aim < 30 ms)\n", load7);
-    std::printf("  of which the window's busy state (disabled, repainted, enabled): %.2f ms; the page itself "
-                "%.2f ms\n",
-                busyAlone, load4a - busyAlone);
-    std::printf("  chapter 4a record alone:    %.3f ms; raw SELECT %.3f ms (x%.1f)\n", data4a, raw4a,
-                data4a / raw4a);
-    std::printf("cell save, chapter 2a:        %.2f ms (aim < 5 ms); raw one-column UPDATE %.3f ms (x%.1f)\n",
-                save2a, rawSave, save2a / rawSave);
-    std::printf("  the same without the commit: %.2f ms, of which the record %.2f ms and the history entry "
-                "(its key drawn from the data settings) %.2f ms\n",
-                save2aWork, storeWork, logWork);
-    return made == Households ? 0 : 1;
+    BenchTable table(households);
+    table.add(QStringLiteral("page load, chapter 4a"), load4a, raw4a, 30);
+    table.add(QStringLiteral("page load, chapter 7"), load7, raw7, 30);
+    table.add(QStringLiteral("  the window's busy state, entered and left"), busyAlone, raw4a);
+    table.add(QStringLiteral("  chapter 4a record alone"), data4a, raw4a);
+    table.add(QStringLiteral("cell save, chapter 2a"), save2a, rawSave, 5);
+    table.add(QStringLiteral("  the same without the commit"), save2aWork, rawSave);
+    table.add(QStringLiteral("  the record alone, without the commit"), storeWork, rawSave);
+    table.add(QStringLiteral("  the history entry, without the commit"), logWork, rawSave);
+    return table.print(made == households ? 0 : 1);
 }

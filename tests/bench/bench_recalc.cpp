@@ -1,72 +1,29 @@
 // A commune of --households N households (5,000 when not given) with 6 parcels each for one year;
 // prints how long the recalculation of chapters 2a and 3 takes for every household (through the
 // register window's busy bar), how long the parcel list window takes to open and to follow one
-// filter change, beside the raw engine's floor. The commune is built once per size and kept
-// (in the temporary folder) for the next runs. Built on request:
+// filter change, beside the raw engine's floor. Built on request:
 //   cmake --build <dir> --target bench_recalc && <dir>/tests/bench_recalc --households 50000
+#include "benchcommune.h"
+#include "benchtable.h"
 #include "chapters/catalogue.h"
 #include "chapters/recalculation.h"
-#include "db/schema.h"
 #include "feedback/busysteps.h"
-#include "households/householdrows.h"
-#include "households/volumestore.h"
 #include "register/ui/registerwindow.h"
 #include "reports/parcellist.h"
 #include "reports/ui/parcellistwindow.h"
-#include "support/testfolders.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableView>
-#include <cstdio>
 #include <ctime>
 
 namespace {
 
-constexpr int PerVolume = 500;
-constexpr int ParcelsEach = 6;
-constexpr int Year = 2012;
-
-double ms(const QElapsedTimer &t)
-{
-    return t.nsecsElapsed() / 1e6;
-}
-
-void fillParcels(Database &db)
-{
-    Transaction t(db);
-    QList<qint64> ids;
-    QSqlQuery q = db.query(QStringLiteral("SELECT IDID FROM Identificare ORDER BY IDID"));
-    while (q.next())
-        ids << q.value(0).toLongLong();
-    const QString row = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    for (int i = 0; i < ids.size(); i += 10) {
-        QStringList rows;
-        QVariantList values;
-        for (int j = i; j < qMin(i + 10, int(ids.size())); ++j)
-            for (int p = 1; p <= ParcelsEach; ++p) {
-                rows << row;
-                const int n = j * ParcelsEach + p;
-                const bool inside = n % 3 == 0;
-                values << ids[j] << Year << p << QStringLiteral("TARLA %1").arg(n % 40)
-                       << QString::number(n % 17) << QString::number(n) << 1 + n % 11
-                       << (inside ? 500 + n % 900 : 0) << (inside ? 0 : 2000 + n % 5000)
-                       << QStringLiteral("TITLU %1").arg(n % 300)
-                       << (n % 25 == 0 ? ids[(j + 7) % ids.size()] : -1);
-            }
-        db.exec(QStringLiteral(
-                    "INSERT INTO Cap2b (IDID, ANUL, RAND, TARLA, NRTARLA, NRPARC, CATEG, SUPIN, SUPEX, "
-                    "ACT, IDCINEL) VALUES ") +
-                    rows.join(QStringLiteral(", ")),
-                values);
-    }
-    t.commit();
-}
+constexpr int Year = CommuneYear;
 
 } // namespace
 
@@ -74,45 +31,10 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int households = 5000;
-    const QStringList args = QCoreApplication::arguments();
-    const int at = int(args.indexOf(QStringLiteral("--households")));
-    if (at >= 0 && at + 1 < args.size())
-        households = qMax(PerVolume, args.at(at + 1).toInt() / PerVolume * PerVolume);
+    const int households = BenchHouseholds(QCoreApplication::arguments());
     TestContext t;
     t.ctx.selectedYear = QString::number(Year);
-    // The commune of this size, built once and kept for the next runs.
-    const QString kept =
-        QDir(QDir::tempPath()).filePath(QStringLiteral("brazda-bench-recalc-%1").arg(households));
-    const bool ready = QFileInfo::exists(QDir(kept).filePath(QStringLiteral("ready")));
-    if (!ready) {
-        QDir(kept).removeRecursively();
-        QDir().mkpath(kept);
-    }
-    t.ctx.openDataFolder(kept);
-    QElapsedTimer building;
-    building.start();
-    if (!ready) {
-        CreateSchema(t.ctx.db);
-        NoBusySteps quiet;
-        VolumeStore volumes(t.ctx);
-        QList<int> rest;
-        for (int p = 2; p <= PerVolume; ++p)
-            rest << p;
-        for (int v = 1; v <= households / PerVolume; ++v) {
-            const QString locality =
-                v <= households / PerVolume / 2 ? QStringLiteral("MORII") : QStringLiteral("DEALU");
-            const qint64 idvol = volumes.AddVolumeWithFirstPosition(
-                {locality, 1, QStringLiteral("12345"), v, PerVolume, 1}, quiet);
-            CreateHouseholds(t.ctx, idvol, rest, 0, QStringLiteral("0"));
-        }
-        fillParcels(t.ctx.db);
-        QFile mark(QDir(kept).filePath(QStringLiteral("ready")));
-        if (mark.open(QIODevice::WriteOnly))
-            mark.close();
-        std::printf("commune built in %.0f s and kept in %s\n", building.elapsed() / 1000.0,
-                    qPrintable(kept));
-    }
+    OpenCommune(t, households);
     NoBusySteps none;
     const int parcels = t.ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Cap2b")).toInt();
 
@@ -128,13 +50,13 @@ int main(int argc, char **argv)
     const int preparedBefore = t.ctx.db.statementsPrepared();
     RecalculateHouseholds(t.ctx.db, all, Year, {true, true}, window.busySteps());
     window.EndBusy();
-    const double recalc = ms(clock);
+    const double recalc = Ms(clock);
     const int prepared = t.ctx.db.statementsPrepared() - preparedBefore;
     const double recalcCpu = 1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     window.hide();
     clock.restart();
     RecalculateHouseholds(t.ctx.db, all, Year, {true, true}, none);
-    const double recalcQuiet = ms(clock);
+    const double recalcQuiet = Ms(clock);
 
     // The floor: the statements the recalculation runs for every household (the chapter 2a
     // record, its parcels by category, the chapter 2a and chapter 3 updates), each prepared once
@@ -205,8 +127,26 @@ int main(int argc, char **argv)
         totals3.exec();
     }
     floorRun.commit();
-    const double floorRecalc = ms(clock);
+    const double floorRecalc = Ms(clock);
     const double floorCpu = 1000.0 * double(std::clock() - floorCpuStart) / CLOCKS_PER_SEC;
+
+    const double recalcPeak = PeakMemoryMb();
+
+    // The floor of the opening: every parcel of the year with its household and volume, read
+    // to the end.
+    clock.restart();
+    {
+        QSqlQuery rows = t.ctx.db.query(
+            QStringLiteral(
+                "SELECT C.*, I.NUME1, I.POZ, V.LOCALIT, V.VOLUM FROM Cap2b C JOIN Identificare I ON "
+                "I.IDID = C.IDID JOIN Volume V ON V.IDVOL = I.IDVOL WHERE C.ANUL = ?"),
+            {Year});
+        const int columns = rows.record().count();
+        while (rows.next())
+            for (int i = 0; i < columns; ++i)
+                rows.value(i);
+    }
+    const double floorOpen = Ms(clock);
 
     // The parcel list window: building, first query, shown and painted.
     TParcele lists(t.ctx);
@@ -215,7 +155,7 @@ int main(int argc, char **argv)
     lists.prepare();
     lists.show();
     QApplication::processEvents();
-    const double open = ms(clock);
+    const double open = Ms(clock);
     const double openCpu = 1000.0 * double(std::clock() - cpu) / CLOCKS_PER_SEC;
     const int shown = lists.LiniiAfis->text().toInt();
 
@@ -223,19 +163,19 @@ int main(int argc, char **argv)
     cpu = std::clock();
     lists.filter(ParcelFilter::Localit)->setCurrentText(QStringLiteral("DEALU"));
     QApplication::processEvents();
-    const double filter = ms(clock);
+    const double filter = Ms(clock);
     const double filterCpu = 1000.0 * double(std::clock() - cpu) / CLOCKS_PER_SEC;
     const int filtered = lists.LiniiAfis->text().toInt();
 
     clock.restart();
     lists.filter(ParcelFilter::CineL)->setCurrentText(QStringLiteral("DA"));
     QApplication::processEvents();
-    const double filter2 = ms(clock);
+    const double filter2 = Ms(clock);
 
     clock.restart();
     lists.SMDBGrid3TitleClick(5);
     QApplication::processEvents();
-    const double sort = ms(clock);
+    const double sort = Ms(clock);
 
     // The floor of a filter: the bare count, sum and keys of the same condition.
     clock.restart();
@@ -248,24 +188,23 @@ int main(int argc, char **argv)
                        {QStringLiteral("DEALU")});
     while (keys.next()) {
     }
-    const double floorFilter = ms(clock);
+    const double floorFilter = Ms(clock);
     lists.hide();
     lists.afterClose();
 
-    std::printf("commune: %d households, %d parcels of %d\n", int(all.size()), parcels, Year);
-    std::printf("recalculation of every household: %.0f ms (aim < 6000 ms at 50,000); floor (the same "
-                "statements, each prepared once) %.0f ms, ratio %.2f; statements prepared %d\n",
-                recalc, floorRecalc, recalc / floorRecalc, prepared);
-    std::printf(
-        "  processor time: %.0f ms, floor %.0f ms (the machine's other work shows in the wall time)\n",
-        recalcCpu, floorCpu);
-    std::printf("the same without a progress bar: %.0f ms\n", recalcQuiet);
-    std::printf("parcel list window opened with %d rows: %.0f ms (aim < 1000 ms); processor time %.0f ms\n",
-                shown, open, openCpu);
-    std::printf(
-        "filter change (locality, %d rows): %.1f ms (aim < 100 ms), processor time %.1f ms; floor %.1f ms, "
-        "ratio %.2f\n",
-        filtered, filter, filterCpu, floorFilter, filter / floorFilter);
-    std::printf("second filter change (leased): %.1f ms; sort by holder: %.1f ms\n", filter2, sort);
-    return 0;
+    BenchTable table(households);
+    table.add(QStringLiteral("recalculation of the commune"), recalc, floorRecalc, 6000);
+    table.add(QStringLiteral("recalculation, processor time"), recalcCpu, floorCpu);
+    table.add(QStringLiteral("recalculation without a progress bar"), recalcQuiet, floorRecalc);
+    table.addValue(QStringLiteral("peak memory before the parcel list window"), recalcPeak,
+                   QStringLiteral("MB"), 300);
+    table.add(QStringLiteral("parcel list window opens"), open, floorOpen, 1000);
+    table.add(QStringLiteral("parcel list window opens, processor time"), openCpu, 0);
+    table.add(QStringLiteral("parcel list filter change"), filter, floorFilter, 100);
+    table.add(QStringLiteral("parcel list second filter change"), filter2, floorFilter, 100);
+    table.add(QStringLiteral("parcel list sort by holder"), sort, floorFilter);
+    std::printf("%d households, %d parcels of %d; %d statements prepared by the recalculation; %d rows "
+                "listed, %d after the filter; filter CPU %.1f ms\n",
+                int(all.size()), parcels, Year, prepared, shown, filtered, filterCpu);
+    return table.print(int(all.size()) == households ? 0 : 1);
 }

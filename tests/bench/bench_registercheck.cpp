@@ -1,13 +1,10 @@
-// The register check over a commune of 5,000 households with members, parcels and the chapters
-// the rules read filled for two years, some of them breaking rules: the whole check beside the
-// floor of its rules' plain SQL (every query run and read to its end) in the same run. Built on
-// request:
-//   cmake --build <dir> --target bench_registercheck && <dir>/tests/bench_registercheck
-#include "feedback/busysteps.h"
-#include "households/householdrows.h"
-#include "households/volumestore.h"
+// The register check over a commune of --households N households (5,000 when not given) with members, parcels
+// and the chapters the rules read filled for two years, some of them breaking rules: the whole check beside
+// the floor of its rules' plain SQL (every query run and read to its end) in the same run. Built on request:
+//   cmake --build <dir> --target bench_registercheck && <dir>/tests/bench_registercheck --households 50000
+#include "benchcommune.h"
+#include "benchtable.h"
 #include "reports/registercheck.h"
-#include "support/testfolders.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,16 +13,7 @@
 
 namespace {
 
-const int Households = qEnvironmentVariableIntValue("BENCH_HOUSEHOLDS") > 0
-                           ? qEnvironmentVariableIntValue("BENCH_HOUSEHOLDS")
-                           : 5000;
-constexpr int PerVolume = 500;
 constexpr int Year = 2011;
-
-double ms(const QElapsedTimer &t)
-{
-    return t.nsecsElapsed() / 1e6;
-}
 
 // A valid CNP from its first twelve digits.
 QString cnp(const QString &twelve)
@@ -46,7 +34,7 @@ void fill(Database &db)
     QList<qint64> households;
     while (ids.next())
         households << ids.value(0).toLongLong();
-    db.exec("DELETE FROM Cap1");
+    db.exec("DELETE FROM Cap1 WHERE ANUL IN (?, ?)", {Year - 1, Year});
     int n = 0;
     for (qint64 idid : households) {
         ++n;
@@ -84,22 +72,14 @@ void fill(Database &db)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const int households = BenchHouseholds(QCoreApplication::arguments());
     TestContext t;
     RecordedProgress progress;
-    NoBusySteps none;
-    VolumeStore volumes(t.ctx);
-    QList<int> rest;
-    for (int p = 2; p <= PerVolume; ++p)
-        rest << p;
-    for (int v = 1; v <= Households / PerVolume; ++v) {
-        const qint64 idvol =
-            volumes.AddVolumeWithFirstPosition({v % 2 ? QStringLiteral("MORII") : QStringLiteral("DEAL"), 1,
-                                                QStringLiteral("12345"), v, PerVolume, 1},
-                                               none);
-        CreateHouseholds(t.ctx, idvol, rest, 0, QStringLiteral("0"));
-    }
-    fill(t.ctx.db);
-    t.ctx.db.exec("ANALYZE");
+    OpenCommune(t, households, QStringLiteral("registercheck"), [](AppContext &ctx) {
+        fill(ctx.db);
+        ctx.db.exec("ANALYZE");
+    });
+    BenchTable table(households);
 
     for (const QStringList &localities : {QStringList{}, QStringList{QStringLiteral("MORII")}}) {
         // Floor: every rule's query run and read to its end, nothing else.
@@ -115,22 +95,20 @@ int main(int argc, char **argv)
             while (q.next())
                 found += q.value(0).toLongLong() > 0 ? 1 : 0;
             rows += found;
-            perRule << QStringLiteral("%1 %2 rows %3 ms").arg(rule.code).arg(found).arg(ms(one), 0, 'f', 1);
+            perRule << QStringLiteral("%1 %2 rows %3 ms").arg(rule.code).arg(found).arg(Ms(one), 0, 'f', 1);
         }
-        const double floorMs = ms(clock);
+        const double floorMs = Ms(clock);
         for (const QString &line : perRule)
             std::printf("    %s\n", qPrintable(line));
 
         clock.restart();
         const QList<CheckFinding> findings = CheckRegister(t.ctx.db, Year, localities);
-        const double checkMs = ms(clock);
+        const double checkMs = Ms(clock);
 
-        std::printf("%s: %lld rule rows, %d findings\n",
-                    localities.isEmpty() ? "all 5000 households" : "locality MORII (2500)", rows,
-                    int(findings.size()));
-        std::printf("  plain SQL of the rules  %8.1f ms\n", floorMs);
-        std::printf("  whole check             %8.1f ms  (%.2fx the plain SQL)\n", checkMs,
-                    checkMs / floorMs);
+        const QString what = localities.isEmpty() ? QStringLiteral("register check, whole commune")
+                                                  : QStringLiteral("register check, locality MORII");
+        std::printf("%s: %lld rule rows, %d findings\n", qPrintable(what), rows, int(findings.size()));
+        table.add(what, checkMs, floorMs);
     }
-    return 0;
+    return table.print();
 }

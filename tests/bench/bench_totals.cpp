@@ -1,13 +1,11 @@
-// Totals per chapter over a commune of 5,000 households with every chapter of one year filled:
-// the sums alone, then the whole report (sums, volume list, 17 sheets written and saved), beside
-// the floor of plain SQL SUMs of the same chapter columns in the same run. Built on request:
-//   cmake --build <dir> --target bench_totals && <dir>/tests/bench_totals
+// Totals per chapter over a commune of --households N households (5,000 when not given) with every chapter of
+// one year filled: the sums alone, then the whole report (sums, volume list, 17 sheets written and saved),
+// beside the floor of plain SQL SUMs of the same chapter columns in the same run. Built on request:
+//   cmake --build <dir> --target bench_totals && <dir>/tests/bench_totals --households 50000
+#include "benchcommune.h"
+#include "benchtable.h"
 #include "chapters/catalogue.h"
-#include "feedback/busysteps.h"
-#include "households/householdrows.h"
-#include "households/volumestore.h"
 #include "reports/totals.h"
-#include "support/testfolders.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,14 +14,7 @@
 
 namespace {
 
-constexpr int Households = 5000;
-constexpr int PerVolume = 500;
 constexpr int Year = 2011;
-
-double ms(const QElapsedTimer &t)
-{
-    return t.nsecsElapsed() / 1e6;
-}
 
 // Every value column of every yearly chapter, with a value in each household's record.
 void fillChapters(Database &db)
@@ -63,22 +54,14 @@ void fillChapters(Database &db)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const int households = BenchHouseholds(QCoreApplication::arguments());
     TestContext t;
     RecordedProgress progress;
-    NoBusySteps none;
-    VolumeStore volumes(t.ctx);
-    QList<int> rest;
-    for (int p = 2; p <= PerVolume; ++p)
-        rest << p;
-    for (int v = 1; v <= Households / PerVolume; ++v) {
-        const qint64 idvol =
-            volumes.AddVolumeWithFirstPosition({v % 2 ? QStringLiteral("MORII") : QStringLiteral("DEAL"), 1,
-                                                QStringLiteral("12345"), v, PerVolume, 1},
-                                               none);
-        CreateHouseholds(t.ctx, idvol, rest, 0, QStringLiteral("0"));
-    }
-    fillChapters(t.ctx.db);
-    t.ctx.db.exec("ANALYZE");
+    OpenCommune(t, households, QStringLiteral("totals"), [](AppContext &ctx) {
+        fillChapters(ctx.db);
+        ctx.db.exec("ANALYZE");
+    });
+    BenchTable table(households);
 
     for (const TotalsSelection &selection :
          {TotalsSelection{}, TotalsSelection{QStringLiteral("MORII"), 1}}) {
@@ -110,24 +93,24 @@ int main(int argc, char **argv)
                                .arg(Year)
                                .arg(restrict));
         q11.next();
-        const double floorMs = ms(clock);
+        const double floorMs = Ms(clock);
 
         clock.restart();
         const auto totals = ChapterTotals(t.ctx.db, selection, Year);
-        const double sumsMs = ms(clock);
+        const double sumsMs = Ms(clock);
 
         TExportXLSModel engine(t.ctx.folders.ProgramFolder);
         clock.restart();
         const auto done = BuildTotals(t.ctx.db, engine, t.ctx.folders.DataFolder, {"MORII", "Prahova"},
                                       selection, Year, false);
-        const double reportMs = ms(clock);
+        const double reportMs = Ms(clock);
 
-        std::printf("%s (%d sheets, check %lld, saved %s)\n",
-                    selection.locality.isEmpty() ? "all 5000 households" : "locality MORII, type 1 (2500)",
-                    int(totals.size()), check, done ? "yes" : "no");
-        std::printf("  plain SQL SUM floor     %8.1f ms\n", floorMs);
-        std::printf("  ChapterTotals sums      %8.1f ms  (%.2fx the floor)\n", sumsMs, sumsMs / floorMs);
-        std::printf("  whole report with save  %8.1f ms  (%.2fx the floor)\n", reportMs, reportMs / floorMs);
+        const QString what = selection.locality.isEmpty() ? QStringLiteral("whole commune")
+                                                          : QStringLiteral("locality MORII, type 1");
+        std::printf("totals, %s: %d sheets, check %lld, saved %s\n", qPrintable(what), int(totals.size()),
+                    check, done ? "yes" : "no");
+        table.add(QStringLiteral("totals sums, ") + what, sumsMs, floorMs);
+        table.add(QStringLiteral("totals report with save, ") + what, reportMs, floorMs);
     }
-    return 0;
+    return table.print();
 }

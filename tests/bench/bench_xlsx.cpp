@@ -1,8 +1,11 @@
-// Fills the population list (EviPop, with three more marked columns: 16 filled columns) with
-// 150,000 persons read from a SQLite query, and has libxlsxwriter write the same rows from the
+// Fills the population list (EviPop, with three more marked columns: 16 filled columns) with the
+// persons of a commune of --households N households (5,000 when not given; three persons each)
+// read from a SQLite query, and has libxlsxwriter write the same rows from the
 // same query in the same run; prints both times, their ratio and the peak memory. Built only on
 // request, and only where Debian's libxlsxwriter-dev is installed:
-//   cmake --build <dir> --target bench_xlsx && <dir>/tests/bench_xlsx [rows]
+//   cmake --build <dir> --target bench_xlsx && <dir>/tests/bench_xlsx --households 50000
+#include "benchcommune.h"
+#include "benchtable.h"
 #include "documents/exportxlsmodel.h"
 #include "documents/templates.h"
 
@@ -15,22 +18,13 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <sys/resource.h>
 #include <xlsxwriter.h>
 
 namespace {
 
-constexpr int DefaultRows = 150000;
 const char *const Select =
     "SELECT NUMEP, CNP, DATAN, POZ, VOLUM, LOCALIT, STRADA1, NR1, BLOC1, SCARA1, ETAJ1, "
     "APART1, ROL, CODSEX, MENTIUNI FROM Pop ORDER BY LOCALIT, NUMEP";
-
-double peakMb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
-}
 
 double seconds(const QElapsedTimer &t)
 {
@@ -183,18 +177,31 @@ double withXlsxWriter(QSqlDatabase &db, const QString &path, bool constantMemory
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int rows = argc > 1 ? std::atoi(argv[1]) : DefaultRows;
+    const int households = BenchHouseholds(QCoreApplication::arguments());
+    const int rows = households * CommunePersons;
+    // The persons' table is built once per size and kept; the run only reads it.
+    const QString kept =
+        KeptFile(QStringLiteral("persons-%1.db").arg(households), [rows](const QString &path) {
+            {
+                QSqlDatabase build = QSqlDatabase::addDatabase("QSQLITE", "build");
+                build.setDatabaseName(path);
+                if (!build.open())
+                    fail(build.lastError().text());
+                createPersons(build, rows);
+                build.close();
+            }
+            QSqlDatabase::removeDatabase("build");
+        });
     QTemporaryDir dir;
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE");
-    db.setDatabaseName(dir.filePath("bench.db"));
+    db.setDatabaseName(kept);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db.open())
         fail(db.lastError().text());
-    createPersons(db, rows);
     const QString model = benchTemplate(dir);
     std::printf("%d rows x 16 columns from a SQLite query\n", rows);
 
     const double query = readOnly(db);
-    std::printf("query alone (every value read):      %7.2f s\n", query);
 
     QString output;
     double engine = 0;
@@ -203,19 +210,21 @@ int main(int argc, char **argv)
     } catch (const WorkbookError &e) {
         fail(e.message());
     }
-    const double enginePeak = peakMb();
+    const double enginePeak = PeakMemoryMb();
     Workbook check;
     check.open(output);
-    std::printf("TExportXLSModel (EviPop template):   %7.2f s   peak memory %6.0f MB   last row %d\n", engine,
-                enginePeak, check.lastRow());
+    const int lastRow = check.lastRow();
     check.close();
 
     const double writer = withXlsxWriter(db, dir.filePath("xlsxwriter.xlsx"), false);
     const double writerConstant = withXlsxWriter(db, dir.filePath("xlsxwriter-cm.xlsx"), true);
-    std::printf("libxlsxwriter:                       %7.2f s\n", writer);
-    std::printf("libxlsxwriter, constant memory mode: %7.2f s   peak memory of the run %6.0f MB\n",
-                writerConstant, peakMb());
-    std::printf("ratio engine / libxlsxwriter:        %7.2f   (constant memory mode: %.2f)\n",
-                engine / writer, engine / writerConstant);
-    return 0;
+    std::printf("last row of the workbook %d; peak memory after the engine %.0f MB\n", lastRow, enginePeak);
+    BenchTable table(households);
+    table.add(QStringLiteral("workbook engine, population list"), engine * 1000, writer * 1000);
+    table.add(QStringLiteral("workbook engine beside constant-memory libxlsxwriter"), engine * 1000,
+              writerConstant * 1000);
+    table.add(QStringLiteral("the query alone, every value read"), query * 1000, writer * 1000);
+    table.addValue(QStringLiteral("peak memory after the workbook engine"), enginePeak, QStringLiteral("MB"),
+                   300);
+    return table.print();
 }

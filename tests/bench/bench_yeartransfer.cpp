@@ -1,14 +1,13 @@
-// A commune of 5,000 households with values in every chapter of 2010 (two members and three
-// parcels each): prints how long the year transfer of all chapters into 2011 takes, beside the
-// floor of a plain INSERT ... SELECT of the same rows (each table's 2011 rows deleted and copied
-// in one statement, one transaction), and their ratio. Built on request:
-//   cmake --build <dir> --target bench_yeartransfer && <dir>/tests/bench_yeartransfer
+// A commune of --households N households (5,000 when not given) with values in every chapter of 2010 (two
+// members and three parcels each): prints how long the year transfer of all chapters into 2011 takes, beside
+// the floor of a plain INSERT ... SELECT of the same rows (each table's 2011 rows deleted and copied in one
+// statement, one transaction), and their ratio. Built on request:
+//   cmake --build <dir> --target bench_yeartransfer && <dir>/tests/bench_yeartransfer --households 50000
+#include "benchcommune.h"
+#include "benchtable.h"
 #include "db/schema.h"
 #include "exchange/yeartransfer.h"
 #include "feedback/busysteps.h"
-#include "households/householdrows.h"
-#include "households/volumestore.h"
-#include "support/testfolders.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,15 +15,8 @@
 
 namespace {
 
-constexpr int Households = 5000;
-constexpr int PerVolume = 500;
 constexpr int From = 2010;
 constexpr int To = 2011;
-
-double ms(const QElapsedTimer &t)
-{
-    return t.nsecsElapsed() / 1e6;
-}
 
 const QStringList &copiedTables()
 {
@@ -91,18 +83,11 @@ void plainCopy(Database &db)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const int households = BenchHouseholds(QCoreApplication::arguments());
     TestContext t;
     NoBusySteps none;
-    VolumeStore volumes(t.ctx);
-    QList<int> rest;
-    for (int p = 2; p <= PerVolume; ++p)
-        rest << p;
-    for (int v = 1; v <= Households / PerVolume; ++v) {
-        const qint64 idvol = volumes.AddVolumeWithFirstPosition(
-            {QStringLiteral("MORII"), 1, QStringLiteral("12345"), v, PerVolume, 1}, none);
-        CreateHouseholds(t.ctx, idvol, rest, 0, QStringLiteral("0"));
-    }
-    fillSourceYear(t.ctx.db);
+    OpenCommune(t, households, QStringLiteral("yeartransfer"),
+                [](AppContext &ctx) { fillSourceYear(ctx.db); });
     int rows = 0;
     for (const QString &table : copiedTables())
         rows +=
@@ -116,16 +101,15 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     clock.start();
     TransferYears(t.ctx.db, all, request, none);
-    const double transfer = ms(clock);
+    const double transfer = Ms(clock);
 
     clock.restart();
     plainCopy(t.ctx.db);
-    const double floor = ms(clock);
+    const double floor = Ms(clock);
 
-    std::printf("Year transfer of %d households, all chapters (%d rows of %d):\n", int(all.size()), rows,
+    std::printf("year transfer of %d households, all chapters (%d rows of %d)\n", int(all.size()), rows,
                 From);
-    std::printf("  transfer, households in groups:   %9.1f ms\n", transfer);
-    std::printf("  plain INSERT ... SELECT (floor):  %9.1f ms\n", floor);
-    std::printf("  ratio:                            %9.2f x\n", transfer / floor);
-    return 0;
+    BenchTable table(households);
+    table.add(QStringLiteral("year transfer, all chapters"), transfer, floor);
+    return table.print(int(all.size()) == households ? 0 : 1);
 }
