@@ -42,7 +42,7 @@ void prepareSource(const QString &folder)
 {
     Database db;
     try {
-        db.open(folder);
+        db.open(folder, Database::OpenCheck::None); // its pages were checked by the caller
     } catch (const SqlError &e) {
         throw Refused{QStringLiteral("Baza de date din salvare nu poate fi citita.\r") + e.message()};
     }
@@ -109,32 +109,32 @@ bool found(Database &db, const QString &sql, QString *value = nullptr)
     return true;
 }
 
+// One pass over the table: its keys whole numbers of at least their smallest value, every
+// number column a whole number or empty. The first offending row names its first problem.
 void checkKeysAndNumbers(Database &db, const TableDef &t, const QSet<QString> &present)
 {
     const QStringList keys = keyColumns(t);
+    QStringList bad;
+    QStringList cases;
     for (const QString &key : keys) {
         if (!present.contains(key)) {
             if (key == QLatin1String("ANUL") || key == QLatin1String("RAND"))
                 continue; // an older shape the upgrade gave its default
             throw Refused{QStringLiteral("Tabela %1 din salvare nu are coloana %2.").arg(t.name, key)};
         }
-        if (found(db, QStringLiteral("SELECT 1 FROM %1 WHERE typeof(%2) <> 'integer' OR %2 < %3")
-                          .arg(sourceTable(t.name), quoted(key))
-                          .arg(smallestKey(t, key))))
-            throw Refused{QStringLiteral("Tabela %1 din salvare are chei lipsa, negative sau care nu sunt "
-                                         "numere in coloana %2.")
-                              .arg(t.name, key)};
+        const QString cond =
+            QStringLiteral("(typeof(%1) <> 'integer' OR %1 < %2)").arg(quoted(key)).arg(smallestKey(t, key));
+        bad << cond;
+        cases << QStringLiteral("WHEN %1 THEN 'K' || char(9) || '%2'").arg(cond, key);
     }
-    QStringList bad;
-    QStringList cases;
     for (const ColumnDef &c : t.columns) {
         if (c.type != ColumnType::Decimal || keys.contains(c.name) || !present.contains(c.name.toUpper()))
             continue;
-        const QString cond = QStringLiteral("(typeof(%1) NOT IN ('integer', 'null') AND NOT (typeof(%1) = "
-                                            "'real' AND %1 = CAST(%1 AS INTEGER)))")
-                                 .arg(quoted(c.name));
+        // Neither side keeps an affinity, so nothing is converted before the comparison: a
+        // whole number (stored as integer or as real) equals its cast, text or a fraction never.
+        const QString cond = QStringLiteral("+%1 <> +CAST(%1 AS INTEGER)").arg(quoted(c.name));
         bad << cond;
-        cases << QStringLiteral("WHEN %1 THEN '%2' || char(9) || CAST(%3 AS TEXT)")
+        cases << QStringLiteral("WHEN %1 THEN 'V' || char(9) || '%2' || char(9) || CAST(%3 AS TEXT)")
                      .arg(cond, c.name, quoted(c.name));
     }
     if (bad.isEmpty())
@@ -142,12 +142,16 @@ void checkKeysAndNumbers(Database &db, const TableDef &t, const QSet<QString> &p
     const QString hit = firstFound(
         db, QStringLiteral("SELECT CASE %1 END FROM %2 WHERE %3")
                 .arg(cases.join(QLatin1Char(' ')), sourceTable(t.name), bad.join(QStringLiteral(" OR "))));
-    if (!hit.isEmpty()) {
-        const QStringList parts = hit.split(QLatin1Char('\t'));
-        throw Refused{QStringLiteral("Tabela %1 din salvare are in coloana %2 valoarea \"%3\", care nu este "
-                                     "un numar.")
-                          .arg(t.name, parts.value(0), parts.value(1))};
-    }
+    if (hit.isEmpty())
+        return;
+    const QStringList parts = hit.split(QLatin1Char('\t'));
+    if (parts.value(0) == QLatin1String("K"))
+        throw Refused{QStringLiteral("Tabela %1 din salvare are chei lipsa, negative sau care nu sunt "
+                                     "numere in coloana %2.")
+                          .arg(t.name, parts.value(1))};
+    throw Refused{QStringLiteral("Tabela %1 din salvare are in coloana %2 valoarea \"%3\", care nu este "
+                                 "un numar.")
+                      .arg(t.name, parts.value(1), parts.value(2))};
 }
 
 // Columns whose values the program never repeats within a table.
@@ -190,12 +194,14 @@ void checkUnique(Database &db, const TableDef &t, const QSet<QString> &present)
     }
 }
 
+// Run on the copy, whose indexes the program built itself: an index of the backup that does
+// not match its table could hide a row from the lookups.
 void checkHouseholds(Database &db, const QHash<QString, QSet<QString>> &present)
 {
     QString value;
     if (found(db,
               QStringLiteral("SELECT i.POZ FROM %1 i GROUP BY i.IDVOL, i.POZ HAVING COUNT(*) > 1")
-                  .arg(sourceTable(QStringLiteral("Identificare"))),
+                  .arg(quoted(QStringLiteral("Identificare"))),
               &value))
         throw Refused{QStringLiteral("Salvarea are doua gospodarii la aceeasi pozitie (pozitia %1 a unui "
                                      "volum).")
@@ -206,7 +212,7 @@ void checkHouseholds(Database &db, const QHash<QString, QSet<QString>> &present)
         if (found(db,
                   QStringLiteral(
                       "SELECT c.IDID FROM %1 c WHERE NOT EXISTS (SELECT 1 FROM %2 i WHERE i.IDID = c.IDID)")
-                      .arg(sourceTable(table), sourceTable(QStringLiteral("Identificare"))),
+                      .arg(quoted(table), quoted(QStringLiteral("Identificare"))),
                   &value))
             throw Refused{QStringLiteral("Tabela %1 din salvare are randuri ale unei gospodarii care nu "
                                          "exista (cheia %2).")
@@ -299,6 +305,10 @@ void buildChecked(const QString &sourceFile, const QString &work)
 {
     Database clean;
     clean.open(work);
+    // A private file built in one transaction and thrown away on any problem: its journal stays
+    // in memory, and the one commit writes the finished file to the disk.
+    clean.query(QStringLiteral("PRAGMA journal_mode=MEMORY"));
+    clean.exec(QStringLiteral("PRAGMA cache_size=-65536"));
     CreateSchema(clean);
     UpgradeSchema(clean); // an empty database of the current shape: only its version is stored
     clean.attachReadOnly(sourceFile, Source);
@@ -315,7 +325,6 @@ void buildChecked(const QString &sourceFile, const QString &work)
         if (!present.contains(QStringLiteral("Identificare")) || !present.contains(QStringLiteral("Volume")))
             throw Refused{
                 QStringLiteral("Baza de date din salvare nu are pozitiile si volumele registrului.")};
-        checkHouseholds(clean, present);
         const QSet<QString> ledger = sourceColumns(clean, CertificateLedgerTable);
         if (!ledger.isEmpty())
             checkLedger(clean, ledger);
@@ -325,6 +334,7 @@ void buildChecked(const QString &sourceFile, const QString &work)
                 copyTable(clean, t, present.value(t.name));
         if (!ledger.isEmpty())
             copyLedger(clean, ledger);
+        checkHouseholds(clean, present);
         tx.commit();
     } catch (...) {
         clean.detach(Source);
