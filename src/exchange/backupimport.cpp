@@ -109,6 +109,15 @@ bool found(Database &db, const QString &sql, QString *value = nullptr)
     return true;
 }
 
+// A table of the backup must have its keys (an older shape lacks a year or row number, which
+// the upgrade gave their default).
+void requireKeys(const TableDef &t, const QSet<QString> &present)
+{
+    for (const QString &key : keyColumns(t))
+        if (!present.contains(key) && key != QLatin1String("ANUL") && key != QLatin1String("RAND"))
+            throw Refused{QStringLiteral("Tabela %1 din salvare nu are coloana %2.").arg(t.name, key)};
+}
+
 // One pass over the table: its keys whole numbers of at least their smallest value, every
 // number column a whole number or empty. The first offending row names its first problem.
 void checkKeysAndNumbers(Database &db, const TableDef &t, const QSet<QString> &present)
@@ -154,6 +163,23 @@ void checkKeysAndNumbers(Database &db, const TableDef &t, const QSet<QString> &p
                       .arg(t.name, parts.value(1), parts.value(2))};
 }
 
+// Whether a unique index of the copy's table holds exactly these columns.
+bool enforcedByIndex(Database &db, const QString &table, const QStringList &key)
+{
+    const QSet<QString> wanted(key.begin(), key.end());
+    QSqlQuery indexes =
+        db.query(QStringLiteral("SELECT name FROM pragma_index_list(?) WHERE \"unique\""), {table});
+    while (indexes.next()) {
+        QSet<QString> columns;
+        QSqlQuery q = db.query(QStringLiteral("SELECT name FROM pragma_index_info(?)"), {indexes.value(0)});
+        while (q.next())
+            columns << q.value(0).toString().toUpper();
+        if (columns == wanted)
+            return true;
+    }
+    return false;
+}
+
 // Columns whose values the program never repeats within a table.
 QList<QStringList> uniqueKeys(const TableDef &t)
 {
@@ -174,9 +200,14 @@ QList<QStringList> uniqueKeys(const TableDef &t)
     return {};
 }
 
-void checkUnique(Database &db, const TableDef &t, const QSet<QString> &present)
+// Reads the table named from (the backup's, or the copy's own); with skipEnforced, a key that a
+// unique index of the copy already guarantees is not read again.
+void checkUnique(Database &db, const TableDef &t, const QSet<QString> &present, const QString &from,
+                 bool skipEnforced = false)
 {
     for (const QStringList &key : uniqueKeys(t)) {
+        if (skipEnforced && enforcedByIndex(db, t.name, key))
+            continue;
         QStringList cols;
         for (const QString &c : key)
             if (present.contains(c))
@@ -187,7 +218,7 @@ void checkUnique(Database &db, const TableDef &t, const QSet<QString> &present)
         QString value;
         if (found(db,
                   QStringLiteral("SELECT %1 FROM %2 GROUP BY %3 HAVING COUNT(*) > 1")
-                      .arg(cols.join(QStringLiteral(" || ' / ' || ")), sourceTable(t.name), list),
+                      .arg(cols.join(QStringLiteral(" || ' / ' || ")), from, list),
                   &value))
             throw Refused{QStringLiteral("Tabela %1 din salvare are chei repetate: %2 = %3.")
                               .arg(t.name, key.join(QStringLiteral(", ")), value)};
@@ -220,12 +251,23 @@ void checkHouseholds(Database &db, const QHash<QString, QSet<QString>> &present)
     }
 }
 
-// A value of the backup as the program's column stores it.
-QString storedValue(const ColumnDef &c)
+// A value of the backup as the program's column stores it. A key that is not a whole number of
+// at least its smallest value, or a number column holding text or a fraction, becomes NULL,
+// which the copy's NOT NULL column refuses: the copy stops there and the table is read again
+// to name the problem (checkKeysAndNumbers).
+QString storedValue(const TableDef &t, const ColumnDef &c)
 {
     switch (c.type) {
     case ColumnType::Decimal:
-        return QStringLiteral("COALESCE(CAST(%1 AS INTEGER), %2)").arg(quoted(c.name)).arg(c.initial);
+        if (keyColumns(t).contains(c.name))
+            return QStringLiteral("CASE WHEN typeof(%1) = 'integer' AND %1 >= %2 THEN %1 END")
+                .arg(quoted(c.name))
+                .arg(smallestKey(t, c.name));
+        // As in checkKeysAndNumbers: neither side of the comparison keeps an affinity.
+        return QStringLiteral("CASE WHEN %1 IS NULL THEN %2 WHEN +%1 = +CAST(%1 AS INTEGER) THEN CAST(%1 AS "
+                              "INTEGER) END")
+            .arg(quoted(c.name))
+            .arg(c.initial);
     case ColumnType::Char:
         return QStringLiteral("COALESCE(CAST(%1 AS TEXT), '')").arg(quoted(c.name));
     case ColumnType::Date:
@@ -242,7 +284,7 @@ void copyTable(Database &db, const TableDef &t, const QSet<QString> &present)
         if (!present.contains(c.name.toUpper()))
             continue; // the program's default
         targets << quoted(c.name);
-        values << storedValue(c);
+        values << storedValue(t, c);
     }
     if (targets.isEmpty())
         return;
@@ -300,6 +342,33 @@ void copyLedger(Database &db, const QSet<QString> &present)
                      values.join(QStringLiteral(", ")), sourceTable(CertificateLedgerTable)));
 }
 
+// Copies a table with its indexes set aside and built again once its rows are in: one pass over
+// the backup's table. A value refused or a key repeated stops it; the backup's table is then
+// read again to name the first problem.
+void copyChecked(Database &db, const TableDef &t, const QSet<QString> &present)
+{
+    QStringList names, statements;
+    QSqlQuery q = db.query(QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' AND "
+                                          "tbl_name = ? AND sql IS NOT NULL"),
+                           {t.name});
+    while (q.next()) {
+        names << q.value(0).toString();
+        statements << q.value(1).toString();
+    }
+    q.finish();
+    for (const QString &name : names)
+        db.exec(QStringLiteral("DROP INDEX main.%1").arg(quoted(name)));
+    try {
+        copyTable(db, t, present);
+        for (const QString &sql : statements)
+            db.exec(sql);
+    } catch (const SqlError &) {
+        checkKeysAndNumbers(db, t, present);
+        checkUnique(db, t, present, sourceTable(t.name));
+        throw;
+    }
+}
+
 // Builds the program's own database in work from the backup's file, checked.
 void buildChecked(const QString &sourceFile, const QString &work)
 {
@@ -319,8 +388,7 @@ void buildChecked(const QString &sourceFile, const QString &work)
             if (columns.isEmpty())
                 continue;
             present.insert(t.name, columns);
-            checkKeysAndNumbers(clean, t, columns);
-            checkUnique(clean, t, columns);
+            requireKeys(t, columns);
         }
         if (!present.contains(QStringLiteral("Identificare")) || !present.contains(QStringLiteral("Volume")))
             throw Refused{
@@ -331,9 +399,12 @@ void buildChecked(const QString &sourceFile, const QString &work)
         Transaction tx(clean);
         for (const TableDef &t : SchemaTables())
             if (present.contains(t.name))
-                copyTable(clean, t, present.value(t.name));
+                copyChecked(clean, t, present.value(t.name));
         if (!ledger.isEmpty())
             copyLedger(clean, ledger);
+        for (const TableDef &t : SchemaTables())
+            if (present.contains(t.name))
+                checkUnique(clean, t, present.value(t.name), quoted(t.name), true);
         checkHouseholds(clean, present);
         tx.commit();
     } catch (...) {
