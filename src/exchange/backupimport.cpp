@@ -42,7 +42,7 @@ void prepareSource(const QString &folder)
 {
     Database db;
     try {
-        db.open(folder);
+        db.open(folder, Database::OpenCheck::None); // its pages were checked by the caller
     } catch (const SqlError &e) {
         throw Refused{QStringLiteral("Baza de date din salvare nu poate fi citita.\r") + e.message()};
     }
@@ -109,32 +109,41 @@ bool found(Database &db, const QString &sql, QString *value = nullptr)
     return true;
 }
 
+// A table of the backup must have its keys (an older shape lacks a year or row number, which
+// the upgrade gave their default).
+void requireKeys(const TableDef &t, const QSet<QString> &present)
+{
+    for (const QString &key : keyColumns(t))
+        if (!present.contains(key) && key != QLatin1String("ANUL") && key != QLatin1String("RAND"))
+            throw Refused{QStringLiteral("Tabela %1 din salvare nu are coloana %2.").arg(t.name, key)};
+}
+
+// One pass over the table: its keys whole numbers of at least their smallest value, every
+// number column a whole number or empty. The first offending row names its first problem.
 void checkKeysAndNumbers(Database &db, const TableDef &t, const QSet<QString> &present)
 {
     const QStringList keys = keyColumns(t);
+    QStringList bad;
+    QStringList cases;
     for (const QString &key : keys) {
         if (!present.contains(key)) {
             if (key == QLatin1String("ANUL") || key == QLatin1String("RAND"))
                 continue; // an older shape the upgrade gave its default
             throw Refused{QStringLiteral("Tabela %1 din salvare nu are coloana %2.").arg(t.name, key)};
         }
-        if (found(db, QStringLiteral("SELECT 1 FROM %1 WHERE typeof(%2) <> 'integer' OR %2 < %3")
-                          .arg(sourceTable(t.name), quoted(key))
-                          .arg(smallestKey(t, key))))
-            throw Refused{QStringLiteral("Tabela %1 din salvare are chei lipsa, negative sau care nu sunt "
-                                         "numere in coloana %2.")
-                              .arg(t.name, key)};
+        const QString cond =
+            QStringLiteral("(typeof(%1) <> 'integer' OR %1 < %2)").arg(quoted(key)).arg(smallestKey(t, key));
+        bad << cond;
+        cases << QStringLiteral("WHEN %1 THEN 'K' || char(9) || '%2'").arg(cond, key);
     }
-    QStringList bad;
-    QStringList cases;
     for (const ColumnDef &c : t.columns) {
         if (c.type != ColumnType::Decimal || keys.contains(c.name) || !present.contains(c.name.toUpper()))
             continue;
-        const QString cond = QStringLiteral("(typeof(%1) NOT IN ('integer', 'null') AND NOT (typeof(%1) = "
-                                            "'real' AND %1 = CAST(%1 AS INTEGER)))")
-                                 .arg(quoted(c.name));
+        // Neither side keeps an affinity, so nothing is converted before the comparison: a
+        // whole number (stored as integer or as real) equals its cast, text or a fraction never.
+        const QString cond = QStringLiteral("+%1 <> +CAST(%1 AS INTEGER)").arg(quoted(c.name));
         bad << cond;
-        cases << QStringLiteral("WHEN %1 THEN '%2' || char(9) || CAST(%3 AS TEXT)")
+        cases << QStringLiteral("WHEN %1 THEN 'V' || char(9) || '%2' || char(9) || CAST(%3 AS TEXT)")
                      .arg(cond, c.name, quoted(c.name));
     }
     if (bad.isEmpty())
@@ -142,12 +151,33 @@ void checkKeysAndNumbers(Database &db, const TableDef &t, const QSet<QString> &p
     const QString hit = firstFound(
         db, QStringLiteral("SELECT CASE %1 END FROM %2 WHERE %3")
                 .arg(cases.join(QLatin1Char(' ')), sourceTable(t.name), bad.join(QStringLiteral(" OR "))));
-    if (!hit.isEmpty()) {
-        const QStringList parts = hit.split(QLatin1Char('\t'));
-        throw Refused{QStringLiteral("Tabela %1 din salvare are in coloana %2 valoarea \"%3\", care nu este "
-                                     "un numar.")
-                          .arg(t.name, parts.value(0), parts.value(1))};
+    if (hit.isEmpty())
+        return;
+    const QStringList parts = hit.split(QLatin1Char('\t'));
+    if (parts.value(0) == QLatin1String("K"))
+        throw Refused{QStringLiteral("Tabela %1 din salvare are chei lipsa, negative sau care nu sunt "
+                                     "numere in coloana %2.")
+                          .arg(t.name, parts.value(1))};
+    throw Refused{QStringLiteral("Tabela %1 din salvare are in coloana %2 valoarea \"%3\", care nu este "
+                                 "un numar.")
+                      .arg(t.name, parts.value(1), parts.value(2))};
+}
+
+// Whether a unique index of the copy's table holds exactly these columns.
+bool enforcedByIndex(Database &db, const QString &table, const QStringList &key)
+{
+    const QSet<QString> wanted(key.begin(), key.end());
+    QSqlQuery indexes =
+        db.query(QStringLiteral("SELECT name FROM pragma_index_list(?) WHERE \"unique\""), {table});
+    while (indexes.next()) {
+        QSet<QString> columns;
+        QSqlQuery q = db.query(QStringLiteral("SELECT name FROM pragma_index_info(?)"), {indexes.value(0)});
+        while (q.next())
+            columns << q.value(0).toString().toUpper();
+        if (columns == wanted)
+            return true;
     }
+    return false;
 }
 
 // Columns whose values the program never repeats within a table.
@@ -170,9 +200,14 @@ QList<QStringList> uniqueKeys(const TableDef &t)
     return {};
 }
 
-void checkUnique(Database &db, const TableDef &t, const QSet<QString> &present)
+// Reads the table named from (the backup's, or the copy's own); with skipEnforced, a key that a
+// unique index of the copy already guarantees is not read again.
+void checkUnique(Database &db, const TableDef &t, const QSet<QString> &present, const QString &from,
+                 bool skipEnforced = false)
 {
     for (const QStringList &key : uniqueKeys(t)) {
+        if (skipEnforced && enforcedByIndex(db, t.name, key))
+            continue;
         QStringList cols;
         for (const QString &c : key)
             if (present.contains(c))
@@ -183,19 +218,21 @@ void checkUnique(Database &db, const TableDef &t, const QSet<QString> &present)
         QString value;
         if (found(db,
                   QStringLiteral("SELECT %1 FROM %2 GROUP BY %3 HAVING COUNT(*) > 1")
-                      .arg(cols.join(QStringLiteral(" || ' / ' || ")), sourceTable(t.name), list),
+                      .arg(cols.join(QStringLiteral(" || ' / ' || ")), from, list),
                   &value))
             throw Refused{QStringLiteral("Tabela %1 din salvare are chei repetate: %2 = %3.")
                               .arg(t.name, key.join(QStringLiteral(", ")), value)};
     }
 }
 
+// Run on the copy, whose indexes the program built itself: an index of the backup that does
+// not match its table could hide a row from the lookups.
 void checkHouseholds(Database &db, const QHash<QString, QSet<QString>> &present)
 {
     QString value;
     if (found(db,
               QStringLiteral("SELECT i.POZ FROM %1 i GROUP BY i.IDVOL, i.POZ HAVING COUNT(*) > 1")
-                  .arg(sourceTable(QStringLiteral("Identificare"))),
+                  .arg(quoted(QStringLiteral("Identificare"))),
               &value))
         throw Refused{QStringLiteral("Salvarea are doua gospodarii la aceeasi pozitie (pozitia %1 a unui "
                                      "volum).")
@@ -206,7 +243,7 @@ void checkHouseholds(Database &db, const QHash<QString, QSet<QString>> &present)
         if (found(db,
                   QStringLiteral(
                       "SELECT c.IDID FROM %1 c WHERE NOT EXISTS (SELECT 1 FROM %2 i WHERE i.IDID = c.IDID)")
-                      .arg(sourceTable(table), sourceTable(QStringLiteral("Identificare"))),
+                      .arg(quoted(table), quoted(QStringLiteral("Identificare"))),
                   &value))
             throw Refused{QStringLiteral("Tabela %1 din salvare are randuri ale unei gospodarii care nu "
                                          "exista (cheia %2).")
@@ -214,12 +251,23 @@ void checkHouseholds(Database &db, const QHash<QString, QSet<QString>> &present)
     }
 }
 
-// A value of the backup as the program's column stores it.
-QString storedValue(const ColumnDef &c)
+// A value of the backup as the program's column stores it. A key that is not a whole number of
+// at least its smallest value, or a number column holding text or a fraction, becomes NULL,
+// which the copy's NOT NULL column refuses: the copy stops there and the table is read again
+// to name the problem (checkKeysAndNumbers).
+QString storedValue(const TableDef &t, const ColumnDef &c)
 {
     switch (c.type) {
     case ColumnType::Decimal:
-        return QStringLiteral("COALESCE(CAST(%1 AS INTEGER), %2)").arg(quoted(c.name)).arg(c.initial);
+        if (keyColumns(t).contains(c.name))
+            return QStringLiteral("CASE WHEN typeof(%1) = 'integer' AND %1 >= %2 THEN %1 END")
+                .arg(quoted(c.name))
+                .arg(smallestKey(t, c.name));
+        // As in checkKeysAndNumbers: neither side of the comparison keeps an affinity.
+        return QStringLiteral("CASE WHEN %1 IS NULL THEN %2 WHEN +%1 = +CAST(%1 AS INTEGER) THEN CAST(%1 AS "
+                              "INTEGER) END")
+            .arg(quoted(c.name))
+            .arg(c.initial);
     case ColumnType::Char:
         return QStringLiteral("COALESCE(CAST(%1 AS TEXT), '')").arg(quoted(c.name));
     case ColumnType::Date:
@@ -236,7 +284,7 @@ void copyTable(Database &db, const TableDef &t, const QSet<QString> &present)
         if (!present.contains(c.name.toUpper()))
             continue; // the program's default
         targets << quoted(c.name);
-        values << storedValue(c);
+        values << storedValue(t, c);
     }
     if (targets.isEmpty())
         return;
@@ -294,11 +342,42 @@ void copyLedger(Database &db, const QSet<QString> &present)
                      values.join(QStringLiteral(", ")), sourceTable(CertificateLedgerTable)));
 }
 
+// Copies a table with its indexes set aside and built again once its rows are in: one pass over
+// the backup's table. A value refused or a key repeated stops it; the backup's table is then
+// read again to name the first problem.
+void copyChecked(Database &db, const TableDef &t, const QSet<QString> &present)
+{
+    QStringList names, statements;
+    QSqlQuery q = db.query(QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' AND "
+                                          "tbl_name = ? AND sql IS NOT NULL"),
+                           {t.name});
+    while (q.next()) {
+        names << q.value(0).toString();
+        statements << q.value(1).toString();
+    }
+    q.finish();
+    for (const QString &name : names)
+        db.exec(QStringLiteral("DROP INDEX main.%1").arg(quoted(name)));
+    try {
+        copyTable(db, t, present);
+        for (const QString &sql : statements)
+            db.exec(sql);
+    } catch (const SqlError &) {
+        checkKeysAndNumbers(db, t, present);
+        checkUnique(db, t, present, sourceTable(t.name));
+        throw;
+    }
+}
+
 // Builds the program's own database in work from the backup's file, checked.
 void buildChecked(const QString &sourceFile, const QString &work)
 {
     Database clean;
     clean.open(work);
+    // A private file built in one transaction and thrown away on any problem: its journal stays
+    // in memory, and the one commit writes the finished file to the disk.
+    clean.query(QStringLiteral("PRAGMA journal_mode=MEMORY"));
+    clean.exec(QStringLiteral("PRAGMA cache_size=-65536"));
     CreateSchema(clean);
     UpgradeSchema(clean); // an empty database of the current shape: only its version is stored
     clean.attachReadOnly(sourceFile, Source);
@@ -309,22 +388,24 @@ void buildChecked(const QString &sourceFile, const QString &work)
             if (columns.isEmpty())
                 continue;
             present.insert(t.name, columns);
-            checkKeysAndNumbers(clean, t, columns);
-            checkUnique(clean, t, columns);
+            requireKeys(t, columns);
         }
         if (!present.contains(QStringLiteral("Identificare")) || !present.contains(QStringLiteral("Volume")))
             throw Refused{
                 QStringLiteral("Baza de date din salvare nu are pozitiile si volumele registrului.")};
-        checkHouseholds(clean, present);
         const QSet<QString> ledger = sourceColumns(clean, CertificateLedgerTable);
         if (!ledger.isEmpty())
             checkLedger(clean, ledger);
         Transaction tx(clean);
         for (const TableDef &t : SchemaTables())
             if (present.contains(t.name))
-                copyTable(clean, t, present.value(t.name));
+                copyChecked(clean, t, present.value(t.name));
         if (!ledger.isEmpty())
             copyLedger(clean, ledger);
+        for (const TableDef &t : SchemaTables())
+            if (present.contains(t.name))
+                checkUnique(clean, t, present.value(t.name), quoted(t.name), true);
+        checkHouseholds(clean, present);
         tx.commit();
     } catch (...) {
         clean.detach(Source);

@@ -118,7 +118,7 @@ bool CopyDatabaseTo(Database &db, const QString &target, QString *error)
     return ok;
 }
 
-bool VerifyDatabaseFile(const QString &path, QString *error)
+bool VerifyDatabaseFile(const QString &path, QString *error, FileCheck depth)
 {
     if (QFile(path).size() <= 0) {
         setError(error, QStringLiteral("Salvarea nu contine baza de date."));
@@ -139,7 +139,8 @@ bool VerifyDatabaseFile(const QString &path, QString *error)
     // A larger cache for the check, which visits every page and index once more.
     sqlite3_exec(file.handle(), "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     sqlite3_exec(file.handle(), "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
-    int rc = sqlite3_exec(file.handle(), "PRAGMA integrity_check", collect, &checkRows, &message);
+    const char *check = depth == FileCheck::Whole ? "PRAGMA integrity_check" : "PRAGMA quick_check";
+    int rc = sqlite3_exec(file.handle(), check, collect, &checkRows, &message);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(file.handle(), "SELECT name FROM sqlite_master WHERE type = 'table'", collect,
                           &found, &message);

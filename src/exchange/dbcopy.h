@@ -13,9 +13,15 @@ class Database;
 // with the engine's message in error, when the copy cannot be made; target is then removed.
 bool CopyDatabaseTo(Database &db, const QString &target, QString *error = nullptr);
 
+// How deep a database file is checked: Whole compares every index with its table (a pass over
+// the file per index); Structure checks every page and b-tree of the file in one pass, for a
+// file whose rows are all read again, checked, into a database of the program's own schema.
+enum class FileCheck { Whole, Structure };
+
 // Checks a database file before it may replace the live data: it opens read-only, passes
-// PRAGMA integrity_check and holds every table of the register. False with the reason in error.
-bool VerifyDatabaseFile(const QString &path, QString *error = nullptr);
+// PRAGMA integrity_check (quick_check for Structure) and holds every table of the register.
+// False with the reason in error.
+bool VerifyDatabaseFile(const QString &path, QString *error = nullptr, FileCheck depth = FileCheck::Whole);
 
 // Called between batches of pages while the live database is being replaced; returning false
 // abandons the replacement, which rolls back and leaves the old data.

@@ -70,7 +70,9 @@ LegacyConversionResult verifyUnpacked(const AppContext &ctx, const QString &arch
     if (!QFileInfo::exists(db))
         throw RestoreFailed(QStringLiteral("Salvarea nu contine baza de date."));
     QString error;
-    if (!VerifyDatabaseFile(db, &error))
+    // Every row is read again into the program's own schema and checked there (below), so the
+    // file's pages and b-trees are checked here, not each index against its table.
+    if (!VerifyDatabaseFile(db, &error, FileCheck::Structure))
         throw RestoreFailed(error);
     // Only the register's tables and columns, checked, replace the current data.
     error = ImportBackupDatabaseInPlace(work);

@@ -21,7 +21,7 @@ struct RestoreHooks
 bool ConfirmRestore();
 
 // Replaces the data folder's data by those of the archive: unpacks it into a private working
-// folder, verifies the database there (integrity, every table), keeps the current data in
+// folder, verifies the database there (its pages, every table), keeps the current data in
 // Replaces the current data by those prepared in the folder work (a verified database and the
 // other files of a data folder): waits until no other workstation has the data open, keeps the
 // current data in ProgramFolder/DataBAK, replaces the database as one transaction, then places

@@ -4,9 +4,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,6 +107,50 @@ void setKey(QStringList &lines, const QString &section, const QString &key, cons
     lines.insert(lastKey + 1, entry);
 }
 
+bool writeAll(int fd, const QByteArray &data)
+{
+    qint64 done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Replaces the file at path by data: a fresh, uniquely named file beside it, written, synced
+// to the disk once, then renamed over it. A reader (or a crash) finds the old or the new file,
+// never half of one, and two machines sharing the folder never write into one temporary file.
+// The new file keeps the permissions of the one it replaces (a folder shared by the office's
+// group stays writable for it).
+bool replaceFile(const QString &path, const QByteArray &data)
+{
+    const QByteArray target = QFile::encodeName(path);
+    struct stat old = {};
+    const bool existed = ::stat(target.constData(), &old) == 0;
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
+        temp = target + '.' + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+    if (existed)
+        (void)::fchmod(fd, old.st_mode & 07777); // a share that keeps no modes refuses it: harmless
+    bool ok = writeAll(fd, data) && ::fdatasync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.constData(), target.constData()) == 0;
+    if (!ok)
+        ::unlink(temp.constData());
+    return ok;
+}
+
 } // namespace
 
 void IniFile::setPath(const QString &path)
@@ -173,18 +219,7 @@ bool IniFile::save(const Parsed &parsed) const
         data = Cp1250::encode(text);
     else
         data = (parsed.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
-    // A fresh, unique name beside the file, written, flushed to the disk, then renamed over it: a
-    // reader sees the old or the new file, never half of one, and two machines sharing the
-    // folder never write into one temporary file.
-    QSaveFile f(m_path);
-    f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(data) != data.size() || !f.flush() || ::fsync(f.handle()) != 0) {
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit())
+    if (!replaceFile(m_path, data))
         return false;
     m_cached = false; // the next read looks at the new file
     return true;

@@ -391,6 +391,11 @@ void TestRestore::craftedBackupsAreRefused_data()
         << "Cap3";
     QTest::newRow("text in a number column") << "UPDATE Cap7 SET SEMI3 = '*****' WHERE ANUL = 2010"
                                              << "coloana SEMI3 valoarea \"*****\"";
+    QTest::newRow("a member's row twice")
+        << "INSERT INTO Cap1 SELECT * FROM Cap1 WHERE RAND = 1 AND ANUL = 2010"
+        << "Tabela Cap1 din salvare are chei repetate: IDID, ANUL, RAND = ";
+    QTest::newRow("a fraction") << "UPDATE Cap7 SET SEMI3 = 2.5 WHERE ANUL = 2010"
+                                << "coloana SEMI3 valoarea \"2.5\"";
     QTest::newRow("a year's record twice once its unique index is dropped")
         << "DROP INDEX ux_Cap2a_key\nINSERT INTO Cap2a (IDID, ANUL) SELECT IDID, ANUL FROM Cap2a LIMIT 1"
         << "Tabela Cap2a din salvare are chei repetate: IDID, ANUL = ";

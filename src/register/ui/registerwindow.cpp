@@ -452,21 +452,33 @@ void TEvidente::ClosePage()
 
 void TEvidente::BeginBusy(int maximum, BusyInput input)
 {
-    if (input == BlockInput)
-        setEnabled(false);
-    if (!m_busy)
+    if (!m_busy) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_busySince.start();
+    }
     m_busy = true;
     Bar->setRange(0, qMax(1, maximum));
     Bar->setValue(0);
-    Panel9->show();
-    repaintNow();
+    // Short work that keeps the clerk's input (a cell's save) shows the wait cursor alone: the
+    // bar comes only if it goes on stepping past a moment, so that what the clerk waits for is
+    // the work, never a repainting of the whole window.
+    if (input == BlockInput) {
+        setEnabled(false);
+        showBar();
+    }
 }
 
 void TEvidente::StepBusy()
 {
     if (Bar->value() < Bar->maximum())
         Bar->setValue(Bar->value() + 1);
+    if (!Panel9->isHidden() || (m_busy && m_busySince.elapsed() >= QuietBusyMs))
+        showBar();
+}
+
+void TEvidente::showBar()
+{
+    Panel9->show();
     repaintNow();
 }
 
@@ -475,6 +487,8 @@ void TEvidente::EndBusy()
     if (m_busy)
         QApplication::restoreOverrideCursor();
     m_busy = false;
+    if (Panel9->isHidden() && !testAttribute(Qt::WA_Disabled))
+        return; // nothing was shown but the cursor
     Panel9->hide();
     setEnabled(true);
     repaintNow();

@@ -5,6 +5,7 @@
 #include "households/ui/registerhost.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -112,6 +113,8 @@ public:
 private:
     void setMaximum(int maximum) override;
     void step() override;
+    // Shows the bar under the pages and paints it now.
+    void showBar();
 
     QWidget *buildSummary();
     QWidget *buildPageButtons();
@@ -131,6 +134,9 @@ private:
     int m_page = 0;
     bool m_readOnly = false;
     bool m_busy = false;
+    // Work that keeps the clerk's input shows its bar only once it has lasted this long.
+    static constexpr qint64 QuietBusyMs = 300;
+    QElapsedTimer m_busySince;
     CountedEntry m_pageSwitch;
     CountedEntry m_scroll;
     std::unique_ptr<TExportXLSModel> m_reports;

@@ -1,0 +1,179 @@
+// The restore of a commune's backup, beside inflating the same archive's bytes with zlib into a
+// file (what gunzip does with them), and their ratio; with where the restore's time goes. The
+// archive of each size is built once and kept in /work/benchcache. Built only on request:
+//   cmake --build <dir> --target bench_restore && <dir>/tests/bench_restore --households 5000
+#include "exchange/archive.h"
+#include "exchange/restore.h"
+#include "feedback/busysteps.h"
+#include "households/householdrows.h"
+#include "households/volumestore.h"
+#include "support/testfolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+#include <algorithm>
+#include <cstdio>
+#include <zlib.h>
+
+namespace {
+
+constexpr int PerVolume = 500;
+constexpr int Runs = 3;
+const QString CacheFolder = QStringLiteral("/work/benchcache");
+
+double ms(const QElapsedTimer &t)
+{
+    return t.nsecsElapsed() / 1e6;
+}
+
+int householdsAsked(const QStringList &args)
+{
+    const int at = int(args.indexOf(QStringLiteral("--households")));
+    const int n = at >= 0 ? args.value(at + 1).toInt() : 5000;
+    return n >= PerVolume ? n - n % PerVolume : PerVolume;
+}
+
+void makeCommune(AppContext &ctx, int households)
+{
+    NoBusySteps none;
+    VolumeStore volumes(ctx);
+    QList<int> rest;
+    for (int p = 2; p <= PerVolume; ++p)
+        rest << p;
+    for (int v = 1; v <= households / PerVolume; ++v) {
+        const VolumeValues values{QStringLiteral("MORII"), 1, QStringLiteral("12345"), v, PerVolume, 1};
+        const qint64 idvol = volumes.AddVolumeWithFirstPosition(values, none);
+        CreateHouseholds(ctx, idvol, rest, 0, QStringLiteral("0"));
+    }
+    ctx.db.exec(QStringLiteral("UPDATE Identificare SET NUME1 = 'GOSPODAR ' || IDID, STRADA1 = 'Morii', "
+                               "NR1 = CAST(IDID AS TEXT)"));
+}
+
+// The commune's backup, made once per size and kept between runs.
+QString fixtureArchive(int households)
+{
+    QDir().mkpath(CacheFolder);
+    const QString archive = CacheFolder + QStringLiteral("/restore-%1.bz1").arg(households);
+    if (QFileInfo::exists(archive))
+        return archive;
+    std::printf("building the archive of %d households (once)...\n", households);
+    std::fflush(stdout);
+    TestContext t;
+    makeCommune(t.ctx, households);
+    const QString partial = archive + QStringLiteral(".part");
+    if (!WriteArchive(t.ctx, partial) || !QFile::rename(partial, archive))
+        qFatal("the archive could not be written");
+    return archive;
+}
+
+// The floor: every zlib stream of the archive inflated into a file, as gunzip -c > file does.
+double inflateFloorMs(const QString &archive, const QString &folder)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QFile in(archive);
+    if (!in.open(QIODevice::ReadOnly))
+        qFatal("cannot read the archive");
+    const QByteArray all = in.readAll();
+    const char *p = all.constData();
+    auto int32 = [&] {
+        const qint32 v = qFromLittleEndian<qint32>(p);
+        p += 4;
+        return v;
+    };
+    const int count = int32();
+    QByteArray outBuf(256 * 1024, Qt::Uninitialized);
+    for (int i = 0; i < count; ++i) {
+        p += int32();
+        int32(); // plain size
+        QFile out(folder + QStringLiteral("/entry%1").arg(i));
+        if (!out.open(QIODevice::WriteOnly))
+            qFatal("cannot write the floor's output");
+        z_stream zs{};
+        inflateInit(&zs);
+        zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(p));
+        zs.avail_in = uInt(all.constData() + all.size() - p);
+        int rc = Z_OK;
+        while (rc == Z_OK) {
+            zs.next_out = reinterpret_cast<Bytef *>(outBuf.data());
+            zs.avail_out = uInt(outBuf.size());
+            rc = inflate(&zs, Z_NO_FLUSH);
+            out.write(outBuf.constData(), outBuf.size() - zs.avail_out);
+        }
+        if (rc != Z_STREAM_END)
+            qFatal("the archive's stream is damaged");
+        p = reinterpret_cast<const char *>(zs.next_in);
+        inflateEnd(&zs);
+    }
+    return ms(clock);
+}
+
+struct Figures
+{
+    double min = 0, median = 0, max = 0;
+};
+
+Figures figures(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return {values.first(), values.at(values.size() / 2), values.last()};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int households = householdsAsked(app.arguments());
+    const QString archive = fixtureArchive(households);
+    TestContext t;
+    ScriptedMessages messages;
+
+    // The data being replaced are a commune of the same size, as at a town hall.
+    if (!RestoreArchive(t.ctx, archive))
+        qFatal("restore failed: %s", qPrintable(messages.shown.value(0).text));
+    t.ctx.db.reopen();
+
+    QList<double> restores, floors;
+    QList<double> unpack, check, keep, replace;
+    for (int i = 0; i < Runs; ++i) {
+        messages.clear();
+        QElapsedTimer clock;
+        QList<double> at;
+        RestoreHooks hooks;
+        hooks.proceed = [&](RestoreStage) {
+            at << ms(clock);
+            return true;
+        };
+        clock.start();
+        if (!RestoreArchive(t.ctx, archive, hooks))
+            qFatal("restore failed: %s", qPrintable(messages.shown.value(0).text));
+        restores << ms(clock);
+        t.ctx.db.reopen();
+        unpack << at.value(0);
+        check << at.value(1) - at.value(0);
+        keep << at.value(2) - at.value(1);
+        replace << at.value(3) - at.value(2);
+
+        const QString out = t.folders.root() + QStringLiteral("/floor");
+        QDir().mkpath(out);
+        floors << inflateFloorMs(archive, out);
+        QDir(out).removeRecursively();
+    }
+    const int restored = t.ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Identificare")).toInt();
+
+    const Figures r = figures(restores), f = figures(floors);
+    std::printf("commune: %d households, archive %.1f MB\n", restored, QFileInfo(archive).size() / 1e6);
+    std::printf("restore:      min %7.0f  median %7.0f  max %7.0f ms\n", r.min, r.median, r.max);
+    std::printf("zlib inflate: min %7.0f  median %7.0f  max %7.0f ms (the floor: the archive's bytes)\n",
+                f.min, f.median, f.max);
+    std::printf("ratio (median/median): %.2f (aim <= 3)\n", r.median / f.median);
+    std::printf("restore steps (median): unpack %.0f ms, check into the program's shapes %.0f ms, keep the "
+                "previous %.0f ms, replace %.0f ms\n",
+                figures(unpack).median, figures(check).median, figures(keep).median, figures(replace).median);
+    return restored == households ? 0 : 1;
+}
