@@ -1,5 +1,6 @@
 #include "support/pgcluster.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -128,6 +129,20 @@ bool PgCluster::start()
                  QStringLiteral("-l"), QDir(m_root).filePath(QStringLiteral("server.log")),
                  QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("start")},
                 &out);
+    }
+    if (m_running) {
+        // A test program that dies (an abort, a crash) runs no destructor: a watcher stops the
+        // server and removes its folder once the program is gone.
+        const QString stop =
+            QStringLiteral("%1'%2/pg_ctl' -D '%3' -m immediate -w stop")
+                .arg(m_asPostgres ? QStringLiteral("runuser -u postgres -- ") : QString(), m_bin, data);
+        QProcess::startDetached(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"),
+             QStringLiteral("while kill -0 %1 2>/dev/null; do sleep 1; done; %2 >/dev/null 2>&1; "
+                            "rm -rf '%3'")
+                 .arg(QCoreApplication::applicationPid())
+                 .arg(stop, m_root)});
     }
     if (!m_running) {
         QFile log(QDir(m_root).filePath(QStringLiteral("server.log")));

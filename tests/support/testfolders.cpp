@@ -84,6 +84,34 @@ QString StoredCounter(AppContext &ctx, const QString &counter)
     return ctx.settings.ReadDataText(QStringLiteral("INDEX"), counter);
 }
 
+void InjectWriteFailure(Database &db, const QString &name, const QString &when, bool temporary,
+                        const QString &condition, const QString &message)
+{
+    if (db.engine() == Database::Engine::SQLite) {
+        db.exec(
+            QStringLiteral("CREATE %1TRIGGER %2 BEFORE %3 %4BEGIN SELECT RAISE(ABORT, '%5'); END")
+                .arg(temporary ? QStringLiteral("TEMP ") : QString(), name, when,
+                     condition.isEmpty() ? QString() : QStringLiteral("WHEN ") + condition + QLatin1Char(' '),
+                     message));
+        return;
+    }
+    db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1_fails() RETURNS trigger LANGUAGE plpgsql AS "
+                           "$$ BEGIN RAISE EXCEPTION '%2'; END $$")
+                .arg(name, message));
+    db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 FOR EACH ROW %3EXECUTE FUNCTION %1_fails()")
+                .arg(name, when,
+                     condition.isEmpty() ? QString()
+                                         : QStringLiteral("WHEN (") + condition + QStringLiteral(") ")));
+}
+
+void RemoveWriteFailure(Database &db, const QString &name, const QString &table)
+{
+    if (db.engine() == Database::Engine::SQLite)
+        db.exec(QStringLiteral("DROP TRIGGER temp.%1").arg(name));
+    else
+        db.exec(QStringLiteral("DROP TRIGGER %1 ON \"%2\"").arg(name, table));
+}
+
 TestContext::TestContext()
 {
     if (TestOnServer())
