@@ -3,6 +3,7 @@
 #include "chapters/chapterstore.h"
 #include "context/appcontext.h"
 #include "db/householdguard.h"
+#include "db/writing.h"
 #include "history/changelog.h"
 
 namespace {
@@ -40,32 +41,36 @@ QStringList SaveChapter(AppContext &ctx, ChapterData &data, const ChapterData &s
                         const EditedCell &edited, const SaveTarget &target)
 {
     const Chapter &c = data.chapter();
-    Transaction transaction(ctx.db);
-    RequireHousehold(ctx.db, target.idid);
-    // Read under the write lock: what another workstation stored since the window read the
-    // chapter stays, and the computed rows follow both clerks' cells.
-    ChapterData merged = LoadChapter(ctx.db, c, target.idid, target.year);
-    merged.takeChanges(data, shown);
-    RuleInputs inputs;
-    if (c.id == QLatin1String("4c"))
-        inputs.familyGardens = FamilyGardens(ctx.db, target.idid, target.year);
-    const QStringList warnings = ApplyChapterRules(merged, edited, inputs);
-    merged.picture = data.picture;
-    data = merged;
-    StoreChapter(ctx.db, data, target.idid, target.year);
-    if (c.id == QLatin1String("2a"))
-        SetCap3FromCap2a(ctx.db, target.idid, target.year, data.value(QStringLiteral("LOC"), 10));
-    WriteLog(ctx, ChapterHistoryText(target, c.id, edited.row));
-    transaction.commit();
+    const ChapterData typed = data;
+    QStringList warnings;
+    // Run again whole when the server cancels it: each run starts from what the clerk typed.
+    RunWriting(ctx.db, [&] {
+        data = typed;
+        RequireHousehold(ctx.db, target.idid);
+        // Read under the write lock: what another workstation stored since the window read the
+        // chapter stays, and the computed rows follow both clerks' cells.
+        ChapterData merged = LoadChapter(ctx.db, c, target.idid, target.year);
+        merged.takeChanges(data, shown);
+        RuleInputs inputs;
+        if (c.id == QLatin1String("4c"))
+            inputs.familyGardens = FamilyGardens(ctx.db, target.idid, target.year);
+        warnings = ApplyChapterRules(merged, edited, inputs);
+        merged.picture = data.picture;
+        data = merged;
+        StoreChapter(ctx.db, data, target.idid, target.year);
+        if (c.id == QLatin1String("2a"))
+            SetCap3FromCap2a(ctx.db, target.idid, target.year, data.value(QStringLiteral("LOC"), 10));
+        WriteLog(ctx, ChapterHistoryText(target, c.id, edited.row));
+    });
     return warnings;
 }
 
 void SaveMentions(AppContext &ctx, const QString &chapterId, const QStringList &lines,
                   const SaveTarget &target)
 {
-    Transaction transaction(ctx.db);
-    RequireHousehold(ctx.db, target.idid);
-    StoreMentions(ctx.db, QStringLiteral("Cap") + chapterId, target.idid, lines);
-    WriteLog(ctx, ChapterHistoryText(target, chapterId, 0));
-    transaction.commit();
+    RunWriting(ctx.db, [&] {
+        RequireHousehold(ctx.db, target.idid);
+        StoreMentions(ctx.db, QStringLiteral("Cap") + chapterId, target.idid, lines);
+        WriteLog(ctx, ChapterHistoryText(target, chapterId, 0));
+    });
 }

@@ -1,6 +1,10 @@
 #include "db/database.h"
 
+#include "db/dialect.h"
 #include "db/packing.h"
+#include "db/schema.h"
+#include "db/schemaupgrade.h"
+#include "db/writing.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -45,6 +49,16 @@ SqlError engineError(const QString &text, const QString &statement = QString())
     return SqlError::fromEngine(text, statement);
 }
 
+// A failed statement's error: a collision the server cancelled (serialisation failure, deadlock)
+// is a WriteConflict, which RunWriting runs again.
+SqlError engineFailure(const QSqlError &error, const QString &statement)
+{
+    const QString code = error.nativeErrorCode();
+    if (code == QLatin1String("40001") || code == QLatin1String("40P01"))
+        throw WriteConflict(engineMessage(error), statement);
+    return engineError(engineMessage(error), statement);
+}
+
 // Statements that change the schema or the connection make the kept ones stale: these are let
 // go before such a statement runs, and it is never kept itself.
 bool changesSchema(const QString &sql)
@@ -69,6 +83,20 @@ bool keepable(const QString &sql)
     return words.contains(head);
 }
 
+// Statements that write rows: on a server, one run outside a transaction is made a transaction
+// of its own, so that it too waits for the write lock.
+bool writesRows(const QString &sql)
+{
+    static const QStringList words = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
+                                      QStringLiteral("DELETE"), QStringLiteral("REPLACE")};
+    const QString head = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    return words.contains(head);
+}
+
+// The server's lock every connection holds shared while open, and packing takes whole (the
+// file's use mark, on a server).
+constexpr qint64 ServerUseKey = 0x42524433;
+
 // Past this many texts the kept statements are let go and gathered anew: statements built with
 // names or counts in their text must not grow the connection without end.
 constexpr int KeptStatementsLimit = 200;
@@ -89,9 +117,26 @@ DatabaseReplaced::DatabaseReplaced()
 {
 }
 
+Database::Database() : m_dialect(MakeSqliteDialect())
+{
+}
+
 Database::~Database()
 {
     close();
+}
+
+ServerAddress Database::server() const
+{
+    ServerAddress address = m_server;
+    address.password.clear();
+    return address;
+}
+
+void Database::openConnection(const QString &driver)
+{
+    m_connectionName = QStringLiteral("brazda-%1").arg(connectionCounter.fetchAndAddOrdered(1));
+    m_db = QSqlDatabase::addDatabase(driver, m_connectionName);
 }
 
 QString Database::filePath() const
@@ -104,8 +149,10 @@ void Database::open(const QString &folder, OpenCheck check)
     close();
     m_folder = QDir::cleanPath(folder);
     m_openCheck = check;
-    m_connectionName = QStringLiteral("brazda-%1").arg(connectionCounter.fetchAndAddOrdered(1));
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    m_engine = Engine::SQLite;
+    m_dialect = MakeSqliteDialect();
+    m_server = ServerAddress();
+    openConnection(QStringLiteral("QSQLITE"));
     m_db.setDatabaseName(filePath());
     m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000;QSQLITE_OPEN_URI"));
     if (!m_db.open()) {
@@ -132,8 +179,95 @@ void Database::open(const QString &folder, OpenCheck check)
     markInUse();
 }
 
+void Database::openServer(const ServerAddress &address, const QString &folder)
+{
+    close();
+    m_folder = QDir::cleanPath(folder);
+    m_openCheck = OpenCheck::None;
+    m_engine = Engine::PostgreSQL;
+    m_dialect = MakePostgresDialect();
+    m_server = address;
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+        const QString label = address.label();
+        close();
+        throw SqlError(
+            QStringLiteral("Nu ma pot conecta la serverul de baze de date %1:\r"
+                           "programul PostgreSQL al calculatorului (libqt6sql6-psql) nu este instalat.")
+                .arg(label));
+    }
+    openConnection(QStringLiteral("QPSQL"));
+    m_db.setHostName(address.host);
+    m_db.setPort(address.port);
+    m_db.setDatabaseName(address.database);
+    m_db.setUserName(address.user);
+    if (!address.password.isEmpty())
+        m_db.setPassword(address.password);
+    m_db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=brazda"));
+    if (!m_db.open()) {
+        const QString why = engineMessage(m_db.lastError());
+        const QString label = address.label();
+        close();
+        throw SqlError(QStringLiteral("Nu ma pot conecta la serverul de baze de date %1.\r"
+                                      "Verificati ca serverul este pornit, ca adresa, portul, baza de date "
+                                      "si utilizatorul sunt cele bune si ca reteaua functioneaza.\r%2")
+                           .arg(label, why));
+    }
+    try {
+        exec(QStringLiteral("SET client_min_messages = WARNING"));
+        setBusyTimeout(8000);
+        prepareServer();
+        m_replaced = false;
+    } catch (const SqlError &) {
+        close();
+        throw;
+    }
+    markInUse();
+    CreateSchema(*this);
+}
+
+// The tables the server keeps beside the register's: the stamp and the schema version (what
+// the SQLite file keeps in its header), and the key counters. Made once, under the write lock;
+// a database that had none of the register's tables starts at the current shape.
+void Database::prepareServer()
+{
+    if (!tableExists(ServerStateTable) || !tableExists(ServerCountersTable)) {
+        m_depth = 1; // the statements below are this transaction's own
+        try {
+            for (const QString &sql : m_dialect->beginWriting())
+                exec(sql);
+            if (!tableExists(ServerStateTable)) {
+                const int version = tableNames().isEmpty() ? SchemaVersion : 0;
+                exec(QStringLiteral("CREATE TABLE %1 (CHEIE TEXT PRIMARY KEY, VALOARE INTEGER NOT NULL)")
+                         .arg(ServerStateTable));
+                exec(
+                    QStringLiteral("INSERT INTO %1 (CHEIE, VALOARE) VALUES ('GENERATIE', ?), ('VERSIUNE', ?)")
+                        .arg(ServerStateTable),
+                    {NewGeneration(0), version});
+            }
+            exec(
+                QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (NUME TEXT PRIMARY KEY, VALOARE TEXT NOT NULL)")
+                    .arg(ServerCountersTable));
+            exec(QStringLiteral("COMMIT"));
+            m_depth = 0;
+        } catch (const SqlError &) {
+            m_depth = 0;
+            abandonTransaction();
+            throw;
+        }
+    }
+    m_generation = readGeneration();
+}
+
 void Database::markInUse()
 {
+    if (m_engine == Engine::PostgreSQL) {
+        // Waits while another program packs, a bounded while, as with the file.
+        QDeadlineTimer deadline(30000);
+        while (!scalar(QStringLiteral("SELECT pg_try_advisory_lock_shared(%1)").arg(ServerUseKey)).toBool() &&
+               !deadline.hasExpired())
+            QThread::msleep(50);
+        return;
+    }
 #ifdef F_OFD_SETLK
     const QByteArray path = QFile::encodeName(filePath() + QLatin1String(UseMarkSuffix));
     m_useMark = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -189,7 +323,10 @@ void Database::close()
 
 void Database::checkWhole()
 {
-    const QString check = scalar(QStringLiteral("PRAGMA quick_check")).toString();
+    const QString sql = m_dialect->integrityCheck();
+    if (sql.isEmpty())
+        return;
+    const QString check = scalar(sql).toString();
     if (check.compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0)
         throw engineError(check);
 }
@@ -207,13 +344,21 @@ QSqlQuery Database::prepare(const QString &sql, const QVariantList &values)
         forgetStatements();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw engineError(engineMessage(q.lastError()), sql);
+    if (!m_dialect->preparable(sql)) {
+        // Statements the engine does not prepare (transactions, schema) take no values.
+        if (!values.isEmpty())
+            throw SqlError(QStringLiteral("O comanda de acest fel nu primeste valori."), sql);
+        if (!q.exec(m_dialect->translate(sql)))
+            throw engineFailure(q.lastError(), sql);
+        return q;
+    }
+    if (!q.prepare(m_dialect->translate(sql)))
+        throw engineFailure(q.lastError(), sql);
     ++m_prepared;
     for (const QVariant &v : values)
         q.addBindValue(v);
     if (!q.exec())
-        throw engineError(engineMessage(q.lastError()), sql);
+        throw engineFailure(q.lastError(), sql);
     return q;
 }
 
@@ -227,7 +372,7 @@ void Database::forgetStatements()
 
 std::shared_ptr<Database::Statement> Database::keptStatement(const QString &sql)
 {
-    if (!keepable(sql))
+    if (!keepable(sql) || !m_dialect->preparable(sql))
         return nullptr;
     auto found = m_statements.constFind(sql);
     if (found != m_statements.constEnd())
@@ -237,8 +382,8 @@ std::shared_ptr<Database::Statement> Database::keptStatement(const QString &sql)
     auto s = std::make_shared<Statement>();
     s->query = QSqlQuery(m_db);
     s->query.setForwardOnly(true);
-    if (!s->query.prepare(sql))
-        throw engineError(engineMessage(s->query.lastError()), sql);
+    if (!s->query.prepare(m_dialect->translate(sql)))
+        throw engineFailure(s->query.lastError(), sql);
     ++m_prepared;
     m_statements.insert(sql, s);
     return s;
@@ -271,15 +416,21 @@ void Database::runKept(const QString &sql, const QVariantList &values,
     for (int i = 0; i < values.size(); ++i)
         s->query.bindValue(i, values.at(i));
     if (!s->query.exec()) {
-        const QString message = engineMessage(s->query.lastError());
+        const QSqlError error = s->query.lastError();
         m_statements.remove(sql); // prepared anew next time, in whatever state this left it
-        throw engineError(message, sql);
+        throw engineFailure(error, sql);
     }
     use(s->query);
 }
 
 int Database::exec(const QString &sql, const QVariantList &values)
 {
+    if (m_engine == Engine::PostgreSQL && m_depth == 0 && writesRows(sql)) {
+        Transaction alone(*this);
+        const int n = exec(sql, values);
+        alone.commit();
+        return n;
+    }
     int n = 0;
     runKept(sql, values, [&n](QSqlQuery &q) { n = q.numRowsAffected(); });
     return n;
@@ -308,14 +459,35 @@ void Database::rows(const QString &sql, const QVariantList &values,
 
 bool Database::tableExists(const QString &table)
 {
+    if (m_engine == Engine::PostgreSQL)
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = "
+                                     "current_schema() AND table_name = lower(?)"),
+                      {table})
+                   .toInt() > 0;
     return scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' "
                                  "AND name = ? COLLATE NOCASE"),
                   {table})
                .toInt() > 0;
 }
 
+QStringList Database::tableNames()
+{
+    QStringList names;
+    rows(m_dialect->tableNamesQuery(), {}, [&names](QSqlQuery &q) {
+        while (q.next()) {
+            const QString name = q.value(0).toString();
+            const TableDef *known = FindTable(name);
+            names << (known ? known->name : name);
+        }
+    });
+    return names;
+}
+
 void Database::dropTriggersAndViews()
 {
+    // Only a private SQLite copy of a database from outside is ever cleaned so.
+    if (m_engine != Engine::SQLite)
+        throw SqlError(QStringLiteral("Baza de date de pe server nu se curata de declansatoare si vederi."));
     QStringList drops;
     QSqlQuery q =
         query(QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view')"));
@@ -331,15 +503,40 @@ void Database::dropTriggersAndViews()
 QStringList Database::columns(const QString &table)
 {
     QStringList names;
-    QSqlQuery q = query(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table});
-    while (q.next())
-        names << q.value(0).toString();
+    for (const auto &column : columnTypes(table))
+        names << column.first;
     return names;
+}
+
+QList<QPair<QString, QString>> Database::columnTypes(const QString &table)
+{
+    QList<QPair<QString, QString>> list;
+    QSqlQuery q = query(m_dialect->columnsQuery(), {table});
+    while (q.next())
+        list << qMakePair(m_dialect->declaredName(q.value(0).toString()),
+                          m_dialect->declaredType(q.value(1).toString()));
+    return list;
+}
+
+int Database::schemaVersion()
+{
+    return scalar(m_dialect->readSchemaVersion()).toInt();
+}
+
+void Database::setSchemaVersion(int version)
+{
+    exec(m_dialect->writeSchemaVersion(version));
+}
+
+QString Database::upsertSql(const QString &table, const QStringList &columns, const QStringList &keys,
+                            bool replace) const
+{
+    return m_dialect->upsert(table, columns, keys, replace);
 }
 
 qint64 Database::readGeneration()
 {
-    return scalar(QStringLiteral("PRAGMA application_id")).toLongLong();
+    return scalar(m_dialect->readGeneration()).toLongLong();
 }
 
 qint64 Database::NewGeneration(qint64 current)
@@ -355,7 +552,7 @@ void Database::renewGeneration(qint64 avoid)
     qint64 stamp = NewGeneration(m_generation);
     while (stamp == avoid)
         stamp = NewGeneration(m_generation);
-    exec(QStringLiteral("PRAGMA application_id = %1").arg(stamp));
+    exec(m_dialect->writeGeneration(stamp));
     // A transaction rolled back takes the new stamp with it: the old one holds again then.
     if (m_depth > 0 && m_generationBefore < 0)
         m_generationBefore = m_generation;
@@ -380,6 +577,11 @@ void Database::reopen()
     if (m_folder.isEmpty())
         throw SqlError(QStringLiteral("Baza de date nu este deschisa."));
     const QString folder = m_folder; // open() sets it anew
+    if (m_engine == Engine::PostgreSQL) {
+        const ServerAddress address = m_server;
+        openServer(address, folder);
+        return;
+    }
     open(folder, m_openCheck);
 }
 
@@ -408,7 +610,15 @@ void Database::begin()
     if (m_depth == 0) {
         if (m_replaced)
             throw DatabaseReplaced();
-        exec(QStringLiteral("BEGIN IMMEDIATE"));
+        const QStringList opening = m_dialect->beginWriting();
+        exec(opening.first());
+        try {
+            for (int i = 1; i < opening.size(); ++i)
+                exec(opening.at(i));
+        } catch (const SqlError &) {
+            abandonTransaction();
+            throw;
+        }
         refuseIfReplaced();
     } else
         exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
@@ -448,9 +658,22 @@ void Database::abandonTransaction()
     q.finish();
 }
 
+QVariant Database::lockedCounter(const QString &name)
+{
+    return scalar(QStringLiteral("SELECT VALOARE FROM %1 WHERE NUME = ? FOR UPDATE").arg(ServerCountersTable),
+                  {name.toUpper()});
+}
+
+void Database::storeCounter(const QString &name, const QString &value)
+{
+    exec(upsertSql(ServerCountersTable, {QStringLiteral("NUME"), QStringLiteral("VALOARE")},
+                   {QStringLiteral("NUME")}, true),
+         {name.toUpper(), value});
+}
+
 void Database::setBusyTimeout(int milliseconds)
 {
-    exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(qMax(0, milliseconds)));
+    exec(m_dialect->busyTimeout(milliseconds));
 }
 
 void Database::rollback()
@@ -491,6 +714,24 @@ bool Database::packAlone(const std::function<void()> &beforePacking, const std::
 
 bool Database::runAlone(const std::function<void()> &work)
 {
+    if (m_engine == Engine::PostgreSQL) {
+        if (!scalar(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(ServerUseKey)).toBool())
+            return false;
+        struct Shared
+        {
+            Database &db;
+            ~Shared()
+            {
+                try {
+                    db.scalar(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(ServerUseKey));
+                } catch (const SqlError &) {
+                    // The connection is gone: its locks went with it.
+                }
+            }
+        } shared{*this};
+        work();
+        return true;
+    }
     if (m_useMark >= 0 && !holdUseMark(true))
         return false;
     struct Shared
@@ -508,6 +749,9 @@ bool Database::runAlone(const std::function<void()> &work)
 
 void Database::attachReadOnly(const QString &file, const QString &schema)
 {
+    if (m_engine != Engine::SQLite)
+        throw SqlError(QStringLiteral("Un fisier de date nu poate fi atasat bazei de date de pe server; "
+                                      "datele lui se copiaza prin program."));
     if (m_depth > 0)
         throw SqlError(QStringLiteral("O baza de date nu poate fi atasata in timpul unei modificari."));
     // A URI with mode=ro: the engine refuses every write into the attached file.

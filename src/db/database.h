@@ -1,8 +1,10 @@
 #pragma once
 
+#include "db/serveraddress.h"
 #include "db/sqlerror.h"
 
 #include <QHash>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -10,6 +12,8 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+
+class Dialect;
 
 // Raised by a write that finds the database replaced under this connection since it was opened:
 // another workstation (or another program folder on the same data) restored a backup, merged
@@ -21,14 +25,18 @@ public:
     DatabaseReplaced();
 };
 
-// One SQLite database of a data folder ("BZ2010.db"). Owns its Qt SQL connection; every
-// statement goes through exec()/query() with bound values, and a failure raises SqlError.
+// The database of a data folder: the SQLite file "BZ2010.db" in the folder, or a database on a
+// PostgreSQL server. Owns its Qt SQL connection; every statement goes through exec()/query()
+// with bound values, and a failure raises SqlError. Statements are written once, in SQL both
+// engines read; what the engines say differently stays in db/ (dialect.h).
 class Database
 {
 public:
     static constexpr const char *FileName = "BZ2010.db";
 
-    Database() = default;
+    enum class Engine { SQLite, PostgreSQL };
+
+    Database();
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
@@ -40,6 +48,13 @@ public:
     // SQLite database, or (checked whole) is damaged, is refused with the engine's message and
     // left untouched. reopen() checks as the last opening did.
     void open(const QString &folder, OpenCheck check = OpenCheck::Whole);
+    // Opens the database of a server for the data folder (which keeps the settings and the
+    // templates), creating the register's tables when the database has none. A server that
+    // cannot be reached raises SqlError naming it (host:port/database) and saying why.
+    void openServer(const ServerAddress &address, const QString &folder);
+    Engine engine() const { return m_engine; }
+    // The server opened last (without its password); empty for the SQLite file.
+    ServerAddress server() const;
     // Reads the whole file for damage; raises SqlError, with the engine's findings, on any.
     void checkWhole();
     void close();
@@ -64,10 +79,22 @@ public:
     int statementsPrepared() const { return m_prepared; }
 
     bool tableExists(const QString &table);
+    // The database's own tables, named as the schema declares them where it knows them.
+    QStringList tableNames();
     // Removes every trigger and view the database holds. For a private copy of a database that
     // came from outside, before anything is written into it: nothing of it runs on its own.
     void dropTriggersAndViews();
     QStringList columns(const QString &table);
+    // The columns with their declared types (INTEGER, TEXT, REAL, BLOB), in their order.
+    QList<QPair<QString, QString>> columnTypes(const QString &table);
+
+    // The version of the register's shape the database was last brought to (0 when never).
+    int schemaVersion();
+    void setSchemaVersion(int version);
+    // An INSERT of the columns (values bound in their order) that replaces the row holding the
+    // same keys, or (replace false) leaves it and inserts nothing.
+    QString upsertSql(const QString &table, const QStringList &columns, const QStringList &keys,
+                      bool replace) const;
 
     // Transaction nesting: the outermost level takes the write lock at once (BEGIN IMMEDIATE),
     // inner levels are savepoints. Use the Transaction guard rather than these directly.
@@ -97,6 +124,14 @@ public:
     void setReplacedHandler(std::function<void()> handler) { m_onReplaced = std::move(handler); }
     // Closes and opens the same folder again: the connection then works on the data now there.
     void reopen();
+
+    // Key counters the database keeps itself (on a server; the SQLite file's are in the data
+    // settings). Read inside the caller's write transaction, the counter's row stays locked until
+    // that transaction ends, and a write rolled back takes the new value with it.
+    bool keepsCounters() const { return m_engine == Engine::PostgreSQL; }
+    // The counter's value, its row locked; an invalid QVariant when the database holds none yet.
+    QVariant lockedCounter(const QString &name);
+    void storeCounter(const QString &name, const QString &value);
 
     // How long a statement waits for another workstation's lock before it fails.
     void setBusyTimeout(int milliseconds);
@@ -133,6 +168,9 @@ private:
     void forgetStatements();
     void abandonTransaction();
 
+    void openConnection(const QString &driver);
+    void prepareServer();
+    bool serverStateMissing();
     void markInUse();
     bool holdUseMark(bool alone);
     qint64 readGeneration();
@@ -140,6 +178,9 @@ private:
     void endTransaction(bool committed);
 
     QSqlDatabase m_db;
+    Engine m_engine = Engine::SQLite;
+    std::unique_ptr<Dialect> m_dialect;
+    ServerAddress m_server; // its password is kept only while open, for reopen()
     QString m_connectionName;
     int m_useMark = -1; // the open use mark beside the database, shared while this one is open
     QString m_folder;

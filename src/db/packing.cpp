@@ -14,6 +14,16 @@ void PackTables(Database &db, const std::function<void()> &step)
         if (step)
             step();
     };
+    if (db.engine() == Database::Engine::PostgreSQL) {
+        // The server reclaims space itself; packing brings its statistics up to date.
+        done();
+        for (const QString &table : TableNames) {
+            if (db.tableExists(table))
+                db.exec(QStringLiteral("VACUUM ANALYZE \"%1\"").arg(table));
+            done();
+        }
+        return;
+    }
     const qint64 freePages = db.scalar(QStringLiteral("PRAGMA freelist_count")).toLongLong();
     const qint64 pages = db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
     if (Database::VacuumWorthIt(freePages, pages))

@@ -173,10 +173,12 @@ QString columnSql(const ColumnDef &c)
 
 // The keys the program guarantees, declared so that a broken guarantee fails loudly, and the
 // indexes its look-ups need.
-QStringList indexSql(const TableDef &shape, const QString &name, bool temporary)
+QStringList indexSql(const TableDef &shape, const QString &name, bool temporary, Database::Engine engine)
 {
     const QString on = QStringLiteral("\"%1\"").arg(name);
-    const QString prefix = temporary ? QStringLiteral("temp.") : QString();
+    // A server keeps a table's indexes beside it, temporary or not: their names take no schema.
+    const QString prefix =
+        temporary && engine == Database::Engine::SQLite ? QStringLiteral("temp.") : QString();
     auto unique = [&](const QString &suffix, const QString &cols) {
         return QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1\"ux_%2_%3\" ON %4(%5)")
             .arg(prefix, name, suffix, on, cols);
@@ -314,7 +316,7 @@ QString TableSql(const TableDef &shape, const QString &name, bool temporary)
 
 void CreateIndexes(Database &db, const TableDef &shape, const QString &name, bool temporary)
 {
-    for (const QString &sql : indexSql(shape, name, temporary))
+    for (const QString &sql : indexSql(shape, name, temporary, db.engine()))
         db.exec(sql);
 }
 
@@ -329,9 +331,8 @@ void CreateTable(Database &db, const TableDef &shape, const QString &name, bool 
 QStringList MissingTables(Database &db)
 {
     QStringList present;
-    QSqlQuery q = db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
-    while (q.next())
-        present << q.value(0).toString().toUpper();
+    for (const QString &name : db.tableNames())
+        present << name.toUpper();
     QStringList missing;
     for (const TableDef &t : SchemaTables())
         if (!present.contains(t.name.toUpper()))

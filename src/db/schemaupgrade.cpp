@@ -17,10 +17,8 @@ struct ColumnInfo
 QList<ColumnInfo> columnInfo(Database &db, const QString &table)
 {
     QList<ColumnInfo> list;
-    QSqlQuery q =
-        db.query(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {table});
-    while (q.next())
-        list << ColumnInfo{q.value(0).toString(), q.value(1).toString().toUpper()};
+    for (const auto &[name, type] : db.columnTypes(table))
+        list << ColumnInfo{name, type.toUpper()};
     return list;
 }
 
@@ -351,6 +349,10 @@ bool fits(const ColumnDef &c, const QString &type)
 QList<const UpgradeStep *> pendingSteps(Database &db)
 {
     QList<const UpgradeStep *> list;
+    // A server's database is made by this program, in the current shape: the older program's
+    // shapes the steps bring forward only ever come in SQLite files.
+    if (db.engine() != Database::Engine::SQLite)
+        return list;
     for (const UpgradeStep &s : UpgradeSteps())
         if (s.needed(db))
             list << &s;
@@ -367,7 +369,7 @@ const QList<UpgradeStep> &UpgradeSteps()
 
 int StoredSchemaVersion(Database &db)
 {
-    return db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+    return db.schemaVersion();
 }
 
 QStringList ShapeProblems(Database &db)
@@ -434,7 +436,7 @@ QStringList UpgradeSchema(Database &db, const std::function<void(const QString &
         applied << s->name;
     }
     if (StoredSchemaVersion(db) < SchemaVersion)
-        db.exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
+        db.setSchemaVersion(SchemaVersion);
     tx.commit();
     return applied;
 }

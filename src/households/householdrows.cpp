@@ -23,12 +23,15 @@ QString valueRows(int rows, int valuesPerRow)
     return all.join(QStringLiteral(", "));
 }
 
-// The register years as a row source "(SELECT ? AS ANUL UNION ALL SELECT ? ...)" and its values.
+// The register years as a row source "(SELECT CAST(? AS INTEGER) AS ANUL UNION ALL SELECT ? ...)"
+// and its values.
 QString yearSource(QVariantList &values)
 {
     QStringList selects;
     for (int year : RegisterYears()) {
-        selects << (selects.isEmpty() ? QStringLiteral("SELECT ? AS ANUL") : QStringLiteral("SELECT ?"));
+        // The first value says the column's type; a server reads an untyped value as text.
+        selects << (selects.isEmpty() ? QStringLiteral("SELECT CAST(? AS INTEGER) AS ANUL")
+                                      : QStringLiteral("SELECT ?"));
         values << year;
     }
     return QLatin1Char('(') + selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") Y");

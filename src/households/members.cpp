@@ -2,6 +2,7 @@
 
 #include "context/appcontext.h"
 #include "db/database.h"
+#include "db/writing.h"
 #include "history/changelog.h"
 #include "households/cnp.h"
 #include "households/householdlist.h"
@@ -321,83 +322,91 @@ void MemberStore::log(const QString &action, const Member &m)
 
 int MemberStore::AddMember(const MemberInput &in)
 {
-    Member m = in.toMember();
     const int year = NumberOrZero(m_year);
-    Transaction tx(m_ctx.db);
-    RequireHousehold(m_ctx.db, m_idid);
-    // The rows stay consecutive: a number beyond the end adds at the end.
-    m.rand = qBound(1, m.rand, memberCount() + 1);
-    m_ctx.db.exec(QStringLiteral("UPDATE Cap1 SET RAND = RAND + 1 WHERE IDID = ? AND ANUL = ? AND RAND >= ?"),
-                  {m_idid, year, m.rand});
-    if (m.isHead()) {
-        refuseSecondLivingHead(0);
-        demoteHead();
-        copyHeadToIdentification(m);
-    }
-    m_ctx.db.exec(QStringLiteral("INSERT INTO Cap1 (IDID, ANUL, RAND) VALUES (?, ?, ?)"),
-                  {m_idid, year, m.rand});
-    writeRow(QStringLiteral("IDID = ? AND ANUL = ? AND RAND = ?"), {m_idid, year, m.rand}, m);
-    log(QStringLiteral("Adaugare persoana "), m);
-    tx.commit();
-    return m.rand;
+    int added = 0;
+    RunWriting(m_ctx.db, [&] {
+        Member m = in.toMember();
+        RequireHousehold(m_ctx.db, m_idid);
+        // The rows stay consecutive: a number beyond the end adds at the end.
+        m.rand = qBound(1, m.rand, memberCount() + 1);
+        m_ctx.db.exec(
+            QStringLiteral("UPDATE Cap1 SET RAND = RAND + 1 WHERE IDID = ? AND ANUL = ? AND RAND >= ?"),
+            {m_idid, year, m.rand});
+        if (m.isHead()) {
+            refuseSecondLivingHead(0);
+            demoteHead();
+            copyHeadToIdentification(m);
+        }
+        m_ctx.db.exec(QStringLiteral("INSERT INTO Cap1 (IDID, ANUL, RAND) VALUES (?, ?, ?)"),
+                      {m_idid, year, m.rand});
+        writeRow(QStringLiteral("IDID = ? AND ANUL = ? AND RAND = ?"), {m_idid, year, m.rand}, m);
+        log(QStringLiteral("Adaugare persoana "), m);
+        added = m.rand;
+    });
+    return added;
 }
 
 int MemberStore::ChangeMember(const MemberRef &seen, const MemberInput &in)
 {
-    Member m = in.toMember();
     const int year = NumberOrZero(m_year);
     const int rand = seen.rand;
-    Transaction tx(m_ctx.db);
-    requireSeen(seen);
-    const QVariantList household{m_idid, year};
-    const int count = memberCount();
-    m.rand = qBound(1, m.rand, qMax(1, count));
-    const bool wasHead =
-        m_ctx.db
-            .scalar(QStringLiteral("SELECT COD FROM Cap1 WHERE IDID = ? AND ANUL = ? AND RAND = ?"),
-                    {m_idid, year, rand})
-            .toString() == QLatin1String("1");
-    if (wasHead && !m.isHead())
-        throw SqlError(MemberProblemText(MemberProblem::HeadLeaves));
-    if (!wasHead && m.isHead()) {
-        refuseSecondLivingHead(rand);
-        demoteHead();
-    }
-    m_ctx.db.exec(QStringLiteral("UPDATE Cap1 SET RAND = ? WHERE IDID = ? AND ANUL = ? AND RAND = ?"),
-                  {ParkingRow, m_idid, year, rand});
-    m_ctx.db.exec(QStringLiteral("UPDATE Cap1 SET RAND = RAND - 1 WHERE IDID = ? AND ANUL = ? AND RAND > ? "
-                                 "AND RAND < ?"),
-                  {m_idid, year, rand, ParkingRow});
-    m_ctx.db.exec(QStringLiteral("UPDATE Cap1 SET RAND = RAND + 1 WHERE IDID = ? AND ANUL = ? AND RAND >= ? "
-                                 "AND RAND < ?"),
-                  {m_idid, year, m.rand, ParkingRow});
-    writeRow(QStringLiteral("IDID = ? AND ANUL = ? AND RAND = ?"), {m_idid, year, ParkingRow}, m);
-    if (m.isHead())
-        copyHeadToIdentification(m);
-    log(QStringLiteral("Modifica persoana "), m);
-    tx.commit();
-    return m.rand;
+    int placed = 0;
+    RunWriting(m_ctx.db, [&] {
+        Member m = in.toMember();
+        requireSeen(seen);
+        const QVariantList household{m_idid, year};
+        const int count = memberCount();
+        m.rand = qBound(1, m.rand, qMax(1, count));
+        const bool wasHead =
+            m_ctx.db
+                .scalar(QStringLiteral("SELECT COD FROM Cap1 WHERE IDID = ? AND ANUL = ? AND RAND = ?"),
+                        {m_idid, year, rand})
+                .toString() == QLatin1String("1");
+        if (wasHead && !m.isHead())
+            throw SqlError(MemberProblemText(MemberProblem::HeadLeaves));
+        if (!wasHead && m.isHead()) {
+            refuseSecondLivingHead(rand);
+            demoteHead();
+        }
+        m_ctx.db.exec(QStringLiteral("UPDATE Cap1 SET RAND = ? WHERE IDID = ? AND ANUL = ? AND RAND = ?"),
+                      {ParkingRow, m_idid, year, rand});
+        m_ctx.db.exec(
+            QStringLiteral("UPDATE Cap1 SET RAND = RAND - 1 WHERE IDID = ? AND ANUL = ? AND RAND > ? "
+                           "AND RAND < ?"),
+            {m_idid, year, rand, ParkingRow});
+        m_ctx.db.exec(
+            QStringLiteral("UPDATE Cap1 SET RAND = RAND + 1 WHERE IDID = ? AND ANUL = ? AND RAND >= ? "
+                           "AND RAND < ?"),
+            {m_idid, year, m.rand, ParkingRow});
+        writeRow(QStringLiteral("IDID = ? AND ANUL = ? AND RAND = ?"), {m_idid, year, ParkingRow}, m);
+        if (m.isHead())
+            copyHeadToIdentification(m);
+        log(QStringLiteral("Modifica persoana "), m);
+        placed = m.rand;
+    });
+    return placed;
 }
 
 void MemberStore::DeleteMember(const MemberRef &seen)
 {
     const int year = NumberOrZero(m_year);
     const int rand = seen.rand;
-    Transaction tx(m_ctx.db);
-    requireSeen(seen);
-    const QList<Member> all = members();
-    const auto found =
-        std::find_if(all.begin(), all.end(), [rand](const Member &m) { return m.rand == rand; });
-    if (found == all.end())
-        throw SqlError(QStringLiteral("Persoana nu mai exista in lista."));
-    if (found->isHead())
-        throw SqlError(QStringLiteral("Nu puteti sterge Capul de gospodarie!"));
-    log(QStringLiteral("Stergere persoana "), *found);
-    m_ctx.db.exec(QStringLiteral("DELETE FROM Cap1 WHERE IDID = ? AND RAND = ? AND ANUL = ?"),
-                  {m_idid, rand, year});
-    m_ctx.db.exec(QStringLiteral("UPDATE Cap1 SET RAND = RAND - 1 WHERE IDID = ? AND RAND > ? AND ANUL = ?"),
-                  {m_idid, rand, year});
-    tx.commit();
+    RunWriting(m_ctx.db, [&] {
+        requireSeen(seen);
+        const QList<Member> all = members();
+        const auto found =
+            std::find_if(all.begin(), all.end(), [rand](const Member &m) { return m.rand == rand; });
+        if (found == all.end())
+            throw SqlError(QStringLiteral("Persoana nu mai exista in lista."));
+        if (found->isHead())
+            throw SqlError(QStringLiteral("Nu puteti sterge Capul de gospodarie!"));
+        log(QStringLiteral("Stergere persoana "), *found);
+        m_ctx.db.exec(QStringLiteral("DELETE FROM Cap1 WHERE IDID = ? AND RAND = ? AND ANUL = ?"),
+                      {m_idid, rand, year});
+        m_ctx.db.exec(
+            QStringLiteral("UPDATE Cap1 SET RAND = RAND - 1 WHERE IDID = ? AND RAND > ? AND ANUL = ?"),
+            {m_idid, rand, year});
+    });
 }
 
 // ---- MemberListModel ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "context/appcontext.h"
 #include "db/database.h"
 #include "db/schema.h"
+#include "db/writing.h"
 #include "history/changelog.h"
 #include "households/householdlist.h"
 #include "households/householdrows.h"
@@ -13,6 +14,7 @@
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -240,11 +242,20 @@ bool sameParcel(const Parcel &a, const Parcel &b)
 template <typename Work> auto ParcelStore::inTransaction(const QString &who, Work work)
 {
     try {
-        Transaction tx(m_ctx.db);
-        RequireHousehold(m_ctx.db, m_idid);
-        auto result = work();
-        tx.commit();
-        return result;
+        // Run again whole when the server cancels it for another workstation's change.
+        if constexpr (std::is_void_v<decltype(work())>) {
+            RunWriting(m_ctx.db, [&] {
+                RequireHousehold(m_ctx.db, m_idid);
+                work();
+            });
+        } else {
+            decltype(work()) result{};
+            RunWriting(m_ctx.db, [&] {
+                RequireHousehold(m_ctx.db, m_idid);
+                result = work();
+            });
+            return result;
+        }
     } catch (const HouseholdGone &) {
         throw;
     } catch (const SqlError &e) {

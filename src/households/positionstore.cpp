@@ -3,6 +3,7 @@
 #include "context/appcontext.h"
 #include "db/database.h"
 #include "db/schema.h"
+#include "db/writing.h"
 #include "feedback/busysteps.h"
 #include "history/changelog.h"
 #include "households/householdrows.h"
@@ -127,15 +128,17 @@ void PositionStore::refuseTaken(qint64 idvol, int position, qint64 idid)
 qint64 PositionStore::AddPosition(qint64 idvol, int position, int page, const QString &rol, bool makeRoom,
                                   const QString &cancelled)
 {
-    Transaction tx(m_ctx.db);
-    if (makeRoom)
-        makeRoomAt(idvol, position);
-    else
-        refuseTaken(idvol, position, -1);
-    const qint64 idid = CreatePositionRows(m_ctx, idvol, position, page, rol);
-    if (cancelled == QLatin1String("DA"))
-        m_ctx.db.exec(QStringLiteral("UPDATE Identificare SET ANULAT = ? WHERE IDID = ?"), {cancelled, idid});
-    tx.commit();
+    qint64 idid = 0;
+    RunWriting(m_ctx.db, [&] {
+        if (makeRoom)
+            makeRoomAt(idvol, position);
+        else
+            refuseTaken(idvol, position, -1);
+        idid = CreatePositionRows(m_ctx, idvol, position, page, rol);
+        if (cancelled == QLatin1String("DA"))
+            m_ctx.db.exec(QStringLiteral("UPDATE Identificare SET ANULAT = ? WHERE IDID = ?"),
+                          {cancelled, idid});
+    });
     return idid;
 }
 

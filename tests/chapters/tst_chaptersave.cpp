@@ -267,8 +267,7 @@ void TestChapterSave::failedSaveLeavesNothing()
     ChapterData first(chapter("2a"));
     SetCell(first, 4, 1, "2");
     SaveChapter(m_t->ctx, first, ChapterData(chapter("2a")), {4, 1}, target(m_ids[0]));
-    db().exec(QStringLiteral("CREATE TRIGGER injected BEFORE %1 BEGIN SELECT RAISE(ABORT, 'disc plin'); END")
-                  .arg(failingStep));
+    InjectWriteFailure(db(), "injected", failingStep, false);
     const QString before = Snapshot(db());
 
     const ChapterData shown = LoadChapter(db(), chapter("2a"), m_ids[0], 2011);

@@ -29,7 +29,7 @@ QStringList rows(Database &db, const QString &table, qint64 idid, int year)
     while (q.next()) {
         QStringList values;
         for (int i = 0; i < q.record().count(); ++i)
-            if (q.record().fieldName(i) != QLatin1String("ANUL"))
+            if (q.record().fieldName(i).compare(QLatin1String("ANUL"), Qt::CaseInsensitive) != 0)
                 values << q.value(i).toString();
         list << values.join('|');
     }
@@ -256,11 +256,8 @@ void TestYearTransfer::failureStopsAtTheHouseholdAndKeepsItAsItWas()
     QHash<qint64, QStringList> before;
     for (const qint64 idid : m_id)
         before[idid] = snapshot(idid, To);
-    db().exec(
-        QStringLiteral("CREATE TRIGGER full_disk BEFORE INSERT ON Cap3 WHEN NEW.IDID = %1 AND NEW.ANUL = %2 "
-                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END")
-            .arg(m_id["B"])
-            .arg(To));
+    InjectWriteFailure(db(), "full_disk", "INSERT ON Cap3", false,
+                       QStringLiteral("NEW.IDID = %1 AND NEW.ANUL = %2").arg(m_id["B"]).arg(To), "disk full");
 
     TransferRequest request;
     request.source = From;

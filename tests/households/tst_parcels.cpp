@@ -575,11 +575,10 @@ void TestParcels::failedMoveNamesHouseholdsAndKeepsThem()
     ParcelsPage *page = c.openPage();
     const QString before = Snapshot(c.t.ctx.db);
     // The titulars cannot be written: the parcel, chapter 3 and the history stay as they were.
-    c.t.ctx.db.exec("CREATE TEMP TRIGGER stop_titulars BEFORE UPDATE ON Cap2bTitulari "
-                    "BEGIN SELECT RAISE(ABORT, 'disc plin'); END");
+    InjectWriteFailure(c.t.ctx.db, "stop_titulars", "UPDATE ON Cap2bTitulari", true);
     page->setPersonChooser([&] { return std::optional<PersonChoice>(Chosen(c.ids[1])); });
     page->MutaB->click();
-    c.t.ctx.db.exec("DROP TRIGGER temp.stop_titulars");
+    RemoveWriteFailure(c.t.ctx.db, "stop_titulars", "Cap2bTitulari");
     QCOMPARE(Snapshot(c.t.ctx.db), before);
     const QString told = c.messages.shown.last().text;
     QVERIFY2(told.contains("Operatia nu s-a facut"), qPrintable(told));

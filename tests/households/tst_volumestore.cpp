@@ -259,9 +259,7 @@ void TestVolumeStore::failingStatementLeavesEveryTable()
     const QString event = operation == "addVolume"                                   ? "INSERT"
                           : (operation == "changeVolume" || operation == "renumber") ? "UPDATE"
                                                                                      : "DELETE";
-    db.exec(QStringLiteral("CREATE TEMP TRIGGER fail BEFORE %1 ON \"%2\" "
-                           "BEGIN SELECT RAISE(ABORT, 'disc plin'); END")
-                .arg(event, failingTable));
+    InjectWriteFailure(db, "fail", QStringLiteral("%1 ON \"%2\"").arg(event, failingTable), true);
     const QString before = Snapshot(db);
     NoBusySteps none;
     try {

@@ -2,8 +2,12 @@
 
 #include "db/schema.h"
 #include "files/documents.h"
+#include "settings/inifile.h"
+#include "settings/settings.h"
+#include "support/pgcluster.h"
 
 #include <QDir>
+#include <stdexcept>
 
 TestFolders::TestFolders()
 {
@@ -41,8 +45,77 @@ QString TestFolders::dataFolder() const
     return QDir(programFolder()).filePath(QStringLiteral("Data"));
 }
 
+bool TestOnServer()
+{
+    return qEnvironmentVariable("BRAZDA_TEST_ENGINE")
+               .compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0;
+}
+
+void PutDataFolderOnServer(const QString &dataFolder)
+{
+    PgCluster &cluster = PgCluster::instance();
+    const ServerAddress address = cluster.createDatabase();
+    if (!address.isSet())
+        throw std::runtime_error(
+            ("Serverul PostgreSQL de proba nu porneste: " + cluster.error()).toStdString());
+    IniFile data(QDir(dataFolder).filePath(QString::fromLatin1(Settings::DataFileName)));
+    if (!data.write(QStringLiteral("SERVER"), {{QStringLiteral("MOTOR"), QStringLiteral("POSTGRESQL")},
+                                               {QStringLiteral("GAZDA"), address.host},
+                                               {QStringLiteral("PORT"), QString::number(address.port)},
+                                               {QStringLiteral("BAZA"), address.database},
+                                               {QStringLiteral("UTILIZATOR"), address.user}}))
+        throw std::runtime_error("the data settings of the test folder cannot be written");
+}
+
+void OpenDataFolderDatabase(Database &db, const QString &dataFolder)
+{
+    const ServerAddress server =
+        AppContext::ServerOf(IniFile(QDir(dataFolder).filePath(QString::fromLatin1(Settings::DataFileName))));
+    if (server.isSet())
+        db.openServer(server, dataFolder);
+    else
+        db.open(dataFolder);
+}
+
+QString StoredCounter(AppContext &ctx, const QString &counter)
+{
+    if (ctx.db.keepsCounters())
+        return ctx.db.lockedCounter(counter).toString();
+    return ctx.settings.ReadDataText(QStringLiteral("INDEX"), counter);
+}
+
+void InjectWriteFailure(Database &db, const QString &name, const QString &when, bool temporary,
+                        const QString &condition, const QString &message)
+{
+    if (db.engine() == Database::Engine::SQLite) {
+        db.exec(
+            QStringLiteral("CREATE %1TRIGGER %2 BEFORE %3 %4BEGIN SELECT RAISE(ABORT, '%5'); END")
+                .arg(temporary ? QStringLiteral("TEMP ") : QString(), name, when,
+                     condition.isEmpty() ? QString() : QStringLiteral("WHEN ") + condition + QLatin1Char(' '),
+                     message));
+        return;
+    }
+    db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1_fails() RETURNS trigger LANGUAGE plpgsql AS "
+                           "$$ BEGIN RAISE EXCEPTION '%2'; END $$")
+                .arg(name, message));
+    db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 FOR EACH ROW %3EXECUTE FUNCTION %1_fails()")
+                .arg(name, when,
+                     condition.isEmpty() ? QString()
+                                         : QStringLiteral("WHEN (") + condition + QStringLiteral(") ")));
+}
+
+void RemoveWriteFailure(Database &db, const QString &name, const QString &table)
+{
+    if (db.engine() == Database::Engine::SQLite)
+        db.exec(QStringLiteral("DROP TRIGGER temp.%1").arg(name));
+    else
+        db.exec(QStringLiteral("DROP TRIGGER %1 ON \"%2\"").arg(name, table));
+}
+
 TestContext::TestContext()
 {
+    if (TestOnServer())
+        PutDataFolderOnServer(folders.dataFolder());
     ctx.folders.WindowsFolder = folders.machineFolder();
     ctx.folders.ProgramFolder = folders.programFolder();
     ctx.folders.LocalDataFolder = folders.dataFolder();
