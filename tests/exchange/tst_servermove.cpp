@@ -1,4 +1,6 @@
 #include "db/schema.h"
+#include "exchange/archive.h"
+#include "exchange/restore.h"
 #include "exchange/servermove.h"
 #include "exchange/tablecopy.h"
 #include "households/householdfixture.h"
@@ -95,6 +97,7 @@ private Q_SLOTS:
     void nonEmptyServerIsRefused();
     void failedMoveLeavesEverythingAsItWas_data();
     void failedMoveLeavesEverythingAsItWas();
+    void serverBackupRestoresIntoAFolderAndIntoAServer();
 };
 
 void TestServerMove::initTestCase()
@@ -211,6 +214,51 @@ void TestServerMove::failedMoveLeavesEverythingAsItWas()
         server.openServer(address, t.folders.dataFolder());
         QCOMPARE(TablesWithRows(server), QStringList());
     }
+}
+
+void TestServerMove::serverBackupRestoresIntoAFolderAndIntoAServer()
+{
+    TestContext t;
+    ScriptedMessages messages;
+    FillCommune(t.ctx);
+    const QStringList before = Dump(t.ctx.db);
+    const QList<TableSummary> summaries = Summaries(t.ctx.db);
+    const QMap<QString, qint64> counters = Counters(t.ctx);
+    PG_TEST_DATABASE(address);
+    QCOMPARE(MoveDataToServer(t.ctx, address), QString());
+    t.ctx.openDataFolder(t.folders.dataFolder(), Database::OpenCheck::None);
+
+    const QString archive = t.folders.root() + QStringLiteral("/server.bz1");
+    QString error;
+    QVERIFY2(WriteArchive(t.ctx, archive, &error), qPrintable(error));
+
+    // Into a folder working on its file: the same rows and counters, and the folder stays on it.
+    TestContext folder;
+    SetCurrentTestContext(&folder.ctx);
+    QVERIFY(RestoreArchive(folder.ctx, archive));
+    folder.ctx.openDataFolder(folder.folders.dataFolder(), Database::OpenCheck::Whole);
+    QCOMPARE(folder.ctx.db.engine(), Database::Engine::SQLite);
+    QCOMPARE(Dump(folder.ctx.db), before);
+    QCOMPARE(Counters(folder.ctx), counters);
+
+    // Into the server, after its data changed: its tables are the backup's again, in one step
+    // that other workstations see as a replacement, and the data folder stays on the server.
+    SetCurrentTestContext(&t.ctx);
+    t.ctx.db.exec(QStringLiteral("DELETE FROM Cap1"));
+    t.ctx.db.exec(QStringLiteral("UPDATE Volume SET LOCALIT = ?"), {QStringLiteral("ALTA")});
+    const qint64 generation = t.ctx.db.generation();
+    QVERIFY(RestoreArchive(t.ctx, archive));
+    QVERIFY(SwitchedToServer(t.ctx));
+    t.ctx.openDataFolder(t.folders.dataFolder(), Database::OpenCheck::None);
+    QCOMPARE(t.ctx.db.engine(), Database::Engine::PostgreSQL);
+    QVERIFY(t.ctx.db.generation() != generation);
+    QCOMPARE(Summaries(t.ctx.db), summaries);
+    QCOMPARE(Counters(t.ctx), counters);
+    // The replaced server data are kept in DataBAK as a folder of their own.
+    Database previous;
+    previous.open(PreviousDataFolder(t.ctx), Database::OpenCheck::Whole);
+    QCOMPARE(previous.scalar(QStringLiteral("SELECT COUNT(*) FROM Cap1")).toInt(), 0);
+    QVERIFY(!ReadServerChoice(IniFile(PreviousDataFolder(t.ctx) + QStringLiteral("/BZ2010.set"))).onServer);
 }
 
 int main(int argc, char **argv)
