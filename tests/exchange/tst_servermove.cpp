@@ -81,6 +81,15 @@ void FillCommune(AppContext &ctx)
     ctx.counters.SetId(QStringLiteral("IDFIL"), 41);
 }
 
+// Opens the data folder as a workstation starting now does: on the server its settings name.
+void OpenAsAtStart(TestContext &t)
+{
+    t.ctx.openDataFolder(t.folders.dataFolder(), Database::OpenCheck::None);
+    const ServerChoice choice = ReadServerChoice(t.ctx.settings.dataFile());
+    if (choice.onServer && t.ctx.db.engine() != Database::Engine::PostgreSQL)
+        t.ctx.db.openServer(choice.address, t.folders.dataFolder());
+}
+
 bool SwitchedToServer(AppContext &ctx)
 {
     return ReadServerChoice(ctx.settings.dataFile()).onServer;
@@ -126,14 +135,14 @@ void TestServerMove::dataMovedToServerAndBackAreIdentical()
     QVERIFY(progress.texts.contains(QStringLiteral("Copiez tabela Cap2a...")));
 
     // A workstation starting now works on the server, with the same rows and counters.
-    t.ctx.openDataFolder(t.folders.dataFolder(), Database::OpenCheck::None);
+    OpenAsAtStart(t);
     QCOMPARE(t.ctx.db.engine(), Database::Engine::PostgreSQL);
     QCOMPARE(Summaries(t.ctx.db), summaries);
     QCOMPARE(Counters(t.ctx), counters);
 
     QCOMPARE(MoveDataToFolder(t.ctx), QString());
     QVERIFY(!SwitchedToServer(t.ctx));
-    t.ctx.openDataFolder(t.folders.dataFolder(), Database::OpenCheck::Whole);
+    OpenAsAtStart(t);
     QCOMPARE(t.ctx.db.engine(), Database::Engine::SQLite);
     QCOMPARE(Dump(t.ctx.db), before);
     QCOMPARE(Counters(t.ctx), counters);
@@ -182,7 +191,7 @@ void TestServerMove::failedMoveLeavesEverythingAsItWas()
     PG_TEST_DATABASE(address);
     if (!toServer) {
         QCOMPARE(MoveDataToServer(t.ctx, address), QString());
-        t.ctx.openDataFolder(t.folders.dataFolder(), Database::OpenCheck::None);
+        OpenAsAtStart(t);
     }
     const QList<TableSummary> before = Summaries(t.ctx.db);
     QFile settings(t.ctx.settings.dataFile().path());
@@ -226,7 +235,7 @@ void TestServerMove::serverBackupRestoresIntoAFolderAndIntoAServer()
     const QMap<QString, qint64> counters = Counters(t.ctx);
     PG_TEST_DATABASE(address);
     QCOMPARE(MoveDataToServer(t.ctx, address), QString());
-    t.ctx.openDataFolder(t.folders.dataFolder(), Database::OpenCheck::None);
+    OpenAsAtStart(t);
 
     const QString archive = t.folders.root() + QStringLiteral("/server.bz1");
     QString error;
@@ -236,7 +245,7 @@ void TestServerMove::serverBackupRestoresIntoAFolderAndIntoAServer()
     TestContext folder;
     SetCurrentTestContext(&folder.ctx);
     QVERIFY(RestoreArchive(folder.ctx, archive));
-    folder.ctx.openDataFolder(folder.folders.dataFolder(), Database::OpenCheck::Whole);
+    OpenAsAtStart(folder);
     QCOMPARE(folder.ctx.db.engine(), Database::Engine::SQLite);
     QCOMPARE(Dump(folder.ctx.db), before);
     QCOMPARE(Counters(folder.ctx), counters);
@@ -249,7 +258,7 @@ void TestServerMove::serverBackupRestoresIntoAFolderAndIntoAServer()
     const qint64 generation = t.ctx.db.generation();
     QVERIFY(RestoreArchive(t.ctx, archive));
     QVERIFY(SwitchedToServer(t.ctx));
-    t.ctx.openDataFolder(t.folders.dataFolder(), Database::OpenCheck::None);
+    OpenAsAtStart(t);
     QCOMPARE(t.ctx.db.engine(), Database::Engine::PostgreSQL);
     QVERIFY(t.ctx.db.generation() != generation);
     QCOMPARE(Summaries(t.ctx.db), summaries);
