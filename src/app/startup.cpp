@@ -432,6 +432,8 @@ bool Startup::run(const Options &options)
         } else {
             maintainLocalData(options.now);
         }
+        if (m_ctx.db.engine() == Database::Engine::PostgreSQL)
+            m_view.setDataStatus(QStringLiteral("Lucru pe server: ") + m_ctx.db.server().label());
     } catch (const SqlError &e) {
         // Packing and counters can wait for the next start; the data themselves are intact.
         Mesaj(QStringLiteral("Baza de date"), e.message(), BtnOk, MsgError);

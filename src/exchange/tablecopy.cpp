@@ -164,6 +164,14 @@ QStringList TablesWithRows(Database &db)
     return tables;
 }
 
+bool HoldsRegisterData(Database &db)
+{
+    for (const QString &table : CopiedTables())
+        if (!db.tableExists(table))
+            return false;
+    return !TablesWithRows(db).isEmpty();
+}
+
 void EmptyAllTables(Database &db)
 {
     for (const QString &table : CopiedTables())
@@ -179,9 +187,13 @@ void ExportDatabaseInto(Database &source, const QString &folder,
         Database file;
         file.open(folder, Database::OpenCheck::None);
         PrepareStorage(file);
+        // Every table read, and read again to compare, while no other workstation writes: the
+        // copy is one moment of the data, as a backup must be.
+        Transaction still(source);
         Transaction tx(file);
         CopyAllTables(source, file, step, copied);
         tx.commit();
+        still.commit();
     } catch (const SqlError &) {
         QFile::remove(path);
         throw;

@@ -45,12 +45,16 @@ void CopyAllTables(Database &source, Database &target, const std::function<void(
 // The tables of CopiedTables() that hold at least one row in db.
 QStringList TablesWithRows(Database &db);
 
+// True when db holds the register's tables with at least one row in one of them.
+bool HoldsRegisterData(Database &db);
+
 // Removes every row of every table of CopiedTables() in db (inside the caller's transaction).
 void EmptyAllTables(Database &db);
 
 // Writes the tables of an open database (a server's) into a new SQLite database of the folder
-// (its "BZ2010.db"), checked table by table against the source; step(table) runs before each
-// table. Raises SqlError; the file is removed then.
+// (its "BZ2010.db"), checked table by table against the source, while the source's write lock
+// keeps other workstations from changing it; step(table) runs before each table. Raises
+// SqlError; the file is removed then.
 void ExportDatabaseInto(Database &source, const QString &folder,
                         const std::function<void(const QString &)> &step = {},
                         const TableCopied &copied = {});

@@ -24,7 +24,8 @@ public:
     void setProgressMaximum(int) override {}
     void setProgress(int) override {}
     void stepProgress() override {}
-    void setDataStatus(const QString &) override {}
+    void setDataStatus(const QString &text) override { dataStatus = text; }
+    QString dataStatus;
 };
 
 // A loopback port where nothing listens: the port a server just gave back.
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void initTestCase();
     void serverFieldsAreStoredAndShownAgain();
     void unreachableServerIsNotStored();
+    void emptyServerIsQuestionedWhenTheFolderHoldsData();
+    void startWorksOnTheServerTheSettingsName();
     void startOnUnreachableServerOffersAdministration_data();
     void startOnUnreachableServerOffersAdministration();
 };
@@ -137,6 +140,48 @@ void TestServerChoice::unreachableServerIsNotStored()
     QVERIFY2(messages.shown[0].text.contains(wrong.label()), qPrintable(messages.shown[0].text));
     QVERIFY(!ReadServerChoice(IniFile(t.ctx.settings.dataFile().path())).onServer);
     QCOMPARE(FileBytes(t.ctx.settings.dataFile().path()).contains("GAZDA"), before.contains("GAZDA"));
+}
+
+void TestServerChoice::emptyServerIsQuestionedWhenTheFolderHoldsData()
+{
+    TestContext t;
+    ScriptedMessages messages;
+    messages.answer(ResNo);
+    t.ctx.db.exec(QStringLiteral("INSERT INTO Adeverinte (IDADEV, TIPADEV, SERVESTE) VALUES (?, ?, ?)"),
+                  {1, QStringLiteral("x"), QStringLiteral("y")});
+    PG_TEST_DATABASE(address);
+    TForm4 admin(t.ctx);
+    admin.LoadAdminSettings();
+    QSignalSpy ends(&admin, &TForm4::programMustEnd);
+    TypeServer(admin, address);
+    QTest::mouseClick(admin.SaveBut, Qt::LeftButton);
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY(messages.shown[0].text.contains(QStringLiteral("Muta datele pe server")));
+    QCOMPARE(messages.shown[0].buttons, int(BtnYesNoDefaultNo));
+    QCOMPARE(ends.size(), 0);
+    QVERIFY(!ReadServerChoice(IniFile(t.ctx.settings.dataFile().path())).onServer);
+}
+
+void TestServerChoice::startWorksOnTheServerTheSettingsName()
+{
+    TestFolders folders;
+    QDir().mkpath(folders.dataFolder());
+    PG_TEST_DATABASE(address);
+    IniFile settings(QDir(folders.dataFolder()).filePath(QStringLiteral("BZ2010.set")));
+    QVERIFY(WriteServerChoice(settings, ServerChoice{true, address}));
+    ScriptedMessages messages;
+    AppContext ctx;
+    SilentView view;
+    Startup startup(ctx, view);
+    Startup::Options options;
+    options.programFile = QStringLiteral("/usr/bin/brazda");
+    options.registerFileType = false;
+    QVERIFY(startup.run(options));
+    QCOMPARE(ctx.db.engine(), Database::Engine::PostgreSQL);
+    QVERIFY(ctx.db.tableExists(QStringLiteral("Cap2a")));
+    QCOMPARE(view.dataStatus, QStringLiteral("Lucru pe server: ") + address.label());
+    QVERIFY(!QFileInfo::exists(QDir(folders.dataFolder()).filePath(QStringLiteral("BZ2010.db"))));
+    startup.finish();
 }
 
 void TestServerChoice::startOnUnreachableServerOffersAdministration_data()

@@ -7,6 +7,7 @@
 #include "db/serverpassword.h"
 #include "exchange/restore.h"
 #include "exchange/servermove.h"
+#include "exchange/tablecopy.h"
 #include "feedback/messages.h"
 #include "feedback/ui/choosers.h"
 #include "feedback/ui/hints.h"
@@ -297,7 +298,7 @@ ServerAddress TForm4::typedServer() const
     return address;
 }
 
-bool TForm4::reachServer(ServerAddress &address)
+bool TForm4::reachServer(ServerAddress &address, bool *holdsData)
 {
     if (address.host.isEmpty() || address.database.isEmpty()) {
         WarnAt(address.host.isEmpty() ? GazdaE : BazaE,
@@ -308,6 +309,8 @@ bool TForm4::reachServer(ServerAddress &address)
         try {
             Database probe;
             probe.openServer(address, m_ctx.folders.DataFolder);
+            if (holdsData)
+                *holdsData = HoldsRegisterData(probe);
             return true;
         } catch (const SqlError &e) {
             if (address.password.isEmpty() && ServerWantsPassword(e) && askPassword) {
@@ -326,6 +329,17 @@ bool TForm4::reachServer(ServerAddress &address)
     }
 }
 
+bool TForm4::localDataPresent()
+{
+    if (!m_ctx.db.isOpen() || m_ctx.db.engine() != Database::Engine::SQLite)
+        return false;
+    try {
+        return HoldsRegisterData(m_ctx.db);
+    } catch (const SqlError &) {
+        return false;
+    }
+}
+
 bool TForm4::saveDatabaseChoice()
 {
     const ServerChoice stored = ReadServerChoice(m_ctx.settings.dataFile());
@@ -333,9 +347,19 @@ bool TForm4::saveDatabaseChoice()
     if (typed.onServer == stored.onServer && (!typed.onServer || SameServer(typed.address, stored.address)))
         return true;
     if (typed.onServer) {
-        if (!reachServer(typed.address))
+        bool serverHoldsData = false;
+        if (!reachServer(typed.address, &serverHoldsData))
             return false;
         typed.address.password.clear(); // never written
+        // An empty server would show an empty register while this folder's data wait in its file.
+        if (!serverHoldsData && localDataPresent() &&
+            Mesaj(QStringLiteral("Baza de date"),
+                  QStringLiteral("Baza de date ") + typed.address.label() +
+                      QStringLiteral(" de pe server este goala, iar datele acestui folder sunt in fisierul "
+                                     "sau.\rLe duce pe server \"Muta datele pe server\".\rFolositi totusi "
+                                     "baza goala?"),
+                  BtnYesNoDefaultNo, MsgWarning) != ResYes)
+            return false;
     } else if (Mesaj(
                    QStringLiteral("Baza de date"),
                    QStringLiteral("Acest folder va lucra din nou cu fisierul sau de date, fara datele de pe "

@@ -100,9 +100,11 @@ private:
     void showServerFields();
     // Saves a changed choice of database; false when the window must stay open.
     bool saveDatabaseChoice();
+    // Whether the folder's own file, open now, holds register data.
+    bool localDataPresent();
     // Opens the server named by the fields (asking its password when it wants one); the
     // password then stays in the address. False, the clerk told why, when it cannot be reached.
-    bool reachServer(ServerAddress &address);
+    bool reachServer(ServerAddress &address, bool *holdsData = nullptr);
     void closeAndEndProgram();
     AppContext &m_ctx;
 };
