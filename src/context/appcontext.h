@@ -47,10 +47,17 @@ public:
     bool dataWritable = true;
     // The year chosen in the main window's year box ("2010" to "2014").
     QString selectedYear = QStringLiteral("2010");
+    // The password of the data folder's server, when the clerk typed one: kept in memory only,
+    // never written anywhere.
+    QString serverPassword;
 
-    // Points the data settings and the database at a folder. Raises SqlError when the database
-    // file cannot be opened or is not a database (the file is left untouched).
+    // Points the data settings and the database at a folder: its SQLite file, or the server its
+    // data settings name (section "SERVER"). Raises SqlError when the database cannot be opened,
+    // is not a database (the file is left untouched) or its server cannot be reached.
     void openDataFolder(const QString &folder, Database::OpenCheck check = Database::OpenCheck::Whole);
+    // The server a data settings file names (section "SERVER", "MOTOR" = "POSTGRESQL"), without a
+    // password; not set when the folder keeps its database in its own SQLite file.
+    static ServerAddress ServerOf(const IniFile &dataSettings);
 };
 
 QString ComputerName();

@@ -4,6 +4,7 @@
 #include "db/packing.h"
 #include "db/schema.h"
 #include "db/schemaupgrade.h"
+#include "db/writing.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -46,6 +47,16 @@ SqlError engineError(const QString &text, const QString &statement = QString())
         t == QLatin1String("unknown error"))
         return SqlError(SqlError::ExplainEngineText(text), statement);
     return SqlError::fromEngine(text, statement);
+}
+
+// A failed statement's error: a collision the server cancelled (serialisation failure, deadlock)
+// is a WriteConflict, which RunWriting runs again.
+SqlError engineFailure(const QSqlError &error, const QString &statement)
+{
+    const QString code = error.nativeErrorCode();
+    if (code == QLatin1String("40001") || code == QLatin1String("40P01"))
+        throw WriteConflict(engineMessage(error), statement);
+    return engineError(engineMessage(error), statement);
 }
 
 // Statements that change the schema or the connection make the kept ones stale: these are let
@@ -338,16 +349,16 @@ QSqlQuery Database::prepare(const QString &sql, const QVariantList &values)
         if (!values.isEmpty())
             throw SqlError(QStringLiteral("O comanda de acest fel nu primeste valori."), sql);
         if (!q.exec(m_dialect->translate(sql)))
-            throw engineError(engineMessage(q.lastError()), sql);
+            throw engineFailure(q.lastError(), sql);
         return q;
     }
     if (!q.prepare(m_dialect->translate(sql)))
-        throw engineError(engineMessage(q.lastError()), sql);
+        throw engineFailure(q.lastError(), sql);
     ++m_prepared;
     for (const QVariant &v : values)
         q.addBindValue(v);
     if (!q.exec())
-        throw engineError(engineMessage(q.lastError()), sql);
+        throw engineFailure(q.lastError(), sql);
     return q;
 }
 
@@ -372,7 +383,7 @@ std::shared_ptr<Database::Statement> Database::keptStatement(const QString &sql)
     s->query = QSqlQuery(m_db);
     s->query.setForwardOnly(true);
     if (!s->query.prepare(m_dialect->translate(sql)))
-        throw engineError(engineMessage(s->query.lastError()), sql);
+        throw engineFailure(s->query.lastError(), sql);
     ++m_prepared;
     m_statements.insert(sql, s);
     return s;
@@ -405,9 +416,9 @@ void Database::runKept(const QString &sql, const QVariantList &values,
     for (int i = 0; i < values.size(); ++i)
         s->query.bindValue(i, values.at(i));
     if (!s->query.exec()) {
-        const QString message = engineMessage(s->query.lastError());
+        const QSqlError error = s->query.lastError();
         m_statements.remove(sql); // prepared anew next time, in whatever state this left it
-        throw engineError(message, sql);
+        throw engineFailure(error, sql);
     }
     use(s->query);
 }
@@ -645,6 +656,19 @@ void Database::abandonTransaction()
     QSqlQuery q(m_db);
     q.exec(QStringLiteral("ROLLBACK")); // fails harmlessly when the engine already rolled back
     q.finish();
+}
+
+QVariant Database::lockedCounter(const QString &name)
+{
+    return scalar(QStringLiteral("SELECT VALOARE FROM %1 WHERE NUME = ? FOR UPDATE").arg(ServerCountersTable),
+                  {name.toUpper()});
+}
+
+void Database::storeCounter(const QString &name, const QString &value)
+{
+    exec(upsertSql(ServerCountersTable, {QStringLiteral("NUME"), QStringLiteral("VALOARE")},
+                   {QStringLiteral("NUME")}, true),
+         {name.toUpper(), value});
 }
 
 void Database::setBusyTimeout(int milliseconds)

@@ -125,6 +125,14 @@ public:
     // Closes and opens the same folder again: the connection then works on the data now there.
     void reopen();
 
+    // Key counters the database keeps itself (on a server; the SQLite file's are in the data
+    // settings). Read inside the caller's write transaction, the counter's row stays locked until
+    // that transaction ends, and a write rolled back takes the new value with it.
+    bool keepsCounters() const { return m_engine == Engine::PostgreSQL; }
+    // The counter's value, its row locked; an invalid QVariant when the database holds none yet.
+    QVariant lockedCounter(const QString &name);
+    void storeCounter(const QString &name, const QString &value);
+
     // How long a statement waits for another workstation's lock before it fails.
     void setBusyTimeout(int milliseconds);
 

@@ -12,7 +12,10 @@ QString SqlError::ExplainEngineText(const QString &engineText)
     if (has("disk is full") || has("disk i/o error") || has("no space"))
         return QStringLiteral("Discul dosarului de date este plin sau nu poate fi scris; modificarea nu "
                               "s-a facut.");
-    if (has("locked") || has("busy"))
+    if (has("could not connect") || has("server closed the connection") || has("connection to server") ||
+        has("no connection to the server"))
+        return QStringLiteral("Legatura cu serverul bazei de date s-a pierdut; modificarea nu s-a facut.");
+    if (has("locked") || has("busy") || has("lock timeout") || has("could not obtain lock"))
         return QStringLiteral("Datele sunt folosite acum de alt post de lucru; modificarea nu s-a facut. "
                               "Incercati din nou peste cateva clipe.");
     if (has("not a database") || has("malformed") || has("corrupt"))
@@ -23,7 +26,8 @@ QString SqlError::ExplainEngineText(const QString &engineText)
         return QStringLiteral("Lipseste o valoare pe care baza de date o cere; modificarea nu s-a facut.");
     if (has("constraint"))
         return QStringLiteral("Valorile nu respecta o regula a bazei de date; modificarea nu s-a facut.");
-    if (has("no such table") || has("no such column"))
+    if (has("no such table") || has("no such column") ||
+        ((has("relation") || has("column")) && has("does not exist")))
         return QStringLiteral("Baza de date nu are forma asteptata de program.");
     return QStringLiteral("Operatia cu baza de date nu a reusit.");
 }

@@ -16,7 +16,11 @@ qint64 KeyCounters::PeekId(const QString &counter) const
 
 qint64 KeyCounters::current(const QString &counter) const
 {
-    const qint64 v = static_cast<qint64>(IniFile::parseNumber(m_settings.readFresh(Section, counter)));
+    QVariant kept;
+    if (m_db.keepsCounters())
+        kept = m_db.lockedCounter(counter);
+    const QString text = kept.isValid() ? kept.toString() : m_settings.readFresh(Section, counter);
+    const qint64 v = static_cast<qint64>(IniFile::parseNumber(text));
     return v < 1 ? 1 : v;
 }
 
@@ -90,6 +94,10 @@ void KeyCounters::ResyncIds(Resync mode)
 
 void KeyCounters::store(const QString &counter, const QString &text)
 {
+    if (m_db.keepsCounters()) {
+        m_db.storeCounter(counter, text);
+        return;
+    }
     if (!m_settings.write(Section, counter, text))
         throw SqlError(QStringLiteral("Nu pot scrie contorul %1 in %2 !\rModificarea nu s-a facut.")
                            .arg(counter, m_settings.path()));

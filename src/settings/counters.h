@@ -7,9 +7,11 @@
 class Database;
 class IniFile;
 
-// Key counters of the data folder, kept in the data settings, section "INDEX". A counter is read,
-// advanced and written while the database's write lock is held, so two workstations sharing a
-// data folder never draw the same key.
+// Key counters of the data folder, kept in the data settings, section "INDEX", or, when the
+// database is on a server, in the server's own table (a counter it does not hold yet starts from
+// the data settings' value). A counter is read, advanced and written while the database's write
+// lock is held, so two workstations sharing a data folder never draw the same key; on a server
+// the drawing is part of the writing transaction, and one rolled back draws nothing.
 class KeyCounters
 {
 public:

@@ -1,6 +1,9 @@
 #include "db/database.h"
 #include "db/schema.h"
 #include "db/schemaupgrade.h"
+#include "db/writing.h"
+#include "settings/counters.h"
+#include "settings/inifile.h"
 #include "support/pgcluster.h"
 
 #include <QTemporaryDir>
@@ -15,6 +18,9 @@ private Q_SLOTS:
     void unreachableServerIsNamedInTheMessage();
     void tablesAreNamedAlikeQuotedOrNot();
     void rolledBackChangeLeavesNothing();
+    void keysAreDrawnInsideTheWritingTransaction();
+    void cancelledChangeRunsAgainWhole_data();
+    void cancelledChangeRunsAgainWhole();
 };
 
 void TestServerDatabase::openingAnEmptyServerDatabaseCreatesTheRegister()
@@ -93,6 +99,76 @@ void TestServerDatabase::rolledBackChangeLeavesNothing()
         db.exec("INSERT INTO Volume (IDVOL, LOCALIT) VALUES (?, ?)", {3, "C"});
     }
     QCOMPARE(db.scalar("SELECT COUNT(*) FROM Volume").toInt(), 1);
+}
+
+// The server keeps the counters: a change rolled back takes its keys with it, and a counter the
+// server does not hold yet goes on from the data settings (a folder just moved to the server).
+void TestServerDatabase::keysAreDrawnInsideTheWritingTransaction()
+{
+    PG_TEST_DATABASE(address);
+    QTemporaryDir folder;
+    IniFile settings(folder.filePath("BZ2010.set"));
+    QVERIFY(settings.write("INDEX", "IDID", "120"));
+    Database db;
+    db.openServer(address, folder.path());
+    KeyCounters counters(db, settings);
+    {
+        Transaction tx(db);
+        QCOMPARE(counters.NextId("IDID"), 120);
+        QCOMPARE(counters.NextId("IDID"), 121);
+    } // rolled back
+    QCOMPARE(counters.PeekId("IDID"), 120);
+    QCOMPARE(counters.NextId("IDID"), 120);
+    QCOMPARE(settings.readFresh("INDEX", "IDID"), QString("120")); // the file is left as it was
+    Database other;
+    other.openServer(address, folder.path());
+    KeyCounters otherCounters(other, settings);
+    QCOMPARE(otherCounters.NextId("IDID"), 121);
+}
+
+void TestServerDatabase::cancelledChangeRunsAgainWhole_data()
+{
+    QTest::addColumn<QString>("sqlState");
+    QTest::addColumn<int>("cancelled");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("serialisation failure, then done") << "40001" << 2 << true;
+    QTest::newRow("deadlock, then done") << "40P01" << 1 << true;
+    QTest::newRow("cancelled every time") << "40001" << WriteAttempts << false;
+    QTest::newRow("another error is not run again") << "23505" << 1 << false;
+}
+
+// A change the server cancels for a collision runs again whole, a bounded number of times; each
+// cancelled run leaves nothing, and past the bound the clerk is told in Romanian.
+void TestServerDatabase::cancelledChangeRunsAgainWhole()
+{
+    QFETCH(QString, sqlState);
+    QFETCH(int, cancelled);
+    QFETCH(bool, kept);
+    PG_TEST_DATABASE(address);
+    QTemporaryDir folder;
+    Database db;
+    db.openServer(address, folder.path());
+    int runs = 0;
+    QString told;
+    try {
+        RunWriting(db, [&] {
+            ++runs;
+            db.exec("INSERT INTO Volume (IDVOL, LOCALIT) VALUES (?, ?)", {runs, "X"});
+            if (runs <= cancelled)
+                db.exec(QString("DO $$ BEGIN RAISE EXCEPTION 'cancelled' USING ERRCODE = '%1'; END $$")
+                            .arg(sqlState));
+        });
+    } catch (const SqlError &e) {
+        told = e.message();
+    }
+    const bool retried = sqlState.startsWith("40");
+    QCOMPARE(runs, retried ? qMin(cancelled + 1, WriteAttempts) : 1);
+    QCOMPARE(told.isEmpty(), kept);
+    if (retried && !kept)
+        QVERIFY2(told.startsWith("Modificarea nu s-a putut face") && told.contains("Nu s-a memorat nimic"),
+                 qPrintable(told));
+    QCOMPARE(db.scalar("SELECT COUNT(*) FROM Volume").toInt(), kept ? 1 : 0);
+    QCOMPARE(db.transactionDepth(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestServerDatabase)

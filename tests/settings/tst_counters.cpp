@@ -27,7 +27,7 @@ void TestCounters::freshCounterStartsAtOne()
 {
     TestContext t;
     QCOMPARE(t.ctx.counters.NextId("IDID"), 1);
-    QCOMPARE(t.ctx.settings.ReadDataText("INDEX", "IDID"), QStringLiteral("2"));
+    QCOMPARE(StoredCounter(t.ctx, "IDID"), QStringLiteral("2"));
     QCOMPARE(t.ctx.counters.NextIdText("IDID"), QStringLiteral("2"));
 }
 
@@ -87,7 +87,7 @@ protected:
     {
         try {
             Database db;
-            db.open(m_folder);
+            OpenDataFolderDatabase(db, m_folder);
             IniFile ini(m_folder + "/BZ2010.set");
             KeyCounters counters(db, ini);
             for (int i = 0; i < m_count; ++i)
@@ -135,7 +135,7 @@ protected:
     {
         try {
             Database db;
-            db.open(m_folder);
+            OpenDataFolderDatabase(db, m_folder);
             Settings settings;
             settings.setDataFolder(m_folder);
             settings.setDataLock(&db);
@@ -174,7 +174,7 @@ void TestCounters::settingsWritesAndKeysOfTwoWorkstations()
         QCOMPARE(t.ctx.settings.ReadDataText("CONST", QStringLiteral("K%1").arg(i)), QString::number(i));
         QCOMPARE(text.count(QByteArray("\nK") + QByteArray::number(i) + "="), 1);
     }
-    QCOMPARE(text.count("IDID="), 1);
+    QCOMPARE(text.count("IDID="), TestOnServer() ? 0 : 1); // a server keeps its counters itself
 }
 
 void TestCounters::nestedInsideATransaction()

@@ -2,8 +2,12 @@
 
 #include "db/schema.h"
 #include "files/documents.h"
+#include "settings/inifile.h"
+#include "settings/settings.h"
+#include "support/pgcluster.h"
 
 #include <QDir>
+#include <stdexcept>
 
 TestFolders::TestFolders()
 {
@@ -41,8 +45,49 @@ QString TestFolders::dataFolder() const
     return QDir(programFolder()).filePath(QStringLiteral("Data"));
 }
 
+bool TestOnServer()
+{
+    return qEnvironmentVariable("BRAZDA_TEST_ENGINE")
+               .compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0;
+}
+
+void PutDataFolderOnServer(const QString &dataFolder)
+{
+    PgCluster &cluster = PgCluster::instance();
+    const ServerAddress address = cluster.createDatabase();
+    if (!address.isSet())
+        throw std::runtime_error(
+            ("Serverul PostgreSQL de proba nu porneste: " + cluster.error()).toStdString());
+    IniFile data(QDir(dataFolder).filePath(QString::fromLatin1(Settings::DataFileName)));
+    if (!data.write(QStringLiteral("SERVER"), {{QStringLiteral("MOTOR"), QStringLiteral("POSTGRESQL")},
+                                               {QStringLiteral("GAZDA"), address.host},
+                                               {QStringLiteral("PORT"), QString::number(address.port)},
+                                               {QStringLiteral("BAZA"), address.database},
+                                               {QStringLiteral("UTILIZATOR"), address.user}}))
+        throw std::runtime_error("the data settings of the test folder cannot be written");
+}
+
+void OpenDataFolderDatabase(Database &db, const QString &dataFolder)
+{
+    const ServerAddress server =
+        AppContext::ServerOf(IniFile(QDir(dataFolder).filePath(QString::fromLatin1(Settings::DataFileName))));
+    if (server.isSet())
+        db.openServer(server, dataFolder);
+    else
+        db.open(dataFolder);
+}
+
+QString StoredCounter(AppContext &ctx, const QString &counter)
+{
+    if (ctx.db.keepsCounters())
+        return ctx.db.lockedCounter(counter).toString();
+    return ctx.settings.ReadDataText(QStringLiteral("INDEX"), counter);
+}
+
 TestContext::TestContext()
 {
+    if (TestOnServer())
+        PutDataFolderOnServer(folders.dataFolder());
     ctx.folders.WindowsFolder = folders.machineFolder();
     ctx.folders.ProgramFolder = folders.programFolder();
     ctx.folders.LocalDataFolder = folders.dataFolder();

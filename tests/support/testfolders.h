@@ -24,6 +24,19 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Whether the test contexts keep their database on a PostgreSQL server (BRAZDA_TEST_ENGINE set
+// to "postgresql"): each then gets a fresh database of the test program's own server, named in
+// its data folder's settings as a workstation's would be.
+bool TestOnServer();
+// Names a fresh server database in a data folder's settings; raises std::runtime_error with the
+// reason when the test server cannot give one.
+void PutDataFolderOnServer(const QString &dataFolder);
+// Opens the database of a data folder as a workstation does: its SQLite file, or the server its
+// settings name.
+void OpenDataFolderDatabase(Database &db, const QString &dataFolder);
+// A key counter as its engine keeps it: the data settings' value, or the server's row.
+QString StoredCounter(AppContext &ctx, const QString &counter);
+
 // A run's context on a fresh data folder with every table created, installed as current.
 class TestContext
 {
