@@ -266,22 +266,20 @@ bool Startup::refuseServer(const SqlError &error)
 
 bool Startup::connectServer(const Options &options)
 {
-    // The folder's settings name the server; its own file is never opened in the server's place.
-    m_ctx.db.close();
-    ServerAddress server = ReadServerChoice(m_ctx.settings.dataFile()).address;
     // A server that wants a password libpq's own files did not give: the clerk is asked, a few
     // times at most, and the answer lives in this run's memory only.
     for (int asked = 0;; ++asked) {
         try {
-            m_ctx.db.openServer(server, m_ctx.folders.DataFolder);
+            m_ctx.openDataFolder(m_ctx.folders.DataFolder, Database::OpenCheck::None);
             return true;
         } catch (const SqlError &e) {
             if (asked == 3 || !ServerWantsPassword(e) || !options.askServerPassword)
                 return refuseServer(e);
-            const std::optional<QString> password = options.askServerPassword(server.label());
+            const std::optional<QString> password =
+                options.askServerPassword(AppContext::ServerOf(m_ctx.settings.dataFile()).label());
             if (!password || password->isEmpty())
                 return refuseServer(e);
-            server.password = *password;
+            m_ctx.serverPassword = *password;
         }
     }
 }

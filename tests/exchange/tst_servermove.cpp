@@ -84,10 +84,7 @@ void FillCommune(AppContext &ctx)
 // Opens the data folder as a workstation starting now does: on the server its settings name.
 void OpenAsAtStart(TestContext &t)
 {
-    t.ctx.openDataFolder(t.folders.dataFolder(), Database::OpenCheck::None);
-    const ServerChoice choice = ReadServerChoice(t.ctx.settings.dataFile());
-    if (choice.onServer && t.ctx.db.engine() != Database::Engine::PostgreSQL)
-        t.ctx.db.openServer(choice.address, t.folders.dataFolder());
+    t.ctx.openDataFolder(t.folders.dataFolder(), Database::OpenCheck::Whole);
 }
 
 bool SwitchedToServer(AppContext &ctx)

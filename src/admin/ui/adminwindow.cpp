@@ -305,6 +305,9 @@ bool TForm4::reachServer(ServerAddress &address, bool *holdsData)
                QStringLiteral("Completati serverul si baza de date."));
         return false;
     }
+    // The password typed at the start of this run serves the same server here.
+    if (address.password.isEmpty() && SameServer(address, m_ctx.db.server()))
+        address.password = m_ctx.serverPassword;
     for (;;) {
         try {
             Database probe;
