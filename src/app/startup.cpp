@@ -7,11 +7,13 @@
 #include "db/packing.h"
 #include "db/schema.h"
 #include "db/schemaupgrade.h"
+#include "db/serverpassword.h"
 #include "exchange/archivemode.h"
 #include "exchange/legacyconversion.h"
 #include "feedback/messages.h"
 #include "files/tempfiles.h"
 #include "history/changelog.h"
+#include "settings/serverchoice.h"
 #include "upgrade/waitingupdate.h"
 
 #include <QCryptographicHash>
@@ -247,8 +249,44 @@ void Startup::markRun()
     m_runMarker = path;
 }
 
-bool Startup::openDatabase(bool checkWhole)
+bool Startup::refuseServer(const SqlError &error)
 {
+    m_ctx.db.close();
+    // The folder's own file is not used in its place: it no longer holds the data.
+    const int answer = Mesaj(
+        QStringLiteral("Conectare server"),
+        error.message() + QStringLiteral("\r") + QStringLiteral("Datele folderului ") +
+            m_ctx.folders.DataFolder + QStringLiteral(" sunt pe acest server; nimic nu a fost schimbat.\r") +
+            QStringLiteral("Deschideti fereastra Administrare program, ca sa alegeti alt server sau fisierul "
+                           "folderului?"),
+        BtnYesNo, MsgError);
+    m_administrationWanted = answer == ResYes;
+    return false;
+}
+
+bool Startup::connectServer(const Options &options)
+{
+    // A server that wants a password libpq's own files did not give: the clerk is asked, a few
+    // times at most, and the answer lives in this run's memory only.
+    for (int asked = 0;; ++asked) {
+        try {
+            m_ctx.openDataFolder(m_ctx.folders.DataFolder, Database::OpenCheck::None);
+            return true;
+        } catch (const SqlError &e) {
+            if (asked == 3 || !ServerWantsPassword(e) || !options.askServerPassword)
+                return refuseServer(e);
+            const std::optional<QString> password =
+                options.askServerPassword(AppContext::ServerOf(m_ctx.settings.dataFile()).label());
+            if (!password || password->isEmpty())
+                return refuseServer(e);
+            m_ctx.serverPassword = *password;
+        }
+    }
+}
+
+bool Startup::openDatabase(bool checkWhole, const Options &options)
+{
+    const bool onServer = ReadServerChoice(m_ctx.settings.dataFile()).onServer;
     const QString file = QDir(m_ctx.folders.DataFolder).filePath(QString::fromLatin1(Database::FileName));
     const auto refuse = [&](const QString &text) {
         m_ctx.db.close();
@@ -260,13 +298,18 @@ bool Startup::openDatabase(bool checkWhole)
         readOnlyText() + QStringLiteral("Baza de date ") + file +
         QStringLiteral(" lipseste, este incompleta sau trebuie adusa la forma noua,\r") +
         QStringLiteral("deci nu poate fi folosita. Fisierele au fost lasate neatinse.");
-    if (!m_ctx.dataWritable && !QFileInfo(file).isFile())
+    if (!onServer && !m_ctx.dataWritable && !QFileInfo(file).isFile())
         return refuse(cannotBeUsed);
     try {
         if (checkWhole)
             m_trace.step(QStringLiteral("Verific baza de date dupa o oprire neasteptata."));
-        m_ctx.openDataFolder(m_ctx.folders.DataFolder,
-                             checkWhole ? Database::OpenCheck::Whole : Database::OpenCheck::None);
+        if (onServer) {
+            if (!connectServer(options))
+                return false;
+        } else {
+            m_ctx.openDataFolder(m_ctx.folders.DataFolder,
+                                 checkWhole ? Database::OpenCheck::Whole : Database::OpenCheck::None);
+        }
         if (!m_ctx.dataWritable) {
             // Nothing can be created or brought forward. A step that only tidies (unique history
             // keys, a column dropped) does not keep the data from being read; a missing table or
@@ -369,7 +412,7 @@ bool Startup::run(const Options &options)
     checkDataFolderWritable();
     if (!convertLegacyData())
         return false;
-    if (!openDatabase(QFile::exists(runMarkerPath())))
+    if (!openDatabase(QFile::exists(runMarkerPath()), options))
         return false; // a mark left behind stays: the next start checks again
     markRun();
     writeDataVersion();
@@ -388,6 +431,8 @@ bool Startup::run(const Options &options)
         } else {
             maintainLocalData(options.now);
         }
+        if (m_ctx.db.engine() == Database::Engine::PostgreSQL)
+            m_view.setDataStatus(QStringLiteral("Lucru pe server: ") + m_ctx.db.server().label());
     } catch (const SqlError &e) {
         // Packing and counters can wait for the next start; the data themselves are intact.
         Mesaj(QStringLiteral("Baza de date"), e.message(), BtnOk, MsgError);

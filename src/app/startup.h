@@ -6,9 +6,12 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 class AppContext;
 class IniFile;
+class SqlError;
 
 // What the start-up sequence shows on the way: the splash window's label and bar, and the main
 // window's second status panel. The program connects the windows; tests record.
@@ -61,6 +64,9 @@ public:
         QString carriedUpdater;
         ProcessStarter startProcess = DetachedProcessStarter();
         QByteArray updateKey = MakerPublicKey(); // a waiting new version must be signed by it
+        // Asks the password of the data's server ("host:port/database") when the server wants
+        // one; nothing when the clerk gives up. The answer is kept in memory only.
+        std::function<std::optional<QString>(const QString &server)> askServerPassword;
     };
 
     Startup(AppContext &ctx, StartupView &view) : m_ctx(ctx), m_view(view) {}
@@ -79,6 +85,9 @@ public:
     // run() stopped because a waiting new version was started: the program ends at once.
     bool endsForUpdate() const { return m_endsForUpdate; }
     bool packed() const { return m_packed; }
+    // run() stopped because the data's server could not be reached, and the clerk asked for the
+    // administration window to choose another server or the folder's file.
+    bool administrationWanted() const { return m_administrationWanted; }
     StartupTrace &trace() { return m_trace; }
     // The main window's caption: "B.Z.2010 Complet  ver.1.0138".
     static QString mainCaption();
@@ -99,7 +108,13 @@ private:
     // The older program's dBase tables, when the data folder holds them and no database, become
     // the database. False when that failed (the clerk told, nothing written).
     bool convertLegacyData();
-    bool openDatabase(bool checkWhole);
+    bool openDatabase(bool checkWhole, const Options &options);
+    // A data folder whose database is on a server that cannot be reached: the clerk is told
+    // which server and why, and offered the administration window.
+    bool refuseServer(const SqlError &error);
+    // Opens the server the data settings name, asking its password when it wants one. False
+    // when it cannot be reached (the clerk told).
+    bool connectServer(const Options &options);
     void markRun();
     void maintainLocalData(const QDateTime &now);
 
@@ -109,5 +124,6 @@ private:
     bool m_successor = false;
     bool m_packed = false;
     bool m_endsForUpdate = false;
+    bool m_administrationWanted = false;
     QString m_runMarker; // written by this run, removed by finish()
 };

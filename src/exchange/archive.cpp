@@ -4,6 +4,8 @@
 #include "db/database.h"
 #include "exchange/archivecheck.h"
 #include "exchange/dbcopy.h"
+#include "exchange/servermove.h"
+#include "exchange/tablecopy.h"
 #include "feedback/progress.h"
 #include "text/cp1250.h"
 
@@ -265,10 +267,20 @@ bool WriteArchive(AppContext &ctx, const QString &target, QString *error, Archiv
     SetProgressMaximum(int(entries.size()) + 1);
     ShowProgress();
     QStringList files;
-    // A consistent copy of the live database, never the file itself.
+    // A consistent copy of the live database, never the file itself; a server's tables become
+    // the same SQLite database, so that the backup restores anywhere.
+    const bool onServer = ctx.db.engine() == Database::Engine::PostgreSQL;
     const QString dbCopy = stage.filePath(QString::fromLatin1(Database::FileName));
-    if (!CopyDatabaseTo(ctx.db, dbCopy, error))
+    if (onServer) {
+        try {
+            ExportDatabaseInto(ctx.db, stage.path());
+        } catch (const SqlError &e) {
+            setError(error, e.message());
+            return false;
+        }
+    } else if (!CopyDatabaseTo(ctx.db, dbCopy, error)) {
         return false;
+    }
     files << dbCopy;
     StepProgress();
     for (const QFileInfo &fi : entries) {
@@ -282,6 +294,15 @@ bool WriteArchive(AppContext &ctx, const QString &target, QString *error, Archiv
             return false;
         }
         files << copy;
+    }
+    const QString settingsCopy = stage.filePath(QString::fromLatin1(Settings::DataFileName));
+    if (onServer) {
+        if (!PlainFolderSettings(ctx, settingsCopy)) {
+            setError(error, QStringLiteral("Nu pot scrie in ") + settingsCopy);
+            return false;
+        }
+        if (!files.contains(settingsCopy))
+            files << settingsCopy;
     }
     SetProgressText(QStringLiteral("Salvez datele..."));
     SetProgressMaximum(int(files.size()));

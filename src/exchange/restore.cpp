@@ -4,10 +4,13 @@
 #include "exchange/archive.h"
 #include "exchange/backupimport.h"
 #include "exchange/legacyconversion.h"
+#include "exchange/servermove.h"
+#include "exchange/tablecopy.h"
 #include "feedback/messages.h"
 #include "feedback/progress.h"
 #include "files/tempfiles.h"
 #include "settings/inifile.h"
+#include "settings/serverchoice.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,6 +46,27 @@ QFileInfoList nonEmptyFiles(const QString &folder)
         if (fi.size() > 0 && !fi.isSymLink())
             files << fi;
     return files;
+}
+
+bool onServer(const AppContext &ctx)
+{
+    return ctx.db.engine() == Database::Engine::PostgreSQL;
+}
+
+// The tables of the server replaced by those of the prepared database, as one server transaction
+// under a new generation stamp; the counters follow the prepared settings.
+void replaceServerTables(AppContext &ctx, const QString &work, const ReplaceStep &step)
+{
+    try {
+        Transaction tx(ctx.db);
+        ReplaceTablesFrom(ctx.db, work, step);
+        ctx.db.renewGeneration();
+        if (QFileInfo::exists(QDir(work).filePath(DataSettingsName)))
+            SetCountersFrom(QDir(work).filePath(DataSettingsName), ctx.counters);
+        tx.commit();
+    } catch (const SqlError &e) {
+        throw RestoreFailed(e.message());
+    }
 }
 
 void proceedOrStop(const RestoreHooks &hooks, RestoreStage stage)
@@ -88,9 +112,19 @@ void keepPrevious(AppContext &ctx)
     if (!QDir().mkpath(bak) || !GolesteDir(bak))
         throw RestoreFailed(QStringLiteral("Nu pot goli dosarul ") + bak + QLatin1Char('.'));
     QString error;
-    if (!CopyDatabaseTo(ctx.db, QDir(bak).filePath(DbName), &error))
+    if (onServer(ctx)) {
+        try {
+            ExportDatabaseInto(ctx.db, bak);
+        } catch (const SqlError &e) {
+            error = e.message();
+        }
+        if (!error.isEmpty())
+            throw RestoreFailed(QStringLiteral("Nu pot pastra datele de pe server in ") + bak +
+                                QStringLiteral(": ") + error);
+    } else if (!CopyDatabaseTo(ctx.db, QDir(bak).filePath(DbName), &error)) {
         throw RestoreFailed(QStringLiteral("Nu pot pastra baza de date curenta in ") + bak +
                             QStringLiteral(": ") + error);
+    }
     for (const QFileInfo &fi : nonEmptyFiles(ctx.folders.DataFolder)) {
         if (isDatabaseFile(fi.fileName()))
             continue;
@@ -98,6 +132,9 @@ void keepPrevious(AppContext &ctx)
             throw RestoreFailed(QStringLiteral("Nu pot pastra fisierul ") + fi.fileName() +
                                 QStringLiteral(" in ") + bak + QLatin1Char('.'));
     }
+    // The kept data are a folder of their own: its settings say so and carry the server's counters.
+    if (onServer(ctx) && !PlainFolderSettings(ctx, QDir(bak).filePath(DataSettingsName)))
+        throw RestoreFailed(QStringLiteral("Nu pot scrie in ") + bak + QLatin1Char('.'));
 }
 
 // Writes a file whole into the data folder (a reader never sees half of it).
@@ -164,7 +201,9 @@ QString ReplaceDataFolder(AppContext &ctx, const QString &work, const RestoreHoo
             proceedOrStop(hooks, RestoreStage::PreviousKept);
             // The one moment of change: the database is replaced as one transaction.
             QString error;
-            if (!ReplaceDatabaseFrom(ctx.db, QDir(work).filePath(DbName), hooks.step, &error))
+            if (onServer(ctx))
+                replaceServerTables(ctx, work, hooks.step);
+            else if (!ReplaceDatabaseFrom(ctx.db, QDir(work).filePath(DbName), hooks.step, &error))
                 throw RestoreFailed(error);
             *replaced = true;
             proceedOrStop(hooks, RestoreStage::DatabaseReplaced);
@@ -225,6 +264,8 @@ bool RestoreArchive(AppContext &ctx, const QString &archive, const RestoreHooks 
                  .write(QStringLiteral("INDEX"), CertificateCounter, QString::number(issued)))
             throw RestoreFailed(QStringLiteral("Nu pot pastra numarul adeverintelor in ") + DataSettingsName +
                                 QLatin1Char('.'));
+        if (!KeepPlaceOfData(ctx, QDir(work).filePath(DataSettingsName)))
+            throw RestoreFailed(QStringLiteral("Nu pot scrie in ") + DataSettingsName + QLatin1Char('.'));
         const QString reason = ReplaceDataFolder(ctx, work, hooks, &replaced);
         if (!reason.isEmpty())
             throw RestoreFailed(reason);

@@ -58,3 +58,19 @@ BRAZDA_SCREEN(logViewScreen, "shell-logview")
     w.load(test.ctx.db);
     SaveWidget(&w, outDir, QStringLiteral("shell-logview"));
 }
+
+BRAZDA_SCREEN(adminServerScreen, "shell-admin-server")
+{
+    TestContext test;
+    Settings &s = test.ctx.settings;
+    s.WriteDataText("CONST", "COMUNA", "PECICA");
+    s.WriteDataTexts("SERVER", {{"MOTOR", "POSTGRESQL"},
+                                {"GAZDA", "server.primarie.local"},
+                                {"PORT", "5432"},
+                                {"BAZA", "registru"},
+                                {"UTILIZATOR", "registratura"}});
+    TForm4 w{CurrentTestContext()};
+    w.backupHome = test.folders.root();
+    w.LoadAdminSettings();
+    SaveWidget(&w, outDir, QStringLiteral("shell-admin-server"));
+}

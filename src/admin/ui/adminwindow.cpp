@@ -4,9 +4,14 @@
 #include "admin/adminsettings.h"
 #include "admin/password.h"
 #include "context/appcontext.h"
+#include "db/serverpassword.h"
+#include "exchange/restore.h"
+#include "exchange/servermove.h"
+#include "exchange/tablecopy.h"
 #include "feedback/messages.h"
 #include "feedback/ui/choosers.h"
 #include "feedback/ui/hints.h"
+#include "settings/serverchoice.h"
 #include "widgets/ui/enternext.h"
 #include "widgets/ui/uppercase.h"
 
@@ -17,6 +22,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QInputDialog>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -81,10 +88,27 @@ bool WriteMachine(Settings &settings, const char *key, const QString &value)
     return false;
 }
 
+bool SameServer(const ServerAddress &a, const ServerAddress &b)
+{
+    return a.host == b.host && a.port == b.port && a.database == b.database && a.user == b.user;
+}
+
 } // namespace
 
+std::optional<QString> AskServerPassword(QWidget *parent, const QString &server)
+{
+    bool ok = false;
+    const QString password = QInputDialog::getText(
+        parent, QStringLiteral("Conectare server"),
+        QStringLiteral("Parola pentru ") + server + QStringLiteral(":"), QLineEdit::Password, QString(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return password;
+}
+
 TForm4::TForm4(AppContext &ctx, QWidget *parent)
-    : QDialog(parent), backupHome(DefaultBackupHome()), beep([] { QApplication::beep(); }), m_ctx(ctx)
+    : QDialog(parent), backupHome(DefaultBackupHome()), beep([] { QApplication::beep(); }),
+      askPassword([this](const QString &server) { return AskServerPassword(this, server); }), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("TForm4"));
     setWindowTitle(QStringLiteral("Administrare program"));
@@ -107,6 +131,7 @@ TForm4::TForm4(AppContext &ctx, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(buildFolders());
+    layout->addWidget(buildDatabase());
     layout->addWidget(buildOptions());
     layout->addLayout(buttons);
 
@@ -117,9 +142,13 @@ TForm4::TForm4(AppContext &ctx, QWidget *parent)
     connect(DelCaleB, &QToolButton::clicked, this, &TForm4::DelCaleBClick);
     connect(ModiSaveB, &QToolButton::clicked, this, &TForm4::ModiSaveBClick);
     connect(DelSaveB, &QToolButton::clicked, this, &TForm4::DelSaveBClick);
+    connect(MutaServerB, &QPushButton::clicked, this, &TForm4::MutaServerBClick);
+    connect(MutaFolderB, &QPushButton::clicked, this, &TForm4::MutaFolderBClick);
+    connect(MotorC, &QComboBox::currentIndexChanged, this, &TForm4::showServerFields);
 
     EnterMovesNext({TipLocC, ComunaE, JudetC, CFE, PrimarE, SecretarE});
     EnterMovesNext({Edit1, Edit2});
+    EnterMovesNext({MotorC, GazdaE, PortE, BazaE, UtilizatorE});
     EnterPresses(Edit2, MemoPassB);
 }
 
@@ -207,6 +236,210 @@ QWidget *TForm4::buildFolders()
     return group;
 }
 
+QWidget *TForm4::buildDatabase()
+{
+    auto *group = new QGroupBox(QStringLiteral("Baza de date"), this);
+    group->setObjectName(QStringLiteral("BazaDateG"));
+    MotorC = new QComboBox(group);
+    MotorC->setObjectName(QStringLiteral("MotorC"));
+    MotorC->addItems({QStringLiteral("Fisierul din folderul de date"), QStringLiteral("Server PostgreSQL")});
+    GazdaE = MakeEdit(group, QStringLiteral("GazdaE"));
+    PortE = MakeEdit(group, QStringLiteral("PortE"));
+    PortE->setValidator(new QIntValidator(1, 65535, PortE));
+    PortE->setMaximumWidth(80);
+    BazaE = MakeEdit(group, QStringLiteral("BazaE"));
+    UtilizatorE = MakeEdit(group, QStringLiteral("UtilizatorE"));
+    MutaServerB = MakeButton(group, QStringLiteral("MutaServerB"), QStringLiteral("Muta datele pe server"));
+    MutaFolderB = MakeButton(group, QStringLiteral("MutaFolderB"),
+                             QStringLiteral("Muta datele de pe server in folder"));
+
+    auto *grid = new QGridLayout(group);
+    grid->addWidget(new QLabel(QStringLiteral("Datele sunt in :"), group), 0, 0);
+    grid->addWidget(MotorC, 0, 1, 1, 3);
+    const QList<QPair<QString, QLineEdit *>> fields = {{QStringLiteral("Server :"), GazdaE},
+                                                       {QStringLiteral("Port :"), PortE},
+                                                       {QStringLiteral("Baza de date :"), BazaE},
+                                                       {QStringLiteral("Utilizator :"), UtilizatorE}};
+    for (int i = 0; i < fields.size(); ++i) {
+        auto *label = new QLabel(fields[i].first, group);
+        label->setBuddy(fields[i].second);
+        grid->addWidget(label, 1 + i / 2, (i % 2) * 2);
+        grid->addWidget(fields[i].second, 1 + i / 2, (i % 2) * 2 + 1);
+    }
+    auto *moves = new QHBoxLayout;
+    moves->addStretch(1);
+    moves->addWidget(MutaServerB);
+    moves->addWidget(MutaFolderB);
+    grid->addLayout(moves, 3, 0, 1, 4);
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(3, 1);
+    return group;
+}
+
+void TForm4::showServerFields()
+{
+    const bool server = MotorC->currentIndex() == 1;
+    for (QLineEdit *field : {GazdaE, PortE, BazaE, UtilizatorE})
+        field->setEnabled(server);
+    // The moves change where every workstation of the folder works: not from inside an archive.
+    const bool movable = m_ctx.folders.ArchivePath.isEmpty() && !m_ctx.ReadOnly && m_ctx.db.isOpen();
+    MutaServerB->setEnabled(movable && server && m_ctx.db.engine() == Database::Engine::SQLite);
+    MutaFolderB->setEnabled(movable && m_ctx.db.engine() == Database::Engine::PostgreSQL);
+    MotorC->setEnabled(m_ctx.folders.ArchivePath.isEmpty());
+}
+
+ServerAddress TForm4::typedServer() const
+{
+    ServerAddress address;
+    address.host = GazdaE->text().trimmed();
+    address.port = PortE->text().trimmed().isEmpty() ? 5432 : PortE->text().trimmed().toInt();
+    address.database = BazaE->text().trimmed();
+    address.user = UtilizatorE->text().trimmed();
+    return address;
+}
+
+bool TForm4::reachServer(ServerAddress &address, bool *holdsData)
+{
+    if (address.host.isEmpty() || address.database.isEmpty()) {
+        WarnAt(address.host.isEmpty() ? GazdaE : BazaE,
+               QStringLiteral("Completati serverul si baza de date."));
+        return false;
+    }
+    // The password typed at the start of this run serves the same server here.
+    if (address.password.isEmpty() && SameServer(address, m_ctx.db.server()))
+        address.password = m_ctx.serverPassword;
+    for (;;) {
+        try {
+            Database probe;
+            probe.openServer(address, m_ctx.folders.DataFolder);
+            if (holdsData)
+                *holdsData = HoldsRegisterData(probe);
+            return true;
+        } catch (const SqlError &e) {
+            if (address.password.isEmpty() && ServerWantsPassword(e) && askPassword) {
+                const std::optional<QString> password = askPassword(address.label());
+                if (password && !password->isEmpty()) {
+                    address.password = *password;
+                    continue;
+                }
+                return false;
+            }
+            Mesaj(QStringLiteral("Conectare server"),
+                  e.message() + QStringLiteral("\rAlegerea bazei de date NU a fost schimbata."), BtnOk,
+                  MsgError);
+            return false;
+        }
+    }
+}
+
+bool TForm4::localDataPresent()
+{
+    if (!m_ctx.db.isOpen() || m_ctx.db.engine() != Database::Engine::SQLite)
+        return false;
+    try {
+        return HoldsRegisterData(m_ctx.db);
+    } catch (const SqlError &) {
+        return false;
+    }
+}
+
+bool TForm4::saveDatabaseChoice()
+{
+    const ServerChoice stored = ReadServerChoice(m_ctx.settings.dataFile());
+    ServerChoice typed{MotorC->currentIndex() == 1, typedServer()};
+    if (typed.onServer == stored.onServer && (!typed.onServer || SameServer(typed.address, stored.address)))
+        return true;
+    if (typed.onServer) {
+        bool serverHoldsData = false;
+        if (!reachServer(typed.address, &serverHoldsData))
+            return false;
+        typed.address.password.clear(); // never written
+        // An empty server would show an empty register while this folder's data wait in its file.
+        if (!serverHoldsData && localDataPresent() &&
+            Mesaj(QStringLiteral("Baza de date"),
+                  QStringLiteral("Baza de date ") + typed.address.label() +
+                      QStringLiteral(" de pe server este goala, iar datele acestui folder sunt in fisierul "
+                                     "sau.\rLe duce pe server \"Muta datele pe server\".\rFolositi totusi "
+                                     "baza goala?"),
+                  BtnYesNoDefaultNo, MsgWarning) != ResYes)
+            return false;
+    } else if (Mesaj(
+                   QStringLiteral("Baza de date"),
+                   QStringLiteral("Acest folder va lucra din nou cu fisierul sau de date, fara datele de pe "
+                                  "server.\rDatele de pe server le aduce \"Muta datele de pe server in "
+                                  "folder\".\rContinuam?"),
+                   BtnYesNoDefaultNo, MsgConfirmation) != ResYes) {
+        return false;
+    }
+    if (!WriteServerChoice(m_ctx.settings, typed)) {
+        Mesaj(QStringLiteral("Memorare"),
+              QStringLiteral("Alegerea bazei de date NU a fost memorata!\r") + m_ctx.settings.lastDataError(),
+              BtnOk, MsgError);
+        return false;
+    }
+    Mesaj(QStringLiteral("Baza de date"),
+          (typed.onServer ? QStringLiteral("Datele vor fi luate de pe serverul ") + typed.address.label()
+                          : QStringLiteral("Datele vor fi luate din fisierul folderului de date")) +
+              QStringLiteral(".\rPorniti programul din nou !"),
+          BtnOk, MsgInformation);
+    closeAndEndProgram();
+    return false;
+}
+
+void TForm4::MutaServerBClick()
+{
+    ServerAddress address = typedServer();
+    const QString title = QStringLiteral("Muta datele pe server");
+    if (Mesaj(title,
+              QStringLiteral("Toate datele din ") + m_ctx.folders.DataFolder +
+                  QStringLiteral(" vor fi copiate in baza de date ") + address.label() +
+                  QStringLiteral(
+                      ", care trebuie sa fie goala.\rDupa mutare, toate calculatoarele care lucreaza "
+                      "cu acest folder vor lucra pe server.\rContinuam?"),
+              BtnYesNoDefaultNo, MsgConfirmation) != ResYes)
+        return;
+    if (!reachServer(address))
+        return;
+    const QString reason = MoveDataToServer(m_ctx, address);
+    if (!reason.isEmpty()) {
+        Mesaj(title,
+              QStringLiteral("Datele NU au fost mutate pe server!\r") + reason +
+                  QStringLiteral("\rDatele au ramas in folder, neschimbate."),
+              BtnOk, MsgError);
+        return;
+    }
+    Mesaj(title,
+          QStringLiteral("Datele au fost mutate pe serverul ") + address.label() +
+              QStringLiteral(".\rPorniti programul din nou !"),
+          BtnOk, MsgInformation);
+    closeAndEndProgram();
+}
+
+void TForm4::MutaFolderBClick()
+{
+    const QString title = QStringLiteral("Muta datele de pe server in folder");
+    if (Mesaj(title,
+              QStringLiteral("Datele de pe server vor fi copiate in ") + m_ctx.folders.DataFolder +
+                  QStringLiteral(", iar datele de acum ale folderului vor fi pastrate in ") +
+                  PreviousDataFolder(m_ctx) +
+                  QStringLiteral(
+                      ".\rDupa mutare, calculatoarele care lucreaza cu acest folder nu vor mai lucra pe "
+                      "server.\rContinuam?"),
+              BtnYesNoDefaultNo, MsgConfirmation) != ResYes)
+        return;
+    const QString reason = MoveDataToFolder(m_ctx);
+    if (!reason.isEmpty()) {
+        Mesaj(title,
+              QStringLiteral("Datele NU au fost mutate in folder!\r") + reason +
+                  QStringLiteral("\rSe lucreaza in continuare pe server."),
+              BtnOk, MsgError);
+        return;
+    }
+    Mesaj(title, QStringLiteral("Datele au fost mutate in folder.\rPorniti programul din nou !"), BtnOk,
+          MsgInformation);
+    closeAndEndProgram();
+}
+
 QWidget *TForm4::buildOptions()
 {
     auto *group = new QGroupBox(QStringLiteral("Alte optiuni"), this);
@@ -232,6 +465,13 @@ void TForm4::LoadAdminSettings()
     PrimarE->setText(id.primar);
     SecretarE->setText(id.secretar);
     AutoArenda->setChecked(id.autoArenda);
+    const ServerChoice choice = ReadServerChoice(settings.dataFile());
+    MotorC->setCurrentIndex(choice.onServer ? 1 : 0);
+    GazdaE->setText(choice.address.host);
+    PortE->setText(QString::number(choice.address.port));
+    BazaE->setText(choice.address.database);
+    UtilizatorE->setText(choice.address.user);
+    showServerFields();
 }
 
 void TForm4::ShowAdministration()
@@ -274,6 +514,8 @@ void TForm4::SaveButClick()
               BtnOk, MsgError);
         return;
     }
+    if (!saveDatabaseChoice())
+        return;
     accept();
 }
 

@@ -70,6 +70,15 @@ void MButAdmClick(TForm3 &main, TForm5 &signIn, TForm4 &admin)
     }
 }
 
+void AdministrationAfterFailedStart(TForm3 &main, TForm5 &signIn, TForm4 &admin)
+{
+    AppContext &ctx = main.context();
+    admin.LoadAdminSettings();
+    MButAdmClick(main, signIn, admin); // signs in
+    if (ctx.SignedIn && !ctx.ReadOnly)
+        admin.ShowAdministration();
+}
+
 void ConnectAdministration(TForm3 &main, TForm5 &signIn, TForm4 &admin)
 {
     main.setHandler(QStringLiteral("Administrare"),

@@ -177,6 +177,9 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
     options.executableFolder = QFileInfo(programFile).absolutePath();
     options.programFile = programFile;
     options.arguments = arguments;
+    options.askServerPassword = [&splash](const QString &server) {
+        return AskServerPassword(&splash, server);
+    };
     if (QFile::exists(QStringLiteral(":/update/UpGrade")))
         options.carriedUpdater = QStringLiteral(":/update/UpGrade");
     const bool ready = startup.run(options);
@@ -186,6 +189,8 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
     if (startup.endsForUpdate())
         return 0; // the new version installs itself; nothing of this run is to be closed
     if (!ready) {
+        if (startup.administrationWanted())
+            AdministrationAfterFailedStart(main, signIn, admin);
         startup.finish();
         return 1;
     }
