@@ -10,6 +10,7 @@
 #include "exchange/archivemode.h"
 #include "exchange/legacyconversion.h"
 #include "feedback/messages.h"
+#include "feedback/progress.h"
 #include "files/tempfiles.h"
 #include "history/changelog.h"
 #include "upgrade/waitingupdate.h"
@@ -333,6 +334,8 @@ void Startup::maintainLocalData(const QDateTime &now)
         m_packed = m_ctx.db.packAlone(
             [this, week] {
                 m_ctx.settings.WriteDataNumber(ConstSection, QStringLiteral("LASTPACK"), double(week));
+                // A rewrite has just read the file whole; otherwise the closing reads it.
+                m_weekCheckOwed = !PackRewritesFile(m_ctx.db);
             },
             [this] { m_view.stepProgress(); });
         m_trace.step(m_packed ? QStringLiteral("Pack: VACUUM, ANALYZE.")
@@ -394,10 +397,39 @@ bool Startup::run(const Options &options)
     return true;
 }
 
+bool Startup::checkWeekAtClosing()
+{
+    if (!m_weekCheckOwed || !m_ctx.db.isOpen())
+        return true;
+    m_weekCheckOwed = false;
+    m_trace.step(QStringLiteral("Verificare saptamanala a bazei de date."));
+    struct Hide
+    {
+        ~Hide() { HideProgress(); }
+    } hide;
+    SetProgressText(QStringLiteral("Verific baza de date..."));
+    SetProgressMaximum(1);
+    ShowProgress();
+    try {
+        m_ctx.db.checkWhole();
+        StepProgress();
+        return true;
+    } catch (const SqlError &e) {
+        m_trace.step(QStringLiteral("Baza de date deteriorata: ") + e.message());
+        m_keepRunMarker = true;
+        Mesaj(QStringLiteral("Baza de date"),
+              QStringLiteral("Verificarea saptamanala a gasit baza de date deteriorata:\r") + e.message() +
+                  QStringLiteral("\rSalvarea automata nu a fost facuta: salvarile anterioare au ramas "
+                                 "neatinse. La pornirea urmatoare baza de date va fi verificata din nou."),
+              BtnOk, MsgError);
+        return false;
+    }
+}
+
 void Startup::finish()
 {
     const Folders &f = m_ctx.folders;
-    if (!m_runMarker.isEmpty()) {
+    if (!m_runMarker.isEmpty() && !m_keepRunMarker) {
         QFile::remove(m_runMarker);
         m_runMarker.clear();
     }

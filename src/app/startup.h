@@ -79,6 +79,11 @@ public:
     // run() stopped because a waiting new version was started: the program ends at once.
     bool endsForUpdate() const { return m_endsForUpdate; }
     bool packed() const { return m_packed; }
+    // The week's full read of the file for damage, owed by a run that took the weekly packing
+    // without rewriting the file: done at its closing, before the day's backup, so that no start
+    // waits for it. False when the file is damaged: the clerk has been told, and the run's mark
+    // stays so that the next start reads the file whole again before using it.
+    bool checkWeekAtClosing();
     StartupTrace &trace() { return m_trace; }
     // The main window's caption: "B.Z.2010 Complet  ver.1.0138".
     static QString mainCaption();
@@ -108,6 +113,8 @@ private:
     StartupTrace m_trace;
     bool m_successor = false;
     bool m_packed = false;
+    bool m_weekCheckOwed = false;
+    bool m_keepRunMarker = false; // damage found: the next start checks the file whole
     bool m_endsForUpdate = false;
     QString m_runMarker; // written by this run, removed by finish()
 };
