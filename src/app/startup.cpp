@@ -328,6 +328,7 @@ void Startup::maintainLocalData(const QDateTime &now)
     const qint64 week = WeekNumber(now);
     const qint64 last =
         static_cast<qint64>(m_ctx.settings.ReadDataNumber(ConstSection, QStringLiteral("LASTPACK")));
+    m_lastPack = last;
     if (week != last) {
         // One pass packs every table of the database; never while another workstation has it
         // open (this folder may be the others' network folder): the next start tries again.
@@ -402,7 +403,6 @@ bool Startup::checkWeekAtClosing()
     if (!m_weekCheckOwed || !m_ctx.db.isOpen())
         return true;
     m_weekCheckOwed = false;
-    m_trace.step(QStringLiteral("Verificare saptamanala a bazei de date."));
     struct Hide
     {
         ~Hide() { HideProgress(); }
@@ -411,7 +411,17 @@ bool Startup::checkWeekAtClosing()
     SetProgressMaximum(1);
     ShowProgress();
     try {
-        m_ctx.db.checkWhole();
+        // The long read would keep other workstations' writes waiting: it is done only while
+        // none has the data open.
+        const bool alone = m_ctx.db.runAlone([this] {
+            m_trace.step(QStringLiteral("Verificare saptamanala a bazei de date."));
+            m_ctx.db.checkWhole();
+        });
+        if (!alone) {
+            // The next start takes the week's packing, and so this read, again.
+            m_ctx.settings.WriteDataNumber(ConstSection, QStringLiteral("LASTPACK"), double(m_lastPack));
+            m_trace.step(QStringLiteral("Verificare amanata: baza de date este deschisa si pe alte statii."));
+        }
         StepProgress();
         return true;
     } catch (const SqlError &e) {

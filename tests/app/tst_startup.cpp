@@ -291,17 +291,21 @@ void TestStartup::packingWaitsWhileAnotherWorkstationHasTheDatabase()
 void TestStartup::weeksFirstClosingReadsTheFileWhole_data()
 {
     QTest::addColumn<bool>("damaged");
-    QTest::newRow("sound file") << false;
-    QTest::newRow("damaged file") << true;
+    QTest::addColumn<bool>("othersOpen");
+    QTest::newRow("sound file") << false << false;
+    QTest::newRow("damaged file") << true << false;
+    QTest::newRow("another workstation has the data open") << false << true;
 }
 
 // The week's whole read of the file would keep a large commune's first start waiting for
 // seconds: the start packs without it and the run's closing reads the file, before the day's
 // backup. Damage found there is told to the clerk and the run's mark stays, so that the next
-// start reads the file whole again and refuses it.
+// start reads the file whole again and refuses it. The read would keep other workstations'
+// writes waiting: while one has the data open, the next start takes the week's packing again.
 void TestStartup::weeksFirstClosingReadsTheFileWhole()
 {
     QFETCH(bool, damaged);
+    QFETCH(bool, othersOpen);
     TestFolders f;
     ScriptedMessages messages;
     const QDateTime friday(QDate(2026, 12, 18), QTime(10, 0));
@@ -328,6 +332,7 @@ void TestStartup::weeksFirstClosingReadsTheFileWhole()
         QVERIFY(file.seek(39));
         QVERIFY(file.putChar(char(low + 1)));
     }
+    const QString trace = f.programFolder() + "/Log.txt";
     const QString weekCheck = QStringLiteral("Verificare saptamanala a bazei de date.\r\n");
     const QDateTime saturday(QDate(2026, 12, 19), QTime(9, 0));
     QString marker;
@@ -336,11 +341,15 @@ void TestStartup::weeksFirstClosingReadsTheFileWhole()
         QVERIFY(next.ok);
         QVERIFY(next.startup.packed());
         QVERIFY(messages.shown.isEmpty());
-        QVERIFY(!readAll(f.programFolder() + "/Log.txt").contains(weekCheck));
+        QVERIFY(!readAll(trace).contains(weekCheck));
+        Database other;
+        if (othersOpen)
+            other.open(f.dataFolder());
         QCOMPARE(next.startup.checkWeekAtClosing(), !damaged);
         QCOMPARE(messages.shown.size(), damaged ? 1 : 0);
-        QVERIFY(readAll(f.programFolder() + "/Log.txt").endsWith(weekCheck) != damaged);
-        QCOMPARE(readAll(f.programFolder() + "/Log.txt").count(weekCheck), 1);
+        QCOMPARE(readAll(trace).endsWith(weekCheck), !damaged && !othersOpen);
+        QCOMPARE(readAll(trace).count(weekCheck), othersOpen ? 0 : 1);
+        QCOMPARE(qint64(next.ctx.settings.ReadDataNumber("CONST", "LASTPACK")), othersOpen ? 6624 : 6625);
         marker = next.startup.runMarkerPath();
     }
     QCOMPARE(QFileInfo::exists(marker), damaged);
@@ -349,9 +358,9 @@ void TestStartup::weeksFirstClosingReadsTheFileWhole()
     QCOMPARE(again.ok, !damaged);
     QCOMPARE(messages.shown.size(), damaged ? 1 : 0);
     if (!damaged) {
-        QVERIFY(!again.startup.packed());
-        QVERIFY(again.startup.checkWeekAtClosing()); // read once a week
-        QVERIFY(!readAll(f.programFolder() + "/Log.txt").contains(weekCheck));
+        QCOMPARE(again.startup.packed(), othersOpen);
+        QVERIFY(again.startup.checkWeekAtClosing());
+        QCOMPARE(readAll(trace).contains(weekCheck), othersOpen); // read once a week
     }
 }
 
