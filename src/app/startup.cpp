@@ -11,6 +11,7 @@
 #include "exchange/archivemode.h"
 #include "exchange/legacyconversion.h"
 #include "feedback/messages.h"
+#include "feedback/progress.h"
 #include "files/tempfiles.h"
 #include "history/changelog.h"
 #include "settings/serverchoice.h"
@@ -371,12 +372,15 @@ void Startup::maintainLocalData(const QDateTime &now)
     const qint64 week = WeekNumber(now);
     const qint64 last =
         static_cast<qint64>(m_ctx.settings.ReadDataNumber(ConstSection, QStringLiteral("LASTPACK")));
+    m_lastPack = last;
     if (week != last) {
         // One pass packs every table of the database; never while another workstation has it
         // open (this folder may be the others' network folder): the next start tries again.
         m_packed = m_ctx.db.packAlone(
             [this, week] {
                 m_ctx.settings.WriteDataNumber(ConstSection, QStringLiteral("LASTPACK"), double(week));
+                // A rewrite has just read the file whole; otherwise the closing reads it.
+                m_weekCheckOwed = !PackRewritesFile(m_ctx.db);
             },
             [this] { m_view.stepProgress(); });
         m_trace.step(m_packed ? QStringLiteral("Pack: VACUUM, ANALYZE.")
@@ -440,10 +444,48 @@ bool Startup::run(const Options &options)
     return true;
 }
 
+bool Startup::checkWeekAtClosing()
+{
+    if (!m_weekCheckOwed || !m_ctx.db.isOpen())
+        return true;
+    m_weekCheckOwed = false;
+    struct Hide
+    {
+        ~Hide() { HideProgress(); }
+    } hide;
+    SetProgressText(QStringLiteral("Verific baza de date..."));
+    SetProgressMaximum(1);
+    ShowProgress();
+    try {
+        // The long read would keep other workstations' writes waiting: it is done only while
+        // none has the data open.
+        const bool alone = m_ctx.db.runAlone([this] {
+            m_trace.step(QStringLiteral("Verificare saptamanala a bazei de date."));
+            m_ctx.db.checkWhole();
+        });
+        if (!alone) {
+            // The next start takes the week's packing, and so this read, again.
+            m_ctx.settings.WriteDataNumber(ConstSection, QStringLiteral("LASTPACK"), double(m_lastPack));
+            m_trace.step(QStringLiteral("Verificare amanata: baza de date este deschisa si pe alte statii."));
+        }
+        StepProgress();
+        return true;
+    } catch (const SqlError &e) {
+        m_trace.step(QStringLiteral("Baza de date deteriorata: ") + e.message());
+        m_keepRunMarker = true;
+        Mesaj(QStringLiteral("Baza de date"),
+              QStringLiteral("Verificarea saptamanala a gasit baza de date deteriorata:\r") + e.message() +
+                  QStringLiteral("\rSalvarea automata nu a fost facuta: salvarile anterioare au ramas "
+                                 "neatinse. La pornirea urmatoare baza de date va fi verificata din nou."),
+              BtnOk, MsgError);
+        return false;
+    }
+}
+
 void Startup::finish()
 {
     const Folders &f = m_ctx.folders;
-    if (!m_runMarker.isEmpty()) {
+    if (!m_runMarker.isEmpty() && !m_keepRunMarker) {
         QFile::remove(m_runMarker);
         m_runMarker.clear();
     }

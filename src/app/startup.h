@@ -88,6 +88,12 @@ public:
     // run() stopped because the data's server could not be reached, and the clerk asked for the
     // administration window to choose another server or the folder's file.
     bool administrationWanted() const { return m_administrationWanted; }
+    // The week's full read of the file for damage, owed by a run that took the weekly packing
+    // without rewriting the file: done at its closing, before the day's backup, so that no start
+    // waits for it; while another workstation has the data open, the next start owes it again.
+    // False when the file is damaged: the clerk has been told, and the run's mark
+    // stays so that the next start reads the file whole again before using it.
+    bool checkWeekAtClosing();
     StartupTrace &trace() { return m_trace; }
     // The main window's caption: "B.Z.2010 Complet  ver.1.0138".
     static QString mainCaption();
@@ -123,6 +129,9 @@ private:
     StartupTrace m_trace;
     bool m_successor = false;
     bool m_packed = false;
+    bool m_weekCheckOwed = false;
+    qint64 m_lastPack = 0;        // the week of the packing before this run's
+    bool m_keepRunMarker = false; // damage found: the next start checks the file whole
     bool m_endsForUpdate = false;
     bool m_administrationWanted = false;
     QString m_runMarker; // written by this run, removed by finish()

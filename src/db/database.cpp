@@ -703,7 +703,9 @@ void Database::pack(const std::function<void()> &step)
 bool Database::packAlone(const std::function<void()> &beforePacking, const std::function<void()> &step)
 {
     return runAlone([&] {
-        checkWhole();
+        // A rewrite would carry damage into the new file: the whole file is read first then.
+        if (PackRewritesFile(*this))
+            checkWhole();
         if (beforePacking)
             beforePacking();
         pack(step);

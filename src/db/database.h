@@ -145,8 +145,8 @@ public:
     static bool VacuumWorthIt(qint64 freePages, qint64 pages);
     // The weekly packing, done only while no other program (another workstation) has the
     // database open: false, and nothing done, when one has. The others are kept from opening it
-    // until the packing ends; beforePacking runs then, just before it. The whole file is checked
-    // first: a damaged one raises SqlError and is neither packed nor marked packed.
+    // until the packing ends; beforePacking runs then, just before it. A file to be rewritten is
+    // checked whole first: a damaged one raises SqlError and is neither packed nor marked packed.
     bool packAlone(const std::function<void()> &beforePacking = {}, const std::function<void()> &step = {});
     // Runs work while no other program (another workstation) has the database open: false, and
     // nothing done, when one has. The others are kept from opening it until the work ends; an

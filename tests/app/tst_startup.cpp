@@ -1,6 +1,7 @@
 #include "admin/adminsettings.h"
 #include "app/startup.h"
 #include "context/appcontext.h"
+#include "db/database.h"
 #include "db/packing.h"
 #include "db/schema.h"
 #include "exchange/legacyconversion.h"
@@ -106,6 +107,8 @@ private Q_SLOTS:
     void wholeCheckOnlyAfterAnUncleanEnd_data();
     void wholeCheckOnlyAfterAnUncleanEnd();
     void packingWaitsWhileAnotherWorkstationHasTheDatabase();
+    void weeksFirstClosingReadsTheFileWhole_data();
+    void weeksFirstClosingReadsTheFileWhole();
     void populatedFolderKeepsItsData();
     void incompleteNetworkFolderFallsBackToLocal();
     void completeNetworkFolderIsUsed();
@@ -241,7 +244,7 @@ void TestStartup::wholeCheckOnlyAfterAnUncleanEnd()
     }
     const QString checkStep = QStringLiteral("Verific baza de date dupa o oprire neasteptata.\r\n");
     {
-        Run again(friday.addSecs(3600)); // same week: no packing, which checks on its own
+        Run again(friday.addSecs(3600)); // same week: no packing, whose week's check is at its closing
         QVERIFY(again.ok);
         QVERIFY(!again.startup.packed());
         QCOMPARE(readAll(f.programFolder() + "/Log.txt").contains(checkStep), killed);
@@ -283,6 +286,82 @@ void TestStartup::packingWaitsWhileAnotherWorkstationHasTheDatabase()
     QVERIFY(alone.startup.packed());
     QCOMPARE(qint64(alone.ctx.settings.ReadDataNumber("CONST", "LASTPACK")), qint64(6625));
     QVERIFY(readAll(f.programFolder() + "/Log.txt").endsWith("Read LASTPACK.\r\nPack: VACUUM, ANALYZE.\r\n"));
+}
+
+void TestStartup::weeksFirstClosingReadsTheFileWhole_data()
+{
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<bool>("othersOpen");
+    QTest::newRow("sound file") << false << false;
+    QTest::newRow("damaged file") << true << false;
+    QTest::newRow("another workstation has the data open") << false << true;
+}
+
+// The week's whole read of the file would keep a large commune's first start waiting for
+// seconds: the start packs without it and the run's closing reads the file, before the day's
+// backup. Damage found there is told to the clerk and the run's mark stays, so that the next
+// start reads the file whole again and refuses it. The read would keep other workstations'
+// writes waiting: while one has the data open, the next start takes the week's packing again.
+void TestStartup::weeksFirstClosingReadsTheFileWhole()
+{
+    QFETCH(bool, damaged);
+    QFETCH(bool, othersOpen);
+    TestFolders f;
+    ScriptedMessages messages;
+    const QDateTime friday(QDate(2026, 12, 18), QTime(10, 0));
+    {
+        Run first(friday);
+        QVERIFY(first.startup.packed());
+        QVERIFY(first.startup.checkWeekAtClosing());
+        // a few free pages, far from a tenth of the file: the next packing does not rewrite it
+        Database &db = first.ctx.db;
+        Transaction tx(db);
+        for (int i = 1; i <= 300; ++i)
+            db.exec("INSERT INTO Log (IDLOG, ACTIUNE) VALUES (?, ?)", {i, QString(400, QLatin1Char('x'))});
+        tx.commit();
+        db.exec("DELETE FROM Log WHERE IDLOG <= 40");
+        QVERIFY(db.scalar("PRAGMA freelist_count").toInt() > 0);
+    }
+    if (damaged) {
+        // the header counts one free page more than the list holds, as after a torn write
+        QFile file(f.dataFolder() + "/BZ2010.db");
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(39));
+        char low = 0;
+        QVERIFY(file.getChar(&low));
+        QVERIFY(file.seek(39));
+        QVERIFY(file.putChar(char(low + 1)));
+    }
+    const QString trace = f.programFolder() + "/Log.txt";
+    const QString weekCheck = QStringLiteral("Verificare saptamanala a bazei de date.\r\n");
+    const QDateTime saturday(QDate(2026, 12, 19), QTime(9, 0));
+    QString marker;
+    {
+        Run next(saturday);
+        QVERIFY(next.ok);
+        QVERIFY(next.startup.packed());
+        QVERIFY(messages.shown.isEmpty());
+        QVERIFY(!readAll(trace).contains(weekCheck));
+        Database other;
+        if (othersOpen)
+            other.open(f.dataFolder());
+        QCOMPARE(next.startup.checkWeekAtClosing(), !damaged);
+        QCOMPARE(messages.shown.size(), damaged ? 1 : 0);
+        QCOMPARE(readAll(trace).endsWith(weekCheck), !damaged && !othersOpen);
+        QCOMPARE(readAll(trace).count(weekCheck), othersOpen ? 0 : 1);
+        QCOMPARE(qint64(next.ctx.settings.ReadDataNumber("CONST", "LASTPACK")), othersOpen ? 6624 : 6625);
+        marker = next.startup.runMarkerPath();
+    }
+    QCOMPARE(QFileInfo::exists(marker), damaged);
+    messages.clear();
+    Run again(saturday.addSecs(3600));
+    QCOMPARE(again.ok, !damaged);
+    QCOMPARE(messages.shown.size(), damaged ? 1 : 0);
+    if (!damaged) {
+        QCOMPARE(again.startup.packed(), othersOpen);
+        QVERIFY(again.startup.checkWeekAtClosing());
+        QCOMPARE(readAll(trace).contains(weekCheck), othersOpen); // read once a week
+    }
 }
 
 void TestStartup::populatedFolderKeepsItsData()

@@ -128,6 +128,8 @@ int main(int argc, char **argv)
     table.add(QStringLiteral("first start of a later week"), laterWeek.start, emptyStart, 2000);
     table.add(QStringLiteral("closing with the day's backup"), ordinary.closing, gzipFast, 15000);
     table.add(QStringLiteral("closing, nothing changed since the backup"), unchanged.closing, gzipFast);
+    table.add(QStringLiteral("closing of the week's first run (file read whole, backup)"), weekly.closing,
+              gzipFast);
     const QStringList unexpected =
         weekly.unexpected + ordinary.unexpected + unchanged.unexpected + laterWeek.unexpected;
     std::printf("database %.0f MB; backups in %s; the day's backup %s; windows closed unexpectedly: %s\n",

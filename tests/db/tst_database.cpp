@@ -21,7 +21,34 @@ private Q_SLOTS:
     void keptStatementsFollowSchemaChangesAndReopening();
     void packingRewritesOnlyWhenFreePagesAreWorthIt_data();
     void packingRewritesOnlyWhenFreePagesAreWorthIt();
+    void packingReadsTheFileWholeOnlyBeforeARewrite_data();
+    void packingReadsTheFileWholeOnlyBeforeARewrite();
 };
+
+namespace {
+
+// Damages the file's list of free pages as a torn write would: its header counts one page more
+// than the list holds. Reading and writing rows go on; only a whole read of the file finds it.
+void miscountFreePages(Database &db)
+{
+    const QString folder = db.folder();
+    const QString file = db.filePath();
+    db.close();
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(36));
+    QByteArray count = f.read(4);
+    const quint32 pages =
+        (quint8(count[0]) << 24 | quint8(count[1]) << 16 | quint8(count[2]) << 8 | quint8(count[3])) + 1;
+    for (int i = 0; i < 4; ++i)
+        count[i] = char(pages >> (24 - 8 * i));
+    QVERIFY(f.seek(36));
+    QCOMPARE(f.write(count), 4);
+    f.close();
+    db.open(folder, Database::OpenCheck::None);
+}
+
+} // namespace
 
 void TestDatabase::packingRewritesOnlyWhenFreePagesAreWorthIt_data()
 {
@@ -57,6 +84,48 @@ void TestDatabase::packingRewritesOnlyWhenFreePagesAreWorthIt()
     QCOMPARE(db.scalar("PRAGMA page_count").toLongLong() < pagesBefore, rewritten);
     QCOMPARE(freeAfter > 0, deleted > 0 && !rewritten);
     QVERIFY(db.tableExists("sqlite_stat1"));
+    QCOMPARE(db.scalar("SELECT COUNT(*) FROM Proba").toInt(), 400 - deleted);
+}
+
+void TestDatabase::packingReadsTheFileWholeOnlyBeforeARewrite_data()
+{
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<bool>("rewritten");
+    QTest::newRow("statistics only") << 10 << false;
+    QTest::newRow("file rewritten") << 300 << true;
+}
+
+// Reading the whole file takes seconds on a large commune: the packing does it only before a
+// rewrite, which would carry damage into the new file; a damaged file is then neither rewritten
+// nor marked packed. Without a rewrite the week's read of the file is the closing's.
+void TestDatabase::packingReadsTheFileWholeOnlyBeforeARewrite()
+{
+    QFETCH(int, deleted);
+    QFETCH(bool, rewritten);
+    TestContext t;
+    Database &db = t.ctx.db;
+    db.exec("CREATE TABLE Proba (A INTEGER PRIMARY KEY, B BLOB)");
+    {
+        Transaction tx(db);
+        for (int i = 1; i <= 400; ++i)
+            db.exec("INSERT INTO Proba (A, B) VALUES (?, zeroblob(3000))", {i});
+        tx.commit();
+    }
+    QVERIFY(db.packAlone()); // the statistics exist before the damage
+    db.exec("DELETE FROM Proba WHERE A <= ?", {deleted});
+    miscountFreePages(db);
+    const qint64 pagesBefore = db.scalar("PRAGMA page_count").toLongLong();
+    bool marked = false;
+    bool refused = false;
+    try {
+        QVERIFY(db.packAlone([&marked] { marked = true; }));
+    } catch (const SqlError &e) {
+        refused = true;
+        QVERIFY(e.engineText().contains("freelist"));
+    }
+    QCOMPARE(refused, rewritten);
+    QCOMPARE(marked, !rewritten);
+    QCOMPARE(db.scalar("PRAGMA page_count").toLongLong(), pagesBefore);
     QCOMPARE(db.scalar("SELECT COUNT(*) FROM Proba").toInt(), 400 - deleted);
 }
 

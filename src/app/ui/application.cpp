@@ -315,7 +315,9 @@ int BrazdaProgram::run(QApplication &app, const QString &programFile, const QStr
     ctx.settings.WriteDataNumber(QStringLiteral("CONST"), QStringLiteral("ANUL"),
                                  main.yearBox()->currentIndex());
     logSafely(ctx, LogProgramEnd);
-    const bool backedUp = main.autoBackupOnClose() && MakeAutoBackup(ctx);
+    // A damaged file is never backed up over the good backups of earlier days.
+    const bool sound = startup.checkWeekAtClosing();
+    const bool backedUp = sound && main.autoBackupOnClose() && MakeAutoBackup(ctx);
 
     ctx.db.setReplacedHandler({});
     startup.finish();
