@@ -71,26 +71,43 @@ bool changesSchema(const QString &sql)
     return words.contains(head);
 }
 
+// The statement's first word, without copying the text: asked on every run of a statement.
+QStringView firstWord(const QString &sql)
+{
+    qsizetype begin = 0;
+    while (begin < sql.size() && sql.at(begin).isSpace())
+        ++begin;
+    qsizetype end = begin;
+    while (end < sql.size() && !sql.at(end).isSpace())
+        ++end;
+    return QStringView(sql).mid(begin, end - begin);
+}
+
+bool startsWithOneOf(const QString &sql, std::initializer_list<QLatin1StringView> words)
+{
+    const QStringView head = firstWord(sql);
+    for (QLatin1StringView word : words)
+        if (head.compare(word, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 // The statements kept prepared: reads and writes of rows, and the savepoints of the nested
 // transactions around them. PRAGMAs and transaction ends run as they come.
 bool keepable(const QString &sql)
 {
-    static const QStringList words = {QStringLiteral("SELECT"),    QStringLiteral("INSERT"),
-                                      QStringLiteral("UPDATE"),    QStringLiteral("DELETE"),
-                                      QStringLiteral("REPLACE"),   QStringLiteral("WITH"),
-                                      QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE")};
-    const QString head = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
-    return words.contains(head);
+    return startsWithOneOf(sql, {QLatin1StringView("SELECT"), QLatin1StringView("INSERT"),
+                                 QLatin1StringView("UPDATE"), QLatin1StringView("DELETE"),
+                                 QLatin1StringView("REPLACE"), QLatin1StringView("WITH"),
+                                 QLatin1StringView("SAVEPOINT"), QLatin1StringView("RELEASE")});
 }
 
 // Statements that write rows: on a server, one run outside a transaction is made a transaction
 // of its own, so that it too waits for the write lock.
 bool writesRows(const QString &sql)
 {
-    static const QStringList words = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
-                                      QStringLiteral("DELETE"), QStringLiteral("REPLACE")};
-    const QString head = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
-    return words.contains(head);
+    return startsWithOneOf(sql, {QLatin1StringView("INSERT"), QLatin1StringView("UPDATE"),
+                                 QLatin1StringView("DELETE"), QLatin1StringView("REPLACE")});
 }
 
 // The server's lock every connection holds shared while open, and packing takes whole (the
@@ -372,11 +389,12 @@ void Database::forgetStatements()
 
 std::shared_ptr<Database::Statement> Database::keptStatement(const QString &sql)
 {
-    if (!keepable(sql) || !m_dialect->preparable(sql))
-        return nullptr;
+    // A statement kept already was found keepable when it was kept.
     auto found = m_statements.constFind(sql);
     if (found != m_statements.constEnd())
         return found.value()->busy ? nullptr : found.value();
+    if (!keepable(sql) || !m_dialect->preparable(sql))
+        return nullptr;
     if (m_statements.size() >= KeptStatementsLimit)
         forgetStatements();
     auto s = std::make_shared<Statement>();
