@@ -180,13 +180,14 @@ int runWorkstation(const QCommandLineParser &args)
 
 struct Figures
 {
-    int added = 0, cellSaves = 0, certificates = 0, failures = 0, retries = 0;
+    int added = 0, cellSaves = 0, certificates = 0, failures = 0, retries = 0, checks = 0;
     QStringList problems;
     QMap<QString, int> messages; // failure texts (numbers as "N") and how often each was told
 };
 
 void check(Figures &f, bool ok, const QString &what)
 {
+    ++f.checks;
     if (!ok)
         f.problems << what;
 }
@@ -347,8 +348,8 @@ int runParent(const QString &self, const QString &engine, double seconds)
     const int operations = f.added + f.cellSaves + f.certificates;
     std::printf("%-10s %7s %10s %10s %12s %8s %7s %6s %6s %8s\n", "engine", "seconds", "households",
                 "cell saves", "certificates", "failures", "retries", "passed", "failed", "ops/s");
-    std::printf("%-10s %7.0f %10d %10d %12d %8d %7d %6s %6d %8.1f\n", qPrintable(engine), seconds, f.added,
-                f.cellSaves, f.certificates, f.failures, f.retries, f.problems.isEmpty() ? "yes" : "no",
+    std::printf("%-10s %7.0f %10d %10d %12d %8d %7d %6d %6d %8.1f\n", qPrintable(engine), seconds, f.added,
+                f.cellSaves, f.certificates, f.failures, f.retries, f.checks - int(f.problems.size()),
                 int(f.problems.size()), operations / seconds);
     for (auto it = f.messages.cbegin(); it != f.messages.cend(); ++it)
         std::printf("  told %4d x %s\n", it.value(), qPrintable(it.key().left(200)));
