@@ -277,7 +277,7 @@ bool Startup::connectServer(const Options &options)
             if (asked == 3 || !ServerWantsPassword(e) || !options.askServerPassword)
                 return refuseServer(e);
             const std::optional<QString> password =
-                options.askServerPassword(AppContext::ServerOf(m_ctx.settings.dataFile()).label());
+                options.askServerPassword(ReadServerChoice(m_ctx.settings.dataFile()).address.label());
             if (!password || password->isEmpty())
                 return refuseServer(e);
             m_ctx.serverPassword = *password;

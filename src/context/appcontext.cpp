@@ -1,5 +1,7 @@
 #include "context/appcontext.h"
 
+#include "settings/serverchoice.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -59,36 +61,18 @@ void AppContext::openDataFolder(const QString &folder, Database::OpenCheck check
     db.close();
     folders.DataFolder = QDir::cleanPath(folder);
     settings.setDataFolder(folders.DataFolder);
-    const IniFile &data = settings.dataFile();
-    if (data.readFresh(QStringLiteral("SERVER"), QStringLiteral("MOTOR")).trimmed().toUpper() !=
-        QLatin1String("POSTGRESQL")) {
+    const ServerChoice choice = ReadServerChoice(settings.dataFile());
+    if (!choice.onServer) {
         db.open(folders.DataFolder, check);
         return;
     }
-    ServerAddress address = ServerOf(data);
+    ServerAddress address = choice.address;
     if (!address.isSet())
         throw SqlError(QStringLiteral("Setarile datelor din %1 cer un server PostgreSQL, dar nu spun care "
                                       "(GAZDA si BAZA in sectiunea SERVER).\rDatele nu s-au deschis.")
                            .arg(folders.DataFolder));
     address.password = serverPassword;
     db.openServer(address, folders.DataFolder);
-}
-
-ServerAddress AppContext::ServerOf(const IniFile &dataSettings)
-{
-    const QString section = QStringLiteral("SERVER");
-    if (dataSettings.readFresh(section, QStringLiteral("MOTOR")).trimmed().toUpper() !=
-        QLatin1String("POSTGRESQL"))
-        return {};
-    ServerAddress address;
-    address.host = dataSettings.readFresh(section, QStringLiteral("GAZDA")).trimmed();
-    address.database = dataSettings.readFresh(section, QStringLiteral("BAZA")).trimmed();
-    address.user = dataSettings.readFresh(section, QStringLiteral("UTILIZATOR")).trimmed();
-    bool ok = false;
-    const int port = dataSettings.readFresh(section, QStringLiteral("PORT")).trimmed().toInt(&ok);
-    if (ok && port > 0 && port < 65536)
-        address.port = port;
-    return address;
 }
 
 QString ComputerName()

@@ -55,9 +55,6 @@ public:
     // data settings name (section "SERVER"). Raises SqlError when the database cannot be opened,
     // is not a database (the file is left untouched) or its server cannot be reached.
     void openDataFolder(const QString &folder, Database::OpenCheck check = Database::OpenCheck::Whole);
-    // The server a data settings file names (section "SERVER", "MOTOR" = "POSTGRESQL"), without a
-    // password; not set when the folder keeps its database in its own SQLite file.
-    static ServerAddress ServerOf(const IniFile &dataSettings);
 };
 
 QString ComputerName();

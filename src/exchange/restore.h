@@ -22,13 +22,6 @@ bool ConfirmRestore();
 
 // Replaces the data folder's data by those of the archive: unpacks it into a private working
 // folder, verifies the database there (its pages, every table), keeps the current data in
-// Replaces the current data by those prepared in the folder work (a verified database and the
-// other files of a data folder): waits until no other workstation has the data open, keeps the
-// current data in ProgramFolder/DataBAK, replaces the database as one transaction, then places
-// the other files; certificate numbers already given out stay given. Empty when done, else the
-// reason; replaced tells whether the database had already been replaced by then.
-QString ReplaceDataFolder(AppContext &ctx, const QString &work, const RestoreHooks &hooks, bool *replaced);
-
 // ProgramFolder/DataBAK, then replaces the database as one transaction and the other files
 // one by one. Until the database is replaced nothing of the current data changes. Every outcome
 // is told to the clerk; true when the data were replaced (the program must then end).

@@ -23,7 +23,9 @@ QList<QPair<QString, QString>> keysOf(const ServerChoice &choice)
 ServerChoice ReadServerChoice(const IniFile &dataSettings)
 {
     ServerChoice choice;
-    choice.onServer = dataSettings.read(Section, QStringLiteral("MOTOR"))
+    // Read as the file is on disk now: another workstation may have just moved the folder to a
+    // server or back. The other keys then come from that same reading.
+    choice.onServer = dataSettings.readFresh(Section, QStringLiteral("MOTOR"))
                           .trimmed()
                           .compare(OnServer, Qt::CaseInsensitive) == 0;
     ServerAddress &a = choice.address;

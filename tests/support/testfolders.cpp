@@ -3,6 +3,7 @@
 #include "db/schema.h"
 #include "files/documents.h"
 #include "settings/inifile.h"
+#include "settings/serverchoice.h"
 #include "settings/settings.h"
 #include "support/pgcluster.h"
 
@@ -69,10 +70,10 @@ void PutDataFolderOnServer(const QString &dataFolder)
 
 void OpenDataFolderDatabase(Database &db, const QString &dataFolder)
 {
-    const ServerAddress server =
-        AppContext::ServerOf(IniFile(QDir(dataFolder).filePath(QString::fromLatin1(Settings::DataFileName))));
-    if (server.isSet())
-        db.openServer(server, dataFolder);
+    const ServerChoice server =
+        ReadServerChoice(IniFile(QDir(dataFolder).filePath(QString::fromLatin1(Settings::DataFileName))));
+    if (server.onServer && server.address.isSet())
+        db.openServer(server.address, dataFolder);
     else
         db.open(dataFolder);
 }
