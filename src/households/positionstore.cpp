@@ -125,6 +125,15 @@ void PositionStore::refuseTaken(qint64 idvol, int position, qint64 idid)
                        QStringLiteral(" a fost ocupata intre timp de alt calculator."));
 }
 
+qint64 PositionStore::insertPosition(qint64 idvol, int position, int page, const QString &rol,
+                                     const QString &cancelled)
+{
+    const qint64 idid = CreatePositionRows(m_ctx, idvol, position, page, rol);
+    if (cancelled == QLatin1String("DA"))
+        m_ctx.db.exec(QStringLiteral("UPDATE Identificare SET ANULAT = ? WHERE IDID = ?"), {cancelled, idid});
+    return idid;
+}
+
 qint64 PositionStore::AddPosition(qint64 idvol, int position, int page, const QString &rol, bool makeRoom,
                                   const QString &cancelled)
 {
@@ -134,12 +143,26 @@ qint64 PositionStore::AddPosition(qint64 idvol, int position, int page, const QS
             makeRoomAt(idvol, position);
         else
             refuseTaken(idvol, position, -1);
-        idid = CreatePositionRows(m_ctx, idvol, position, page, rol);
-        if (cancelled == QLatin1String("DA"))
-            m_ctx.db.exec(QStringLiteral("UPDATE Identificare SET ANULAT = ? WHERE IDID = ?"),
-                          {cancelled, idid});
+        idid = insertPosition(idvol, position, page, rol, cancelled);
     });
     return idid;
+}
+
+AddedPosition PositionStore::AddProposedPosition(qint64 idvol, int proposed, int page, const QString &rol,
+                                                 const QString &cancelled)
+{
+    AddedPosition added;
+    RunWriting(m_ctx.db, [&] {
+        added.position = proposed;
+        if (positionTaken(m_ctx.db, idvol, proposed, -1))
+            added.position = m_ctx.db
+                                 .scalar(QStringLiteral("SELECT COALESCE(MAX(POZ), 0) + 1 FROM Identificare "
+                                                        "WHERE IDVOL = ?"),
+                                         {idvol})
+                                 .toInt();
+        added.idid = insertPosition(idvol, added.position, page, rol, cancelled);
+    });
+    return added;
 }
 
 bool PositionStore::ChangePosition(const PositionInput &in, qint64 newIdvol, bool makeRoom)

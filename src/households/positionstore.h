@@ -51,6 +51,13 @@ PositionCheck CheckPosition(AppContext &ctx, const PositionInput &in);
 int SuggestedPosition(AppContext &ctx, qint64 idvol);
 void RememberPosition(Settings &settings, int acceptedPosition, qint64 idvol);
 
+// A household added: its key and the position it was given.
+struct AddedPosition
+{
+    qint64 idid = 0;
+    int position = 0;
+};
+
 // Positions: adding, changing and deleting them, each in one transaction.
 class PositionStore
 {
@@ -62,6 +69,12 @@ public:
     // "NU" or "DA". Returns the new IDID.
     qint64 AddPosition(qint64 idvol, int position, int page, const QString &rol, bool makeRoom,
                        const QString &cancelled = QStringLiteral("NU"));
+    // A new household at the position proposed to the clerk and kept unchanged. When another
+    // workstation has taken it since, the volume's next free position (its largest plus one) is
+    // given instead, chosen inside the writing transaction: two workstations adding at once never
+    // collide, and the answer says which position was given.
+    AddedPosition AddProposedPosition(qint64 idvol, int proposed, int page, const QString &rol,
+                                      const QString &cancelled = QStringLiteral("NU"));
     // Moves a household to a volume and position and sets its ROL, page and cancel mark. A volume
     // left without positions is deleted; the answer says whether that happened.
     bool ChangePosition(const PositionInput &in, qint64 newIdvol, bool makeRoom);
@@ -70,6 +83,7 @@ public:
     void DeletePosition(qint64 idid, bool renumber, BusySteps &busy);
 
 private:
+    qint64 insertPosition(qint64 idvol, int position, int page, const QString &rol, const QString &cancelled);
     void makeRoomAt(qint64 idvol, int position);
     // Raises SqlError when another household holds the position in the volume.
     void refuseTaken(qint64 idvol, int position, qint64 idid);

@@ -10,6 +10,8 @@ private Q_SLOTS:
     void addAtOccupiedPositionMakesRoom();
     void addWithoutMakingRoomLeavesOthers();
     void positionTakenByAnotherWorkstationIsRefused();
+    void proposedPositionTakenMeanwhileGivesTheNextFree_data();
+    void proposedPositionTakenMeanwhileGivesTheNextFree();
     void addKeepsTheCancelMark();
     void checks_data();
     void checks();
@@ -75,6 +77,51 @@ void TestPositionStore::positionTakenByAnotherWorkstationIsRefused()
     in.idid = t.ctx.db.scalar("SELECT IDID FROM Identificare WHERE POZ = 1").toLongLong();
     QVERIFY_THROWS_EXCEPTION(SqlError, PositionStore(t.ctx).ChangePosition(in, idvol, false));
     QCOMPARE(Positions(t.ctx.db, idvol), QList<int>({1, 2, 3}));
+}
+
+void TestPositionStore::proposedPositionTakenMeanwhileGivesTheNextFree_data()
+{
+    QTest::addColumn<QList<int>>("positions"); // the volume's positions when the dialog proposed
+    QTest::addColumn<int>("proposed");
+    QTest::addColumn<int>("takenMeanwhile"); // by another workstation, 0 for none
+    QTest::addColumn<int>("given");
+    QTest::newRow("still free") << QList<int>{1, 2} << 3 << 0 << 3;
+    QTest::newRow("another position taken meanwhile") << QList<int>{1, 2} << 3 << 4 << 3;
+    QTest::newRow("taken: the next after the largest") << QList<int>{1, 2} << 3 << 3 << 4;
+    QTest::newRow("a free gap proposed stays") << QList<int>{1, 2, 5} << 3 << 0 << 3;
+    QTest::newRow("a gap taken: the next after the largest") << QList<int>{1, 2, 5} << 3 << 3 << 6;
+}
+
+// A position the clerk kept as the dialog proposed it never collides with another workstation's:
+// the store gives the next free one, chosen in its own writing transaction, and says which.
+void TestPositionStore::proposedPositionTakenMeanwhileGivesTheNextFree()
+{
+    QFETCH(QList<int>, positions);
+    QFETCH(int, proposed);
+    QFETCH(int, takenMeanwhile);
+    QFETCH(int, given);
+    TestContext t;
+    const qint64 idvol = MakeVolume(t.ctx, Vol("MORII", 1, 1), positions);
+    AppContext other;
+    other.folders = t.ctx.folders;
+    other.openDataFolder(t.ctx.folders.DataFolder);
+    if (takenMeanwhile > 0)
+        PositionStore(other).AddPosition(idvol, takenMeanwhile, 0, "0", false);
+    const AddedPosition added = PositionStore(t.ctx).AddProposedPosition(idvol, proposed, 5, "R1", "DA");
+    QCOMPARE(added.position, given);
+    QSqlQuery q =
+        t.ctx.db.query("SELECT POZ, PAG, ROL, ANULAT FROM Identificare WHERE IDID = ?", {added.idid});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), given);
+    QCOMPARE(q.value(1).toInt(), 5);
+    QCOMPARE(q.value(2).toString(), QStringLiteral("R1"));
+    QCOMPARE(q.value(3).toString(), QStringLiteral("DA"));
+    QList<int> expected = positions;
+    if (takenMeanwhile > 0)
+        expected << takenMeanwhile;
+    expected << given;
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(Positions(t.ctx.db, idvol), expected);
 }
 
 void TestPositionStore::addKeepsTheCancelMark()

@@ -84,6 +84,8 @@ private Q_SLOTS:
     void deleteVolumeAsksTwice_data();
     void deleteVolumeAsksTwice();
     void addPositionAtOccupiedNumber();
+    void addPositionTakenMeanwhile_data();
+    void addPositionTakenMeanwhile();
     void positionRolIsRefusedWithinTheLocality();
     void movingTheOnlyPositionDeletesItsVolume();
     void deletePositionWithDeleteKey();
@@ -387,6 +389,48 @@ void TestRegisterWindow::addPositionAtOccupiedNumber()
     QCOMPARE(r.window.households()->text(row, "PAG"), QStringLiteral("4"));
     QCOMPARE(r.window.households()->rowOf(ids[1]), 2); // the former 2 is now 3
     QCOMPARE(r.t.ctx.settings.ReadMachineSetting("ULTIMAPOZ"), QStringLiteral("3"));
+}
+
+void TestRegisterWindow::addPositionTakenMeanwhile_data()
+{
+    QTest::addColumn<QString>("typed"); // empty: the proposed 3 kept
+    QTest::addColumn<QList<int>>("positions");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("remembered");
+    QTest::newRow("proposal kept: the next free given")
+        << QString() << QList<int>{1, 2, 3, 4}
+        << "Adaugare pozitie | Pozitia 3 a fost ocupata intre timp de alt calculator.\r\n"
+           "Gospodaria a fost adaugata la pozitia 4."
+        << "5";
+    QTest::newRow("a typed position is refused")
+        << "7" << QList<int>{1, 2, 7} << "Pozitia 7 a fost ocupata intre timp de alt calculator."
+        << "";
+}
+
+// Another workstation takes the position after the dialog checked it and before it is stored.
+void TestRegisterWindow::addPositionTakenMeanwhile()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, told);
+    Register r;
+    const qint64 idvol = MakeVolume(r.t.ctx, Vol("MORII", 1, 1), {1, 2});
+    AppContext other;
+    other.folders = r.t.ctx.folders;
+    other.openDataFolder(r.t.ctx.folders.DataFolder);
+    r.open();
+    const auto guard = ActOnDialog([&](QDialog *d) {
+        auto *dialog = qobject_cast<TModiROL *>(d);
+        QCOMPARE(dialog->PozitiaE->text(), QStringLiteral("3"));
+        if (!typed.isEmpty())
+            dialog->PozitiaE->setText(typed);
+        dialog->MemoreazaB->click();
+        PositionStore(other).AddPosition(idvol, typed.isEmpty() ? 3 : typed.toInt(), 0, "0", false);
+    });
+    r.window.listPage()->AddPozB->click();
+    QTEST(r.positions(), "positions");
+    QCOMPARE(r.messages.shown.size(), 1);
+    QVERIFY2(r.texts().first().contains(told), qPrintable(r.texts().first()));
+    QTEST(r.t.ctx.settings.ReadMachineSetting("ULTIMAPOZ"), "remembered");
 }
 
 void TestRegisterWindow::positionRolIsRefusedWithinTheLocality()

@@ -72,26 +72,19 @@ public:
 
     void addHousehold(qint64 idvol)
     {
-        // The next free position as the window suggests it; another workstation may take it
-        // first, then the store refuses it and the clerk tries the next one.
-        for (int attempt = 0;; ++attempt) {
-            const int position =
-                ctx.db
-                    .scalar(
-                        QStringLiteral("SELECT COALESCE(MAX(POZ), 0) + 1 FROM Identificare WHERE IDVOL = ?"),
+        // The next free position as the window proposes it, kept by the clerk: when another
+        // workstation takes it first, the store gives the next free one.
+        const int proposed =
+            ctx.db
+                .scalar(QStringLiteral("SELECT COALESCE(MAX(POZ), 0) + 1 FROM Identificare WHERE IDVOL = ?"),
                         {idvol})
-                    .toInt();
-            try {
-                const qint64 idid = PositionStore(ctx).AddPosition(idvol, position, 0,
-                                                                   QStringLiteral("%1").arg(m_number), false);
-                m_log << "ADD\t" << idid << '\t' << position << '\n';
-                return;
-            } catch (const SqlError &e) {
-                const bool retry = attempt < 20;
-                failed("ADD", e.message(), retry);
-                if (!retry)
-                    return;
-            }
+                .toInt();
+        try {
+            const AddedPosition added = PositionStore(ctx).AddProposedPosition(
+                idvol, proposed, 0, QStringLiteral("%1").arg(m_number));
+            m_log << "ADD\t" << added.idid << '\t' << added.position << '\t' << proposed << '\n';
+        } catch (const SqlError &e) {
+            failed("ADD", e.message(), false);
         }
     }
 
@@ -181,6 +174,7 @@ int runWorkstation(const QCommandLineParser &args)
 struct Figures
 {
     int added = 0, cellSaves = 0, certificates = 0, failures = 0, retries = 0, checks = 0;
+    int movedOn = 0; // positions proposed, taken meanwhile, and given the next free one instead
     QStringList problems;
     QMap<QString, int> messages; // failure texts (numbers as "N") and how often each was told
 };
@@ -209,6 +203,8 @@ Figures verify(AppContext &ctx, const QString &logFolder, const Shared &shared)
             if (p[0] == QLatin1String("ADD")) {
                 ++f.added;
                 ++added[p[1].toLongLong()];
+                if (p.value(3) != p.value(2))
+                    ++f.movedOn;
             } else if (p[0] == QLatin1String("CELL")) {
                 ++f.cellSaves;
                 cell[{p[1].toLongLong(), p[2].toInt()}] = p[3].toLongLong();
@@ -351,6 +347,7 @@ int runParent(const QString &self, const QString &engine, double seconds)
     std::printf("%-10s %7.0f %10d %10d %12d %8d %7d %6d %6d %8.1f\n", qPrintable(engine), seconds, f.added,
                 f.cellSaves, f.certificates, f.failures, f.retries, f.checks - int(f.problems.size()),
                 int(f.problems.size()), operations / seconds);
+    std::printf("  positions taken meanwhile, the next free given: %d\n", f.movedOn);
     for (auto it = f.messages.cbegin(); it != f.messages.cend(); ++it)
         std::printf("  told %4d x %s\n", it.value(), qPrintable(it.key().left(200)));
     for (const QString &p : std::as_const(f.problems))

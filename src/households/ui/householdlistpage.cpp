@@ -502,10 +502,14 @@ void HouseholdListPage::AddPositionClick()
         return;
     const PositionInput &in = choice->input;
     m_window.BeginBusy(2);
-    qint64 idid = -1;
+    AddedPosition added{-1, in.position};
     try {
-        idid = PositionStore(m_ctx).AddPosition(choice->idvol, in.position, in.page, in.rol, choice->makeRoom,
-                                                in.cancelled);
+        PositionStore store(m_ctx);
+        if (choice->proposed && !choice->makeRoom)
+            added = store.AddProposedPosition(choice->idvol, in.position, in.page, in.rol, in.cancelled);
+        else
+            added.idid = store.AddPosition(choice->idvol, in.position, in.page, in.rol, choice->makeRoom,
+                                           in.cancelled);
         m_window.StepBusy();
     } catch (const SqlError &e) {
         m_window.failed(QStringLiteral("Adaugare pozitie"), e);
@@ -513,10 +517,15 @@ void HouseholdListPage::AddPositionClick()
         return;
     }
     // The suggestion for the next new position follows only a position that was stored.
-    RememberPosition(m_ctx.settings, in.position, choice->idvol);
+    RememberPosition(m_ctx.settings, added.position, choice->idvol);
     m_window.EndBusy();
     RequeryHouseholds();
-    m_window.selectHousehold(idid);
+    m_window.selectHousehold(added.idid);
+    if (added.position != in.position)
+        Mesaj(QStringLiteral("Adaugare pozitie"),
+              QStringLiteral("Pozitia %1 a fost ocupata intre timp de alt calculator.").arg(in.position) +
+                  LineBreak + QStringLiteral("Gospodaria a fost adaugata la pozitia %1.").arg(added.position),
+              BtnOk, MsgInformation);
 }
 
 void HouseholdListPage::ModifyPositionClick()

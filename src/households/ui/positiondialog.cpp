@@ -124,11 +124,14 @@ void TModiROL::prepare(const QString &title, qint64 idid, bool fixedVolume, qint
     m_idvol = idvol;
     m_makeRoom = false;
     m_checking = false;
+    m_proposed = 0;
     for (QWidget *list :
          {static_cast<QWidget *>(LocalitC), static_cast<QWidget *>(TipRAC), static_cast<QWidget *>(VolumC)})
         list->setEnabled(!fixedVolume);
-    if (idid == -1)
-        PozitiaE->setText(QString::number(SuggestedPosition(m_ctx, idvol)));
+    if (idid == -1) {
+        m_proposed = SuggestedPosition(m_ctx, idvol);
+        PozitiaE->setText(QString::number(m_proposed));
+    }
     if (fixedVolume)
         PozitiaE->setFocus();
     else
@@ -146,7 +149,8 @@ std::optional<PositionChoice> TModiROL::PositionDialog(const QString &title, qin
 
 PositionChoice TModiROL::choice() const
 {
-    return {input(), m_idvol, m_makeRoom};
+    const PositionInput in = input();
+    return {in, m_idvol, m_makeRoom, m_proposed > 0 && in.position == m_proposed};
 }
 
 PositionInput TModiROL::input() const

@@ -20,6 +20,9 @@ struct PositionChoice
     PositionInput input;
     qint64 idvol = -1;
     bool makeRoom = false;
+    // A new position at the number the dialog proposed, left as it was: when another workstation
+    // takes it meanwhile, the store gives the next free one instead of refusing.
+    bool proposed = false;
 };
 
 // The position dialog (caption "Detalii Pozitie"): gathers a position's ROL, volume, number,
@@ -68,6 +71,7 @@ private:
     AppContext &m_ctx;
     qint64 m_idid = -1;
     qint64 m_idvol = -1;
+    int m_proposed = 0; // the number proposed for a new position, 0 for a change
     bool m_makeRoom = false;
     bool m_checking = false;
 };
