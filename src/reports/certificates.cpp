@@ -4,6 +4,7 @@
 #include "context/appcontext.h"
 #include "db/database.h"
 #include "db/schema.h"
+#include "db/writing.h"
 #include "documents/rtfreplace.h"
 #include "documents/rtftext.h"
 #include "files/tempfiles.h"
@@ -312,109 +313,117 @@ IssueResult CertificateStore::Issue(const CertificateRequest &req, const std::fu
     try {
         QDir().mkpath(m_ctx.folders.tempFolder());
         // The write lock is held from the number's reading to its taking: no other workstation
-        // can issue in between, and a certificate that is not written takes no number.
-        Transaction tx(m_ctx.db);
-        const qint64 counter = m_ctx.counters.PeekId(NrAdev);
-        const qint64 next = PeekNumber();
-        const qint64 number = req.number > 0 ? req.number : next;
-        if (NumberGiven(number)) {
-            result.status = IssueResult::NumberUsed;
+        // can issue in between, and a certificate that is not written takes no number. A run the
+        // server cancels for a collision is run again whole, with the number read again.
+        RunWriting(m_ctx.db, [&] {
+            if (!written.isEmpty()) {
+                QFile::remove(written); // the cancelled run's document
+                written.clear();
+            }
+            result = IssueResult();
+            const qint64 counter = m_ctx.counters.PeekId(NrAdev);
+            const qint64 next = PeekNumber();
+            const qint64 number = req.number > 0 ? req.number : next;
+            if (NumberGiven(number)) {
+                result.status = IssueResult::NumberUsed;
+                result.number = number;
+                return;
+            }
+
+            TRTFReplace rtf;
+            rtf.RTFSursa = model;
+            if (!rtf.ChooseOutputName(QDir(m_ctx.folders.tempFolder()).filePath(QStringLiteral("Adev"))))
+                throw RtfError(QStringLiteral("Nu gasesc un nume liber pentru adeverinta in %1.")
+                                   .arg(m_ctx.folders.tempFolder()));
+            written = rtf.RTFDest;
+            if (!rtf.WriteHeader())
+                throw RtfError(QStringLiteral("Nu pot scrie adeverinta %1.").arg(rtf.RTFDest));
+
+            const AdminIdentity town = ReadAdminIdentity(m_ctx.settings);
+            const HouseholdData h = readHousehold(m_ctx.db, req.idid);
+            const QList<Member> members = ReadMembers(m_ctx.db, req.idid, req.year);
+            const auto memberAt = [&members](int index) -> const Member * {
+                return index >= 0 && index < members.size() ? &members[index] : nullptr;
+            };
+            const Member *first = memberAt(req.titularIndex);
+            const Member *second = req.titular2.isEmpty() ? nullptr : memberAt(req.titular2Index);
+
+            rtf.AddPair(QStringLiteral("[CHITNR]"), req.receiptNumber > 0 ? QString::number(req.receiptNumber)
+                                                                          : QStringLiteral("____________"));
+            rtf.AddPair(QStringLiteral("[CHITDATA]"), dateText(req.receiptDate));
+            rtf.AddPair(QStringLiteral("[NR]"), QString::number(number));
+            rtf.AddPair(QStringLiteral("[DATAADEV]"), dateText(req.date));
+            rtf.AddPair(QStringLiteral("[JUDET]"), CountyNames.value(town.judet));
+            rtf.AddPair(QStringLiteral("[LOCALITATEA]"), town.comuna);
+            rtf.AddPair(QStringLiteral("[ROL]"), h.rol.isEmpty() ? QStringLiteral(" ____") : h.rol);
+            rtf.AddPair(QStringLiteral("[LOCART]"), LocalityArticles.value(town.tipLoc));
+            rtf.AddPair(QStringLiteral("[ALTEMENTIUNI]"), req.alteMentiuni.trimmed().isEmpty()
+                                                              ? QStringLiteral(" ")
+                                                              : req.alteMentiuni.trimmed());
+            rtf.AddPair(QStringLiteral("[SERVESTE]"), req.serveste);
+            rtf.AddPair(QStringLiteral("[INTOCMIT]"), req.intocmit);
+            rtf.AddPair(QStringLiteral("[PRIMAR]"), town.primar);
+            rtf.AddPair(QStringLiteral("[SECRETAR]"), town.secretar);
+            QString address = h.address;
+            if (h.tipra == 1 || h.tipra == 3) {
+                const QString place =
+                    h.localit.isEmpty() ? QString() : LocalityWords.value(town.tipLoc) + h.localit;
+                address = place.isEmpty() || address.isEmpty() ? place + address
+                                                               : place + QStringLiteral(", ") + address;
+            }
+            rtf.AddPair(QStringLiteral("[ADRESA]"), address.isEmpty() ? QStringLiteral(" ") : address);
+            rtf.AddPair(QStringLiteral("[POZ]"), QString::number(h.poz));
+            rtf.AddPair(QStringLiteral("[TIP]"), QString::number(h.tipra));
+            rtf.AddPair(QStringLiteral("[VOL]"), QString::number(h.volum));
+            rtf.AddPair(QStringLiteral("[SAT]"), h.localit);
+            rtf.AddPair(QStringLiteral("[ANUL]"), req.year);
+            rtf.AddPair(QStringLiteral("[NUMECAP]"), titular);
+            rtf.AddPair(QStringLiteral("[NRPERS]"),
+                        QStringLiteral("%1 (%2)").arg(members.size()).arg(NumberWords(int(members.size()))));
+            if (first)
+                rtf.AddPair(QStringLiteral("[CNP]"), first->cnp.trimmed());
+            const auto withCnp = [](const QString &name, const Member *m) {
+                return m && !m->cnp.trimmed().isEmpty() ? name + QStringLiteral(" CNP ") + m->cnp.trimmed()
+                                                        : name;
+            };
+            rtf.AddPair(QStringLiteral("[TITULAR]"), withCnp(titular, first));
+            if (!req.titular2.isEmpty()) {
+                rtf.AddPair(QStringLiteral("[TITULAR2FARACNP]"), req.titular2);
+                QString second2 = QStringLiteral(" si ") + withCnp(req.titular2, second);
+                if (!req.calitate.trimmed().isEmpty())
+                    second2 += QStringLiteral(" in calitate de ") + req.calitate.trimmed();
+                rtf.AddPair(QStringLiteral("[TITULAR2]"), second2);
+            } else {
+                rtf.AddPair(QStringLiteral("[TITULAR2]"), QStringLiteral(" "));
+            }
+            rtf.AddPair(QStringLiteral("[CAP1]"), membersText(members));
+
+            CertificateTexts texts(m_ctx.db, req.idid, req.year, req.today);
+            texts.BuildChapters(step);
+            texts.BuildIncome(ReadIncomeRates(m_ctx.settings));
+            texts.AddTo(rtf);
+            rtf.AppendBody(1);
+            rtf.WriteClosing();
+
+            // In the transaction that takes the number: a certificate is issued and recorded, or neither.
+            recordInLedger(m_ctx, req, h, type->name, number, rtf.RTFDest);
+
+            // The counter moves past the largest number given; a free number below it leaves it.
+            if (m_ctx.counters.PeekId(NrAdev) != counter)
+                throw RtfError(QStringLiteral("Numarul adeverintei s-a schimbat in timpul scrierii."));
+            if (number >= next)
+                m_ctx.counters.SetId(NrAdev, number + 1);
+            else if (counter < next)
+                m_ctx.counters.SetId(NrAdev, next); // brought up to the ledger's largest
+            WriteLog(m_ctx,
+                     QStringLiteral("Eliberare Adeverinta nr. %1 ").arg(number) + titular + QLatin1Char('.'));
+            result.status = IssueResult::Issued;
             result.number = number;
-            return result;
-        }
-
-        TRTFReplace rtf;
-        rtf.RTFSursa = model;
-        if (!rtf.ChooseOutputName(QDir(m_ctx.folders.tempFolder()).filePath(QStringLiteral("Adev"))))
-            throw RtfError(QStringLiteral("Nu gasesc un nume liber pentru adeverinta in %1.")
-                               .arg(m_ctx.folders.tempFolder()));
-        written = rtf.RTFDest;
-        if (!rtf.WriteHeader())
-            throw RtfError(QStringLiteral("Nu pot scrie adeverinta %1.").arg(rtf.RTFDest));
-
-        const AdminIdentity town = ReadAdminIdentity(m_ctx.settings);
-        const HouseholdData h = readHousehold(m_ctx.db, req.idid);
-        const QList<Member> members = ReadMembers(m_ctx.db, req.idid, req.year);
-        const auto memberAt = [&members](int index) -> const Member * {
-            return index >= 0 && index < members.size() ? &members[index] : nullptr;
-        };
-        const Member *first = memberAt(req.titularIndex);
-        const Member *second = req.titular2.isEmpty() ? nullptr : memberAt(req.titular2Index);
-
-        rtf.AddPair(QStringLiteral("[CHITNR]"), req.receiptNumber > 0 ? QString::number(req.receiptNumber)
-                                                                      : QStringLiteral("____________"));
-        rtf.AddPair(QStringLiteral("[CHITDATA]"), dateText(req.receiptDate));
-        rtf.AddPair(QStringLiteral("[NR]"), QString::number(number));
-        rtf.AddPair(QStringLiteral("[DATAADEV]"), dateText(req.date));
-        rtf.AddPair(QStringLiteral("[JUDET]"), CountyNames.value(town.judet));
-        rtf.AddPair(QStringLiteral("[LOCALITATEA]"), town.comuna);
-        rtf.AddPair(QStringLiteral("[ROL]"), h.rol.isEmpty() ? QStringLiteral(" ____") : h.rol);
-        rtf.AddPair(QStringLiteral("[LOCART]"), LocalityArticles.value(town.tipLoc));
-        rtf.AddPair(QStringLiteral("[ALTEMENTIUNI]"),
-                    req.alteMentiuni.trimmed().isEmpty() ? QStringLiteral(" ") : req.alteMentiuni.trimmed());
-        rtf.AddPair(QStringLiteral("[SERVESTE]"), req.serveste);
-        rtf.AddPair(QStringLiteral("[INTOCMIT]"), req.intocmit);
-        rtf.AddPair(QStringLiteral("[PRIMAR]"), town.primar);
-        rtf.AddPair(QStringLiteral("[SECRETAR]"), town.secretar);
-        QString address = h.address;
-        if (h.tipra == 1 || h.tipra == 3) {
-            const QString place =
-                h.localit.isEmpty() ? QString() : LocalityWords.value(town.tipLoc) + h.localit;
-            address = place.isEmpty() || address.isEmpty() ? place + address
-                                                           : place + QStringLiteral(", ") + address;
-        }
-        rtf.AddPair(QStringLiteral("[ADRESA]"), address.isEmpty() ? QStringLiteral(" ") : address);
-        rtf.AddPair(QStringLiteral("[POZ]"), QString::number(h.poz));
-        rtf.AddPair(QStringLiteral("[TIP]"), QString::number(h.tipra));
-        rtf.AddPair(QStringLiteral("[VOL]"), QString::number(h.volum));
-        rtf.AddPair(QStringLiteral("[SAT]"), h.localit);
-        rtf.AddPair(QStringLiteral("[ANUL]"), req.year);
-        rtf.AddPair(QStringLiteral("[NUMECAP]"), titular);
-        rtf.AddPair(QStringLiteral("[NRPERS]"),
-                    QStringLiteral("%1 (%2)").arg(members.size()).arg(NumberWords(int(members.size()))));
-        if (first)
-            rtf.AddPair(QStringLiteral("[CNP]"), first->cnp.trimmed());
-        const auto withCnp = [](const QString &name, const Member *m) {
-            return m && !m->cnp.trimmed().isEmpty() ? name + QStringLiteral(" CNP ") + m->cnp.trimmed()
-                                                    : name;
-        };
-        rtf.AddPair(QStringLiteral("[TITULAR]"), withCnp(titular, first));
-        if (!req.titular2.isEmpty()) {
-            rtf.AddPair(QStringLiteral("[TITULAR2FARACNP]"), req.titular2);
-            QString second2 = QStringLiteral(" si ") + withCnp(req.titular2, second);
-            if (!req.calitate.trimmed().isEmpty())
-                second2 += QStringLiteral(" in calitate de ") + req.calitate.trimmed();
-            rtf.AddPair(QStringLiteral("[TITULAR2]"), second2);
-        } else {
-            rtf.AddPair(QStringLiteral("[TITULAR2]"), QStringLiteral(" "));
-        }
-        rtf.AddPair(QStringLiteral("[CAP1]"), membersText(members));
-
-        CertificateTexts texts(m_ctx.db, req.idid, req.year, req.today);
-        texts.BuildChapters(step);
-        texts.BuildIncome(ReadIncomeRates(m_ctx.settings));
-        texts.AddTo(rtf);
-        rtf.AppendBody(1);
-        rtf.WriteClosing();
-
-        // In the transaction that takes the number: a certificate is issued and recorded, or neither.
-        recordInLedger(m_ctx, req, h, type->name, number, rtf.RTFDest);
-
-        // The counter moves past the largest number given; a free number below it leaves it.
-        if (m_ctx.counters.PeekId(NrAdev) != counter)
-            throw RtfError(QStringLiteral("Numarul adeverintei s-a schimbat in timpul scrierii."));
-        if (number >= next)
-            m_ctx.counters.SetId(NrAdev, number + 1);
-        else if (counter < next)
-            m_ctx.counters.SetId(NrAdev, next); // brought up to the ledger's largest
-        WriteLog(m_ctx,
-                 QStringLiteral("Eliberare Adeverinta nr. %1 ").arg(number) + titular + QLatin1Char('.'));
-        tx.commit();
-        result.status = IssueResult::Issued;
-        result.number = number;
-        result.path = rtf.RTFDest;
-        result.income = texts.income();
+            result.path = rtf.RTFDest;
+            result.income = texts.income();
+        });
     } catch (const std::exception &e) {
+        result = IssueResult();
         result.status = IssueResult::Failed;
         if (!written.isEmpty())
             QFile::remove(written); // a half-written certificate is never left to be opened

@@ -2,6 +2,7 @@
 // issuing with its numbers, and every issued certificate read back by LibreOffice Writer.
 #include "../households/windowscript.h"
 #include "certificatefixture.h"
+#include "db/writing.h"
 #include "documents/rtfreplace.h"
 #include "documents/rtftext.h"
 #include "files/documents.h"
@@ -75,6 +76,8 @@ private Q_SLOTS:
     void typedNumberContinuesThePaperNumbering();
     void animalsOfTheFirstSemesterAloneAreToldFromJuly();
     void failedIssueTakesNoNumber();
+    void issueCancelledByTheServerRunsAgain_data();
+    void issueCancelledByTheServerRunsAgain();
     void windowChecksBeforeIssuing();
     void twoProcessesNeverShareANumber();
     void certificatesReadByLibreOffice();
@@ -424,6 +427,56 @@ void TestCertificates::failedIssueTakesNoNumber()
     QFile::remove(CertificateModelPath(t.folders.dataFolder(), type.id));
     QCOMPARE(store.Issue(req).status, IssueResult::ModelMissing);
     QCOMPARE(t.ctx.counters.PeekId("NRADEV"), 1);
+}
+
+void TestCertificates::issueCancelledByTheServerRunsAgain_data()
+{
+    QTest::addColumn<int>("cancelled");
+    QTest::addColumn<QString>("sqlState");
+    QTest::addColumn<bool>("issued");
+    QTest::newRow("serialisation failure once") << 1 << "40001" << true;
+    QTest::newRow("deadlock twice") << 2 << "40P01" << true;
+    QTest::newRow("cancelled every time") << WriteAttempts << "40001" << false;
+}
+
+// The server cancels an issuing that collided with another workstation's: it runs again whole
+// and takes one number, or, cancelled every time, takes none, leaves no document and says so.
+void TestCertificates::issueCancelledByTheServerRunsAgain()
+{
+    QFETCH(int, cancelled);
+    QFETCH(QString, sqlState);
+    QFETCH(bool, issued);
+    if (!TestOnServer())
+        QSKIP("Only a server cancels a transaction for a collision; the run on the server holds this case.");
+    TestContext t;
+    SetTownHall(t.ctx);
+    const CertificateHousehold h = MakeCertificateHousehold(t.ctx);
+    CertificateStore store(t.ctx);
+    store.AddType(everyChapter("APIA"));
+    t.ctx.counters.SetId("NRADEV", 7);
+    InjectServerCancellations(t.ctx.db, "ledger_collides", "INSERT ON RegistruAdeverinte", cancelled,
+                              sqlState);
+    CertificateRequest req;
+    req.idid = h.idid;
+    req.year = h.year;
+    req.typeName = "APIA";
+    req.titular = "POPESCU I. Ion";
+    req.serveste = "x";
+    req.intocmit = "y";
+    const IssueResult result = store.Issue(req);
+    QCOMPARE(result.status, issued ? IssueResult::Issued : IssueResult::Failed);
+    QCOMPARE(t.ctx.db.scalar("SELECT COUNT(*) FROM RegistruAdeverinte").toInt(), issued ? 1 : 0);
+    QCOMPARE(t.ctx.counters.PeekId("NRADEV"), issued ? 8 : 7);
+    const QStringList documents = QDir(t.ctx.folders.tempFolder()).entryList({"Adev*"}, QDir::Files);
+    QCOMPARE(documents.size(), issued ? 1 : 0); // the cancelled runs' documents are gone
+    if (issued) {
+        QCOMPARE(result.number, 7);
+        QVERIFY(readText(result.path).contains("Nr. 7 din"));
+        QCOMPARE(LogTexts(t.ctx.db).count("Eliberare Adeverinta nr. 7 POPESCU I. Ion."), 1);
+    } else {
+        QVERIFY2(result.error.startsWith("Modificarea nu s-a putut face"), qPrintable(result.error));
+        QCOMPARE(LogTexts(t.ctx.db).last(), QStringLiteral("Eroare la eliberare Adeverinta POPESCU I. Ion."));
+    }
 }
 
 void TestCertificates::windowChecksBeforeIssuing()

@@ -113,6 +113,21 @@ void RemoveWriteFailure(Database &db, const QString &name, const QString &table)
         db.exec(QStringLiteral("DROP TRIGGER %1 ON \"%2\"").arg(name, table));
 }
 
+void InjectServerCancellations(Database &db, const QString &name, const QString &when, int times,
+                               const QString &sqlState)
+{
+    // A sequence, unlike a table, keeps counting through the transactions the server cancels.
+    db.exec(QStringLiteral("CREATE SEQUENCE %1_runs").arg(name));
+    db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1_cancels() RETURNS trigger LANGUAGE plpgsql AS "
+                           "$$ BEGIN IF nextval('%1_runs') <= %2 THEN RAISE EXCEPTION 'anulata' USING "
+                           "ERRCODE = '%3'; END IF; RETURN NEW; END $$")
+                .arg(name)
+                .arg(times)
+                .arg(sqlState));
+    db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 FOR EACH ROW EXECUTE FUNCTION %1_cancels()")
+                .arg(name, when));
+}
+
 TestContext::TestContext()
 {
     if (TestOnServer())

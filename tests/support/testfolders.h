@@ -44,6 +44,11 @@ QString StoredCounter(AppContext &ctx, const QString &counter);
 void InjectWriteFailure(Database &db, const QString &name, const QString &when, bool temporary,
                         const QString &condition = {}, const QString &message = QStringLiteral("disc plin"));
 void RemoveWriteFailure(Database &db, const QString &name, const QString &table);
+// Makes the server cancel the writing transaction as it does when two workstations collide: the
+// first `times` rows of `when` ("INSERT ON RegistruAdeverinte") raise sqlState (40001, a
+// serialisation failure; 40P01, a deadlock), counted across the cancelled transactions. Server only.
+void InjectServerCancellations(Database &db, const QString &name, const QString &when, int times,
+                               const QString &sqlState = QStringLiteral("40001"));
 
 // A run's context on a fresh data folder with every table created, installed as current.
 class TestContext
