@@ -9,6 +9,7 @@
 #include "documents/xlsbook.h"
 #include "exchange/dbcopy.h"
 #include "exchange/restore.h"
+#include "exchange/servermove.h"
 #include "feedback/progress.h"
 #include "files/tempfiles.h"
 #include "history/changelog.h"
@@ -587,19 +588,16 @@ private:
     QHash<QString, qint64> m_households; // locality|type|volume|position → IDID
 };
 
-// The current data settings, whole, with the table key counters started again: the new keys
-// begin at 1; the certificate counter and every other setting stay.
-bool carrySettings(const AppContext &ctx, const QString &work)
+// The current data settings, whole, beside the work database. On a server they are made a
+// plain folder's, so that the work opens its own file and never the server's data, and they
+// carry the server's counters.
+bool carrySettings(AppContext &ctx, const QString &work)
 {
     const QString target = QDir(work).filePath(DataSettingsName);
     const QString source = ctx.settings.dataFile().path();
     if (QFileInfo::exists(source) && !QFile::copy(source, target))
         return false;
-    IniFile settings(target);
-    QList<QPair<QString, QString>> counters;
-    for (const auto &counter : KeyCounters::TableCounters())
-        counters << qMakePair(counter.first, QStringLiteral("1"));
-    return settings.write(QStringLiteral("INDEX"), counters);
+    return ctx.db.engine() == Database::Engine::SQLite || PlainFolderSettings(ctx, target);
 }
 
 } // namespace
@@ -647,6 +645,9 @@ bool ModelImport::build(const QString &workbookPath)
         CreateSchema(work.db);
         {
             Transaction t(work.db);
+            // The new data's keys begin at 1; the certificate counter and every other one stay.
+            for (const auto &counter : KeyCounters::TableCounters())
+                work.counters.SetId(counter.first, 1);
             ModelReader(work, book, m_notes).run();
             t.commit();
         }
@@ -684,6 +685,11 @@ bool ModelImport::replace()
 {
     if (!m_built) {
         m_error = QStringLiteral("Datele din model nu au fost pregatite.");
+        return false;
+    }
+    // The data stay where they are (a server's stay on it), whatever the work settings say.
+    if (!KeepPlaceOfData(m_ctx, QDir(m_work).filePath(DataSettingsName))) {
+        m_error = QStringLiteral("Nu pot scrie in ") + DataSettingsName + QLatin1Char('.');
         return false;
     }
     m_error = ReplaceDataFolder(m_ctx, m_work, {}, &m_replaced);

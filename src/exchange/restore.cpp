@@ -54,8 +54,9 @@ bool onServer(const AppContext &ctx)
 }
 
 // The tables of the server replaced by those of the prepared database, as one server transaction
-// under a new generation stamp; the counters follow the prepared settings.
-void replaceServerTables(AppContext &ctx, const QString &work, const ReplaceStep &step)
+// under a new generation stamp; the counters follow the prepared settings, the certificate
+// counter never below the number issued next before.
+void replaceServerTables(AppContext &ctx, const QString &work, const ReplaceStep &step, qint64 issued)
 {
     try {
         Transaction tx(ctx.db);
@@ -63,6 +64,7 @@ void replaceServerTables(AppContext &ctx, const QString &work, const ReplaceStep
         ctx.db.renewGeneration();
         if (QFileInfo::exists(QDir(work).filePath(DataSettingsName)))
             SetCountersFrom(QDir(work).filePath(DataSettingsName), ctx.counters);
+        ctx.counters.RaiseId(CertificateCounter, issued);
         tx.commit();
     } catch (const SqlError &e) {
         throw RestoreFailed(e.message());
@@ -202,14 +204,17 @@ QString ReplaceDataFolder(AppContext &ctx, const QString &work, const RestoreHoo
             // The one moment of change: the database is replaced as one transaction.
             QString error;
             if (onServer(ctx))
-                replaceServerTables(ctx, work, hooks.step);
+                replaceServerTables(ctx, work, hooks.step, issued);
             else if (!ReplaceDatabaseFrom(ctx.db, QDir(work).filePath(DbName), hooks.step, &error))
                 throw RestoreFailed(error);
             *replaced = true;
             proceedOrStop(hooks, RestoreStage::DatabaseReplaced);
             const QStringList failed = placeOtherFiles(ctx, work);
             try {
-                ctx.counters.RaiseId(CertificateCounter, issued); // new data without their settings file
+                // Certificate numbers given out since the backup was made are never given
+                // again: the folder's counters came with the settings just placed (a server's
+                // were raised with its tables).
+                ctx.counters.RaiseId(CertificateCounter, issued);
             } catch (const SqlError &e) {
                 throw RestoreFailed(e.message());
             }
@@ -256,14 +261,6 @@ bool RestoreArchive(AppContext &ctx, const QString &archive, const RestoreHooks 
             ShowProgress();
         }
         proceedOrStop(hooks, RestoreStage::Verified);
-        // Certificate numbers given out since the backup was made are never given again.
-        const qint64 issued = ctx.counters.PeekId(CertificateCounter);
-        if (QFileInfo::exists(QDir(work).filePath(DataSettingsName)) &&
-            KeyCounters::IdIn(QDir(work).filePath(DataSettingsName), CertificateCounter) < issued &&
-            !IniFile(QDir(work).filePath(DataSettingsName))
-                 .write(QStringLiteral("INDEX"), CertificateCounter, QString::number(issued)))
-            throw RestoreFailed(QStringLiteral("Nu pot pastra numarul adeverintelor in ") + DataSettingsName +
-                                QLatin1Char('.'));
         if (!KeepPlaceOfData(ctx, QDir(work).filePath(DataSettingsName)))
             throw RestoreFailed(QStringLiteral("Nu pot scrie in ") + DataSettingsName + QLatin1Char('.'));
         const QString reason = ReplaceDataFolder(ctx, work, hooks, &replaced);

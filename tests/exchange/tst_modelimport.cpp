@@ -96,7 +96,9 @@ QString dataFingerprint(Database &db)
     QStringList parts;
     for (const char *table : {"Volume", "Identificare", "Cap1", "Cap2a", "Cap11"})
         parts << QString::number(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt());
-    parts << db.scalar("SELECT GROUP_CONCAT(NUME1, '/') FROM Identificare").toString();
+    QSqlQuery names = db.query("SELECT NUME1 FROM Identificare ORDER BY IDID");
+    while (names.next())
+        parts << names.value(0).toString();
     return parts.join('|');
 }
 
