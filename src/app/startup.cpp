@@ -346,10 +346,14 @@ bool Startup::openDatabase(bool checkWhole, const Options &options)
         return true;
     } catch (const SqlError &e) {
         const QString folder = m_ctx.dataWritable ? QString() : readOnlyText();
+        // A server's database has no file in the folder: it is named by its server.
         if (!e.engineText().isEmpty())
-            return refuse(folder + QStringLiteral("Baza de date ") + file + QStringLiteral("\r") +
-                          QStringLiteral("nu poate fi deschisa: ") + e.message() + QStringLiteral("\r") +
-                          QStringLiteral("Fisierul a fost lasat neatins."));
+            return refuse(folder + QStringLiteral("Baza de date ") +
+                          (onServer ? ReadServerChoice(m_ctx.settings.dataFile()).address.label() : file) +
+                          QStringLiteral("\r") + QStringLiteral("nu poate fi deschisa: ") + e.message() +
+                          QStringLiteral("\r") +
+                          (onServer ? QStringLiteral("Datele de pe server au fost lasate neatinse.")
+                                    : QStringLiteral("Fisierul a fost lasat neatins.")));
         return refuse(folder + e.message());
     }
 }

@@ -158,7 +158,14 @@ void Database::openConnection(const QString &driver)
 
 QString Database::filePath() const
 {
+    if (m_engine != Engine::SQLite)
+        return {};
     return QDir(m_folder).filePath(QString::fromLatin1(FileName));
+}
+
+QString Database::place() const
+{
+    return m_engine == Engine::SQLite ? filePath() : server().label();
 }
 
 void Database::open(const QString &folder, OpenCheck check)

@@ -60,7 +60,10 @@ public:
     void close();
     bool isOpen() const;
     QString folder() const { return m_folder; }
+    // The database file "BZ2010.db" of the folder; empty on a server, where there is no file.
     QString filePath() const;
+    // Where the data are, as the clerk is told: the file's path, or the server (host:port/database).
+    QString place() const;
 
     // Runs a statement that returns no rows; returns the number of rows it touched.
     int exec(const QString &sql, const QVariantList &values = {});

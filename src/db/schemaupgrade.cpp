@@ -450,9 +450,11 @@ void PrepareStorage(Database &db, const std::function<void(const QString &)> &tr
     };
     const QStringList problems = ShapeProblems(db);
     if (!problems.isEmpty())
-        throw SqlError(QStringLiteral("Baza de date %1\rnu are forma registrului agricol: %2.\r"
-                                      "Fisierul a fost lasat neatins.")
-                           .arg(db.filePath(), problems.join(QStringLiteral("; "))));
+        throw SqlError(QStringLiteral("Baza de date %1\rnu are forma registrului agricol: %2.\r%3")
+                           .arg(db.place(), problems.join(QStringLiteral("; ")),
+                                db.engine() == Database::Engine::SQLite
+                                    ? QStringLiteral("Fisierul a fost lasat neatins.")
+                                    : QStringLiteral("Datele de pe server au fost lasate neatinse.")));
     step(QStringLiteral("Creaza baza."));
     CreateSchema(db);
     step(QStringLiteral("Fac Upgrade."));

@@ -21,6 +21,7 @@ private Q_SLOTS:
     void keysAreDrawnInsideTheWritingTransaction();
     void cancelledChangeRunsAgainWhole_data();
     void cancelledChangeRunsAgainWhole();
+    void aDatabaseOfAnotherShapeIsNamedByItsServer();
 };
 
 void TestServerDatabase::openingAnEmptyServerDatabaseCreatesTheRegister()
@@ -169,6 +170,27 @@ void TestServerDatabase::cancelledChangeRunsAgainWhole()
                  qPrintable(told));
     QCOMPARE(db.scalar("SELECT COUNT(*) FROM Volume").toInt(), kept ? 1 : 0);
     QCOMPARE(db.transactionDepth(), 0);
+}
+
+// A server's database has no file in the data folder: the clerk is told which server holds it.
+void TestServerDatabase::aDatabaseOfAnotherShapeIsNamedByItsServer()
+{
+    PG_TEST_DATABASE(address);
+    QTemporaryDir folder;
+    Database db;
+    db.openServer(address, folder.path());
+    QVERIFY(db.filePath().isEmpty());
+    QCOMPARE(db.place(), address.label());
+    db.exec("ALTER TABLE Cap1 DROP COLUMN NUME");
+    try {
+        PrepareStorage(db);
+        QFAIL("a database of another shape was accepted");
+    } catch (const SqlError &e) {
+        QVERIFY2(e.message().startsWith("Baza de date " + address.label() + "\r"), qPrintable(e.message()));
+        QVERIFY2(e.message().contains("tabela Cap1 nu are coloana NUME"), qPrintable(e.message()));
+        QVERIFY2(!e.message().contains(Database::FileName) && !e.message().contains("Fisierul"),
+                 qPrintable(e.message()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestServerDatabase)
