@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 namespace {
 
@@ -60,6 +61,21 @@ void copyOtherFiles(const QString &from, const QString &to)
             throw MoveFailed(QStringLiteral("Nu pot copia fisierul ") + fi.fileName() +
                              QStringLiteral(" in ") + to + QLatin1Char('.'));
     }
+}
+
+// How a move ended: empty when done, else why not (another workstation at work, a step that
+// failed, the engine's refusal). move answers whether it ran alone.
+QString moveOutcome(const std::function<bool()> &move)
+{
+    try {
+        if (!move())
+            return OthersAtWork;
+    } catch (const MoveFailed &f) {
+        return f.reason;
+    } catch (const SqlError &e) {
+        return e.message();
+    }
+    return {};
 }
 
 } // namespace
@@ -113,7 +129,7 @@ QString MoveDataToServer(AppContext &ctx, const ServerAddress &address, const Mo
     if (ctx.db.engine() != Database::Engine::SQLite)
         return QStringLiteral("Datele acestui folder sunt deja pe un server.");
     const QString server = address.label();
-    try {
+    return moveOutcome([&] {
         Database target;
         try {
             target.openServer(address, ctx.folders.DataFolder);
@@ -126,7 +142,7 @@ QString MoveDataToServer(AppContext &ctx, const ServerAddress &address, const Mo
             throw MoveFailed(QStringLiteral("Baza de date ") + server +
                              QStringLiteral(" nu este goala (tabela ") + filled.first() +
                              QStringLiteral(" are date).\rDatele se muta numai intr-o baza de date goala."));
-        const bool alone = ctx.db.runAlone([&] {
+        return ctx.db.runAlone([&] {
             MoveProgress progress(QStringLiteral("Copiez datele pe server..."));
             // The folder's file is held still (its write lock) while it is copied and switched.
             Transaction still(ctx.db);
@@ -150,14 +166,7 @@ QString MoveDataToServer(AppContext &ctx, const ServerAddress &address, const Mo
             }
             still.commit();
         });
-        if (!alone)
-            return OthersAtWork;
-    } catch (const MoveFailed &f) {
-        return f.reason;
-    } catch (const SqlError &e) {
-        return e.message();
-    }
-    return {};
+    });
 }
 
 QString MoveDataToFolder(AppContext &ctx, const MoveHooks &hooks)
@@ -173,8 +182,8 @@ QString MoveDataToFolder(AppContext &ctx, const MoveHooks &hooks)
         ~Remove() { DelDir(folder); }
     } remove{work};
     QString reason;
-    try {
-        const bool alone = ctx.db.runAlone([&] {
+    const QString outcome = moveOutcome([&] {
+        return ctx.db.runAlone([&] {
             {
                 MoveProgress progress(QStringLiteral("Copiez datele de pe server..."));
                 ExportDatabaseInto(
@@ -197,12 +206,6 @@ QString MoveDataToFolder(AppContext &ctx, const MoveHooks &hooks)
             bool replaced = false;
             reason = ReplaceDataFolder(onFile, work, {}, &replaced);
         });
-        if (!alone)
-            return OthersAtWork;
-    } catch (const MoveFailed &f) {
-        return f.reason;
-    } catch (const SqlError &e) {
-        return e.message();
-    }
-    return reason;
+    });
+    return outcome.isEmpty() ? reason : outcome;
 }

@@ -3,6 +3,7 @@
 #include "settings/inifile.h"
 #include "settings/serverchoice.h"
 #include "support/pgcluster.h"
+#include "support/serverfolder.h"
 #include "support/testfolders.h"
 
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QtTest>
 
 namespace {
@@ -27,14 +27,6 @@ public:
     void setDataStatus(const QString &text) override { dataStatus = text; }
     QString dataStatus;
 };
-
-// A loopback port where nothing listens: the port a server just gave back.
-int ClosedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort();
-}
 
 void Retype(QLineEdit *field, const QString &text)
 {
@@ -54,12 +46,6 @@ void TypeServer(TForm4 &admin, const ServerAddress &address)
     Retype(admin.PortE, QString::number(address.port));
     Retype(admin.BazaE, address.database);
     Retype(admin.UtilizatorE, address.user);
-}
-
-QByteArray FileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -107,7 +93,7 @@ void TestServerChoice::serverFieldsAreStoredAndShownAgain()
     QCOMPARE(stored.address.port, address.port);
     QCOMPARE(stored.address.database, address.database);
     QCOMPARE(stored.address.user, address.user);
-    QVERIFY(!FileBytes(t.ctx.settings.dataFile().path()).toUpper().contains("PAROLA"));
+    QVERIFY(!BytesOf(t.ctx.settings.dataFile().path()).toUpper().contains("PAROLA"));
 
     TForm4 again(t.ctx);
     again.LoadAdminSettings();
@@ -122,12 +108,8 @@ void TestServerChoice::unreachableServerIsNotStored()
 {
     TestContext t;
     ScriptedMessages messages;
-    const QByteArray before = FileBytes(t.ctx.settings.dataFile().path());
-    ServerAddress wrong;
-    wrong.host = QStringLiteral("127.0.0.1");
-    wrong.port = ClosedPort();
-    wrong.database = QStringLiteral("registru");
-    wrong.user = QStringLiteral("registratura");
+    const QByteArray before = BytesOf(t.ctx.settings.dataFile().path());
+    const ServerAddress wrong = UnreachableServer();
     TForm4 admin(t.ctx);
     admin.LoadAdminSettings();
     QSignalSpy ends(&admin, &TForm4::programMustEnd);
@@ -138,8 +120,8 @@ void TestServerChoice::unreachableServerIsNotStored()
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown[0].title, QStringLiteral("Conectare server"));
     QVERIFY2(messages.shown[0].text.contains(wrong.label()), qPrintable(messages.shown[0].text));
-    QVERIFY(!ReadServerChoice(IniFile(t.ctx.settings.dataFile().path())).onServer);
-    QCOMPARE(FileBytes(t.ctx.settings.dataFile().path()).contains("GAZDA"), before.contains("GAZDA"));
+    QVERIFY(!DataSettingsOnServer(t.ctx));
+    QCOMPARE(BytesOf(t.ctx.settings.dataFile().path()).contains("GAZDA"), before.contains("GAZDA"));
 }
 
 void TestServerChoice::emptyServerIsQuestionedWhenTheFolderHoldsData()
@@ -159,7 +141,7 @@ void TestServerChoice::emptyServerIsQuestionedWhenTheFolderHoldsData()
     QVERIFY(messages.shown[0].text.contains(QStringLiteral("Muta datele pe server")));
     QCOMPARE(messages.shown[0].buttons, int(BtnYesNoDefaultNo));
     QCOMPARE(ends.size(), 0);
-    QVERIFY(!ReadServerChoice(IniFile(t.ctx.settings.dataFile().path())).onServer);
+    QVERIFY(!DataSettingsOnServer(t.ctx));
 }
 
 void TestServerChoice::startWorksOnTheServerTheSettingsName()
@@ -196,10 +178,7 @@ void TestServerChoice::startOnUnreachableServerOffersAdministration()
     QFETCH(int, answer);
     TestFolders folders;
     QDir().mkpath(folders.dataFolder());
-    ServerAddress wrong;
-    wrong.host = QStringLiteral("127.0.0.1");
-    wrong.port = ClosedPort();
-    wrong.database = QStringLiteral("registru");
+    const ServerAddress wrong = UnreachableServer();
     IniFile settings(QDir(folders.dataFolder()).filePath(QStringLiteral("BZ2010.set")));
     QVERIFY(WriteServerChoice(settings, ServerChoice{true, wrong}));
 

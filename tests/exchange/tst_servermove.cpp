@@ -6,6 +6,7 @@
 #include "households/householdfixture.h"
 #include "settings/serverchoice.h"
 #include "support/pgcluster.h"
+#include "support/serverfolder.h"
 #include "support/testfolders.h"
 
 #include <QApplication>
@@ -87,11 +88,6 @@ void OpenAsAtStart(TestContext &t)
     t.ctx.openDataFolder(t.folders.dataFolder(), Database::OpenCheck::Whole);
 }
 
-bool SwitchedToServer(AppContext &ctx)
-{
-    return ReadServerChoice(ctx.settings.dataFile()).onServer;
-}
-
 } // namespace
 
 class TestServerMove : public QObject
@@ -124,10 +120,8 @@ void TestServerMove::dataMovedToServerAndBackAreIdentical()
     ServerAddress address = given;
     address.password = QStringLiteral("parola-secreta"); // the server trusts; it must not be stored
     QCOMPARE(MoveDataToServer(t.ctx, address), QString());
-    QVERIFY(SwitchedToServer(t.ctx));
-    QFile settings(t.ctx.settings.dataFile().path());
-    QVERIFY(settings.open(QIODevice::ReadOnly));
-    QVERIFY(!settings.readAll().contains("parola-secreta"));
+    QVERIFY(DataSettingsOnServer(t.ctx));
+    QVERIFY(!BytesOf(t.ctx.settings.dataFile().path()).contains("parola-secreta"));
     QVERIFY(progress.steps >= CopiedTables().size());
     QVERIFY(progress.texts.contains(QStringLiteral("Copiez tabela Cap2a...")));
 
@@ -138,7 +132,7 @@ void TestServerMove::dataMovedToServerAndBackAreIdentical()
     QCOMPARE(Counters(t.ctx), counters);
 
     QCOMPARE(MoveDataToFolder(t.ctx), QString());
-    QVERIFY(!SwitchedToServer(t.ctx));
+    QVERIFY(!DataSettingsOnServer(t.ctx));
     OpenAsAtStart(t);
     QCOMPARE(t.ctx.db.engine(), Database::Engine::SQLite);
     QCOMPARE(Dump(t.ctx.db), before);
@@ -161,7 +155,7 @@ void TestServerMove::nonEmptyServerIsRefused()
     QVERIFY2(reason.contains(QStringLiteral("nu este goala")) &&
                  reason.contains(QStringLiteral("Adeverinte")),
              qPrintable(reason));
-    QVERIFY(!SwitchedToServer(t.ctx));
+    QVERIFY(!DataSettingsOnServer(t.ctx));
     Database server;
     server.openServer(address, t.folders.dataFolder());
     QCOMPARE(TablesWithRows(server), QStringList{QStringLiteral("Adeverinte")});
@@ -191,10 +185,7 @@ void TestServerMove::failedMoveLeavesEverythingAsItWas()
         OpenAsAtStart(t);
     }
     const QList<TableSummary> before = Summaries(t.ctx.db);
-    QFile settings(t.ctx.settings.dataFile().path());
-    QVERIFY(settings.open(QIODevice::ReadOnly));
-    const QByteArray settingsBefore = settings.readAll();
-    settings.close();
+    const QByteArray settingsBefore = BytesOf(t.ctx.settings.dataFile().path());
 
     MoveHooks hooks;
     hooks.copied = [alter](Database &target, const QString &table) {
@@ -211,8 +202,7 @@ void TestServerMove::failedMoveLeavesEverythingAsItWas()
     if (alter)
         QVERIFY2(reason.contains(QStringLiteral("Cap2a")), qPrintable(reason));
 
-    QVERIFY(settings.open(QIODevice::ReadOnly));
-    QCOMPARE(settings.readAll(), settingsBefore);
+    QCOMPARE(BytesOf(t.ctx.settings.dataFile().path()), settingsBefore);
     QCOMPARE(t.ctx.db.engine(), toServer ? Database::Engine::SQLite : Database::Engine::PostgreSQL);
     QCOMPARE(Summaries(t.ctx.db), before);
     if (toServer) {
@@ -254,7 +244,7 @@ void TestServerMove::serverBackupRestoresIntoAFolderAndIntoAServer()
     t.ctx.db.exec(QStringLiteral("UPDATE Volume SET LOCALIT = ?"), {QStringLiteral("ALTA")});
     const qint64 generation = t.ctx.db.generation();
     QVERIFY(RestoreArchive(t.ctx, archive));
-    QVERIFY(SwitchedToServer(t.ctx));
+    QVERIFY(DataSettingsOnServer(t.ctx));
     OpenAsAtStart(t);
     QCOMPARE(t.ctx.db.engine(), Database::Engine::PostgreSQL);
     QVERIFY(t.ctx.db.generation() != generation);
