@@ -235,9 +235,8 @@ void TestRecalculation::onlyChapter3LeavesChapter2a()
 
 void TestRecalculation::failureNamesTheHouseholdAndKeepsIt()
 {
-    db().exec(QStringLiteral("CREATE TRIGGER stopB BEFORE UPDATE ON Cap3 WHEN NEW.IDID = %1 "
-                             "BEGIN SELECT RAISE(ABORT, 'disc plin'); END")
-                  .arg(m_id["B"]));
+    InjectWriteFailure(db(), "stopB", "UPDATE ON Cap3", false,
+                       QStringLiteral("NEW.IDID = %1").arg(m_id["B"]));
     const int depth = db().transactionDepth();
     const QString bBefore = row2a(db(), m_id["B"], 2);
     const QString cBefore = row2a(db(), m_id["C"], 1);
