@@ -167,9 +167,12 @@ const char *const ParcelsOfYear =
     "LEFT JOIN Identificare L ON L.IDID = A.IDCINEL LEFT JOIN Volume LV ON LV.IDVOL = L.IDVOL "
     "WHERE A.ANUL = 2012 AND C.TIPRA BETWEEN 1 AND 4 AND COALESCE(TRIM(B.ANULAT), '') <> 'DA'";
 
-// The rows a locality filter lets through, in the list's order.
-const char *const FilteredRows = "SELECT NRCRT, LOCALIT, TIPRA, VOLUM, POZ, TARLA, NRTARLA, SUPIN, SUPEX "
-                                 "FROM temp.Parcele WHERE LOCALIT = ? ORDER BY NRCRT";
+// The rows a locality filter lets through, read by the engine from the register.
+const char *const FilteredRows =
+    "SELECT A.IDID, A.RAND, C.TIPRA, C.VOLUM, B.POZ, A.TARLA, A.NRTARLA, A.SUPIN, A.SUPEX "
+    "FROM Cap2b A JOIN Identificare B ON A.IDID = B.IDID JOIN Volume C ON B.IDVOL = C.IDVOL "
+    "WHERE A.ANUL = 2012 AND C.TIPRA BETWEEN 1 AND 4 AND COALESCE(TRIM(B.ANULAT), '') <> 'DA' "
+    "AND C.LOCALIT = ?";
 
 const char *const PersonsOfYear =
     "SELECT I.IDID, V.LOCALIT, V.TIPRA, V.VOLUM, I.POZ, I.ROL, I.NUME1, I.NUME3, I.NUME4, I.LOC2, I.LOC3, "
