@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <algorithm>
@@ -185,13 +184,14 @@ struct Household
     QString name;
 };
 
-// The households of the year's parcels, with their volume; the name by the type's own column
-// (the head of household, the legal person), none for other types.
-const char *const HouseholdsOfYear =
+// The households of the volumes of types 1 to 4, with their volume (driven by the few volumes
+// through the households' volume index); the name by the type's own column (the head of
+// household, the legal person). The cancelled ones too: they may still be named as lessees.
+const char *const Households =
     "SELECT B.IDID, C.LOCALIT, C.TIPRA, C.VOLUM, B.POZ, B.ROL, CASE WHEN C.TIPRA IN (1, 2) THEN B.NUME1 "
     "WHEN C.TIPRA = 3 THEN B.NUME3 WHEN C.TIPRA = 4 THEN B.NUME4 END, "
-    "CASE WHEN COALESCE(TRIM(B.ANULAT), '') <> 'DA' AND C.TIPRA BETWEEN 1 AND 4 THEN 1 ELSE 0 END "
-    "FROM \"Identificare\" B INNER JOIN \"Volume\" C ON B.IDVOL = C.IDVOL WHERE B.IDID %1";
+    "CASE WHEN COALESCE(TRIM(B.ANULAT), '') <> 'DA' THEN 1 ELSE 0 END "
+    "FROM \"Volume\" C CROSS JOIN \"Identificare\" B WHERE B.IDVOL = C.IDVOL AND C.TIPRA BETWEEN 1 AND 4";
 
 const char *const ParcelsOfYear =
     "SELECT IDID, RAND, ACT, DATAELIB, NRACT, TARLA, NRTARLA, NRPARC, CATEG, NRCAD, BLOCF, VECN, VECS, "
@@ -321,36 +321,31 @@ void ParcelTable::build(int year)
 }
 
 // The households first, then their parcels: a parcel whose household is not read (deleted, or
-// added on another workstation in between) belongs to no list. Each row's household and line in
-// the chapter go to `households` and `lines`, for the numbering.
+// added on another workstation in between, or of another type) belongs to no list. Each row's household and
+// line in the chapter go to `households` and `lines`, for the numbering.
 void ParcelTable::readRows(int year, std::vector<qint64> &households, std::vector<int> &lines)
 {
     QHash<qint64, Household> known;
-    const auto readHouseholds = [&](const QString &which, const QVariantList &values) {
-        ReadRows(m_db, QString::fromLatin1(HouseholdsOfYear).arg(which), values, [&](const ReadRow &q) {
-            Household h;
-            h.name = q.text(6);
-            h.holds = q.integer(7) == 1;
-            if (h.holds) {
-                h.tipra = int(q.integer(2));
-                h.volum = int(q.integer(3));
-                h.poz = int(q.integer(4));
-                h.locality = textId(TLocalit, q.utf8(1));
-                h.rol = textId(TRol, q.utf8(5));
-                h.holder = textId(TNume1, h.name);
-            }
-            known.insert(q.integer(0), h);
-        });
-    };
-    readHouseholds(QStringLiteral("IN (SELECT IDID FROM \"Cap2b\" WHERE ANUL = ?)"), {year});
+    ReadRows(m_db, QString::fromLatin1(Households), {}, [&](const ReadRow &q) {
+        Household h;
+        h.name = q.text(6);
+        h.holds = q.integer(7) == 1;
+        if (h.holds) {
+            h.tipra = int(q.integer(2));
+            h.volum = int(q.integer(3));
+            h.poz = int(q.integer(4));
+            h.locality = textId(TLocalit, q.utf8(1));
+            h.rol = textId(TRol, q.utf8(5));
+            h.holder = textId(TNume1, h.name);
+        }
+        known.insert(q.integer(0), h);
+    });
 
     const auto expected = size_t(
         m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"Cap2b\" WHERE ANUL = ?"), {year}).toLongLong());
     m_rows.reserve(expected);
     households.reserve(expected);
     lines.reserve(expected);
-    QList<qint64> lessees; // those that hold no parcel of the year
-    QSet<qint64> asked;
     QList<int> categories;
     for (const QString &text : LandCategories)
         categories << textId(TCategS, text);
@@ -406,52 +401,57 @@ void ParcelTable::readRows(int year, std::vector<qint64> &households, std::vecto
         r.supex = q.integer(16);
         r.idcinel = q.isNull(17) ? -1 : q.integer(17);
         r.text[TArendat] = -1;
-        if (r.idcinel >= 0 && !known.contains(r.idcinel) && !asked.contains(r.idcinel)) {
-            asked.insert(r.idcinel);
-            lessees << r.idcinel;
-        }
         m_rows.push_back(r);
         households.push_back(idid);
         lines.push_back(int(q.integer(1)));
     });
 
-    // The lessees that hold no parcel of the year, a few at a time.
-    constexpr int Batch = 200;
-    for (int first = 0; first < lessees.size(); first += Batch) {
-        const QList<qint64> part = lessees.mid(first, Batch);
-        QVariantList values;
-        for (qint64 id : part)
-            values << id;
-        readHouseholds(QStringLiteral("IN (%1)").arg(QStringList(part.size(), QStringLiteral("?")).join(',')),
-                       values);
-    }
     // A lessee that no longer exists (or of another type) leaves the name empty.
     for (Row &r : m_rows)
         r.text[TArendat] = textId(TArendat, r.idcinel >= 0 ? known.value(r.idcinel).name : QString());
 }
 
 // The rows in the order they are numbered: by type group, locality, type, volume, position and
-// line of the chapter.
+// line of the chapter. The households are put in order first (a sixth of the rows), then the
+// parcels by their household's place and line.
 void ParcelTable::number(const std::vector<qint64> &households, const std::vector<int> &lines)
 {
     const Column &localities = sortedColumn(TLocalit);
     std::vector<int> place(size_t(localities.texts.size()));
     for (size_t i = 0; i < localities.sorted.size(); ++i)
         place[size_t(localities.sorted[i])] = int(i);
+    using HouseholdKey = std::tuple<int, int, int, int, int, qint64>;
+    std::vector<std::pair<HouseholdKey, int>> order; // a household's key and its first row
+    QHash<qint64, int> seen;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (seen.contains(households[i]))
+            continue;
+        const Row &r = m_rows[i];
+        seen.insert(households[i], int(order.size()));
+        order.push_back(
+            {{typeGroup(r.tipra), place[size_t(r.text[TLocalit])], r.tipra, r.volum, r.poz, households[i]},
+             int(i)});
+    }
+    std::vector<int> rank(order.size());
+    {
+        std::vector<int> byKey(order.size());
+        std::iota(byKey.begin(), byKey.end(), 0);
+        std::sort(byKey.begin(), byKey.end(),
+                  [&](int a, int b) { return order[size_t(a)].first < order[size_t(b)].first; });
+        for (size_t i = 0; i < byKey.size(); ++i)
+            rank[size_t(byKey[i])] = int(i);
+    }
     struct Seat
     {
-        std::tuple<int, int, int, int, int, int, qint64> key;
-        int row;
+        int household, line, row;
     };
     std::vector<Seat> seats;
     seats.reserve(m_rows.size());
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        const Row &r = m_rows[i];
-        seats.push_back({{typeGroup(r.tipra), place[size_t(r.text[TLocalit])], r.tipra, r.volum, r.poz,
-                          lines[i], households[i]},
-                         int(i)});
-    }
-    std::sort(seats.begin(), seats.end(), [](const Seat &a, const Seat &b) { return a.key < b.key; });
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        seats.push_back({rank[size_t(seen.value(households[i]))], lines[i], int(i)});
+    std::sort(seats.begin(), seats.end(), [](const Seat &a, const Seat &b) {
+        return std::tie(a.household, a.line, a.row) < std::tie(b.household, b.line, b.row);
+    });
     std::vector<Row> numbered;
     numbered.reserve(m_rows.size());
     for (const Seat &seat : seats)
