@@ -87,6 +87,7 @@ private Q_SLOTS:
     void filters();
     void sorting();
     void romanianOrder();
+    void lesseesWithoutParcels();
     void listing();
     void window();
 
@@ -263,6 +264,35 @@ void TestParcelList::romanianOrder()
     QCOMPARE(numbers(m), (QStringList{"s1", "v2", "v1"}));
     m.sortBy("LOCALIT");
     QCOMPARE(numbers(m), (QStringList{"s1", "v1", "v2"}));
+}
+
+// Lessees are named whatever parcels they hold: a household without parcels of the year, a
+// cancelled one and a legal person without parcels, each by its type's own name column; they do
+// not enter the holders' list.
+void TestParcelList::lesseesWithoutParcels()
+{
+    TestContext t;
+    QList<qint64> h, legal;
+    MakeVolume(t.ctx, Vol("MORII", 1, 1), {1, 2, 3}, &h);
+    MakeVolume(t.ctx, Vol("MORII", 3, 1), {1}, &legal);
+    t.ctx.db.exec("UPDATE Identificare SET NUME1 = 'TITULAR' WHERE IDID = ?", {h[0]});
+    t.ctx.db.exec("UPDATE Identificare SET NUME1 = 'FARA PARCELE' WHERE IDID = ?", {h[1]});
+    t.ctx.db.exec("UPDATE Identificare SET NUME1 = 'ANULAT ION', ANULAT = 'DA' WHERE IDID = ?", {h[2]});
+    t.ctx.db.exec("UPDATE Identificare SET NUME3 = 'SC FARA SRL' WHERE IDID = ?", {legal[0]});
+    insert(t.ctx.db, {h[0], 1, "", "", "p1", "", "", 1, 100, 0, "", "", "", h[1]});
+    insert(t.ctx.db, {h[0], 2, "", "", "p2", "", "", 1, 100, 0, "", "", "", h[2]});
+    insert(t.ctx.db, {h[0], 3, "", "", "p3", "", "", 1, 100, 0, "", "", "", legal[0]});
+    ParcelTable table(t.ctx.db);
+    table.build(Year);
+    ParcelListModel m;
+    m.setTable(&table);
+    m.requery({});
+    QCOMPARE(numbers(m), (QStringList{"p1", "p2", "p3"}));
+    QCOMPARE(m.value(0, "ARENDAT").toString(), QStringLiteral("FARA PARCELE"));
+    QCOMPARE(m.value(1, "ARENDAT").toString(), QStringLiteral("ANULAT ION"));
+    QCOMPARE(m.value(2, "ARENDAT").toString(), QStringLiteral("SC FARA SRL"));
+    // The holders' list offers only the names of listed parcels.
+    QCOMPARE(table.filterItems(ParcelFilter::Nume1), QStringList{"TITULAR"});
 }
 
 void TestParcelList::listing()
