@@ -257,7 +257,7 @@ struct ParcelTable::Row
 struct ParcelTable::Column
 {
     QList<QByteArray> texts;
-    QHash<QByteArray, int> ids; // the same texts, by their bytes
+    QHash<QByteArray, int> ids; // the same texts, by their bytes, while the rows are read
     QString text(int id) const { return QString::fromUtf8(texts.at(id)); }
     std::vector<int> sorted; // the ids in Romanian order, texts alike by their characters
     std::vector<int> ranks;  // by id: the rank in that order, texts alike sharing one
@@ -316,6 +316,9 @@ void ParcelTable::build(int year)
     SetProgressMaximum(2);
     ShowProgress();
     number(households, lines);
+    // The look-up of texts served the reading; a filter's text is sought once per change.
+    for (Column &c : m_columns)
+        c.ids = {};
     StepProgress();
     m_built = true;
 }
@@ -452,11 +455,21 @@ void ParcelTable::number(const std::vector<qint64> &households, const std::vecto
     std::sort(seats.begin(), seats.end(), [](const Seat &a, const Seat &b) {
         return std::tie(a.household, a.line, a.row) < std::tie(b.household, b.line, b.row);
     });
-    std::vector<Row> numbered;
-    numbered.reserve(m_rows.size());
-    for (const Seat &seat : seats)
-        numbered.push_back(m_rows[size_t(seat.row)]);
-    m_rows.swap(numbered);
+    // The rows moved to their places along the permutation's cycles, without a second copy.
+    for (size_t i = 0; i < seats.size(); ++i) {
+        if (seats[i].row < 0 || size_t(seats[i].row) == i)
+            continue;
+        const Row first = m_rows[i];
+        size_t at = i;
+        while (size_t(seats[at].row) != i) {
+            const size_t from = size_t(seats[at].row);
+            m_rows[at] = m_rows[from];
+            seats[at].row = -1;
+            at = from;
+        }
+        m_rows[at] = first;
+        seats[at].row = -1;
+    }
 }
 
 // The column's texts put in Romanian order once: each text's key is worked out once, and texts
@@ -532,7 +545,8 @@ std::vector<ParcelTable::Check> ParcelTable::resolve(const ParcelCondition &cond
         case FilterRule::TypedOrNothing: {
             const int column = int(TextFields().indexOf(QLatin1String(ruleOf(t.filter).field)));
             // A text no row holds lets nothing through.
-            checks.push_back({Check::Text, column, m_columns[size_t(column)].ids.value(t.text.toUtf8(), -1)});
+            checks.push_back(
+                {Check::Text, column, int(m_columns[size_t(column)].texts.indexOf(t.text.toUtf8()))});
             break;
         }
         case FilterRule::Number:
