@@ -517,9 +517,11 @@ const std::vector<int> &ParcelTable::order(const QStringList &fields)
     for (size_t f = 0; f < width; ++f) {
         const int column = int(TextFields().indexOf(fields.at(int(f))));
         const std::vector<int> *ranks = column >= 0 ? &sortedColumn(column).ranks : nullptr;
+        const bool numbered = fields.at(int(f)) == QLatin1String("NRCRT"); // the row's own place
         for (size_t i = 0; i < count; ++i) {
             const Row &r = m_rows[i];
-            keys[i * width + f] = ranks ? (*ranks)[size_t(r.text[column])] : r.number(fields.at(int(f)));
+            keys[i * width + f] = ranks ? (*ranks)[size_t(r.text[column])]
+                                        : (numbered ? qint64(i) : r.number(fields.at(int(f))));
         }
     }
     std::vector<int> rows(count);

@@ -86,6 +86,8 @@ private Q_SLOTS:
     void filters_data();
     void filters();
     void sorting();
+    void numberOrders_data();
+    void numberOrders();
     void romanianOrder();
     void lesseesWithoutParcels();
     void listing();
@@ -234,6 +236,27 @@ void TestParcelList::sorting()
     // Only the list's own fields order it.
     QVERIFY_THROWS_EXCEPTION(SqlError, m.sortBy("NUME1; DROP TABLE Cap2b"));
     QCOMPARE(Count(db(), "Cap2b"), 8); // the orphan parcel included
+}
+
+void TestParcelList::numberOrders_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("row number") << "NRCRT" << QStringList{"5", "6", "1", "7'A", "8"};
+    QTest::newRow("lessee, the not leased first") << "IDCINEL" << QStringList{"6", "8", "5", "1", "7'A"};
+    QTest::newRow("category code") << "CATEG" << QStringList{"5", "7'A", "6", "1", "8"};
+}
+
+// Number fields order by value, ties by row number.
+void TestParcelList::numberOrders()
+{
+    QFETCH(QString, field);
+    QFETCH(QStringList, expected);
+    ParcelListModel m;
+    m.setTable(m_table.get());
+    m.requery({});
+    m.sortBy(field);
+    QCOMPARE(numbers(m), expected);
 }
 
 // Localities and names in Romanian collation, as the clerk reads them: SQL alone would put
