@@ -1,9 +1,8 @@
 #include "reports/parcellist.h"
 
-#include "reports/sortedrows.h"
-
 #include "chapters/chapterdata.h"
 #include "db/database.h"
+#include "db/rowreader.h"
 #include "db/schema.h"
 #include "documents/exportxlsmodel.h"
 #include "documents/templates.h"
@@ -15,75 +14,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <algorithm>
+#include <numeric>
+#include <string>
+#include <string_view>
+#include <tuple>
 
 const QString ParcelAny = QStringLiteral("* INDIFERENT *");
 const QString ParcelListModel::DefaultOrder = QStringLiteral("LOCALIT, TIPRA, VOLUM, POZ, TARLA, NRTARLA");
 
 namespace {
 
-const QString Table = QStringLiteral("Parcele");
-
 // A deed date counts when its day number (days since 30.12.1899) is above 1000.
 const QString LastIgnoredDate = QDate(1899, 12, 30).addDays(1000).toString(Qt::ISODate);
-
-const char *const Create =
-    "CREATE TEMP TABLE \"Parcele\" ("
-    "NRCRT INTEGER PRIMARY KEY, LOCALIT TEXT NOT NULL DEFAULT '', TIPRA INTEGER NOT NULL DEFAULT 0, "
-    "VOLUM INTEGER NOT NULL DEFAULT 0, POZ INTEGER NOT NULL DEFAULT 0, ROL TEXT NOT NULL DEFAULT '', "
-    "NUME1 TEXT NOT NULL DEFAULT '', ACTDATA TEXT NOT NULL DEFAULT '', ACTNR TEXT NOT NULL DEFAULT '', "
-    "TARLA TEXT NOT NULL DEFAULT '', NRTARLA TEXT NOT NULL DEFAULT '', NRPARC TEXT NOT NULL DEFAULT '', "
-    "CATEG INTEGER NOT NULL DEFAULT 0, CATEGS TEXT NOT NULL DEFAULT '', NRCAD TEXT NOT NULL DEFAULT '', "
-    "BLOCF TEXT NOT NULL DEFAULT '', VECN TEXT NOT NULL DEFAULT '', VECS TEXT NOT NULL DEFAULT '', "
-    "VECE TEXT NOT NULL DEFAULT '', VECV TEXT NOT NULL DEFAULT '', SUPIN INTEGER NOT NULL DEFAULT 0, "
-    "SUPEX INTEGER NOT NULL DEFAULT 0, IDCINEL INTEGER NOT NULL DEFAULT -1, ARENDAT TEXT NOT NULL DEFAULT "
-    "'')";
-
-// The register types in the order their parcels are numbered: types 1 and 2, then 3, then 4; the
-// holder's name comes from the type's own column (the head of household, the legal person).
-const char *const TypeGroup = "CASE WHEN C.TIPRA IN (1, 2) THEN 0 WHEN C.TIPRA = 3 THEN 1 ELSE 2 END";
-const char *const Holder =
-    "CASE WHEN C.TIPRA = 3 THEN B.NUME3 WHEN C.TIPRA = 4 THEN B.NUME4 ELSE B.NUME1 END";
-
-// The localities' Romanian order as a CASE over bound values: the list is numbered in it.
-QString localityRank(int localities)
-{
-    QString ranks;
-    for (int rank = 1; rank <= localities; ++rank)
-        ranks += QStringLiteral(" WHEN ? THEN %1").arg(rank);
-    return localities == 0 ? QStringLiteral("0") : QStringLiteral("CASE C.LOCALIT%1 END").arg(ranks);
-}
-
-// Every parcel of the year in one statement, read through the year's index.
-QString fillStatement(int localities)
-{
-    QString categories;
-    for (int code = 1; code <= LandCategories.size(); ++code)
-        categories += QStringLiteral(" WHEN %1 THEN ?").arg(code);
-    return QStringLiteral(
-               "INSERT INTO \"Parcele\" (NRCRT, LOCALIT, TIPRA, VOLUM, POZ, ROL, NUME1, ACTDATA, ACTNR, "
-               "TARLA, "
-               "NRTARLA, NRPARC, CATEG, CATEGS, NRCAD, BLOCF, VECN, VECS, VECE, VECV, SUPIN, SUPEX, IDCINEL) "
-               "SELECT ROW_NUMBER() OVER (ORDER BY %4, %3, C.TIPRA, C.VOLUM, B.POZ, A.RAND), "
-               "C.LOCALIT, C.TIPRA, C.VOLUM, B.POZ, B.ROL, %1, "
-               "A.ACT || CASE WHEN A.DATAELIB > ? THEN ' / ' || SUBSTR(A.DATAELIB, 9, 2) || '.' || "
-               "SUBSTR(A.DATAELIB, 6, 2) || '.' || SUBSTR(A.DATAELIB, 1, 4) ELSE '' END, "
-               "A.NRACT, A.TARLA, A.NRTARLA, A.NRPARC, A.CATEG, COALESCE(CASE A.CATEG%2 END, ''), A.NRCAD, "
-               "A.BLOCF, A.VECN, A.VECS, A.VECE, A.VECV, A.SUPIN, A.SUPEX, A.IDCINEL "
-               "FROM \"Cap2b\" A INNER JOIN \"Identificare\" B ON A.IDID = B.IDID "
-               "INNER JOIN \"Volume\" C ON B.IDVOL = C.IDVOL "
-               "WHERE A.ANUL = ? AND COALESCE(TRIM(B.ANULAT), '') <> 'DA' AND C.TIPRA BETWEEN 1 AND 4")
-        .arg(QLatin1String(Holder), categories, localityRank(localities), QLatin1String(TypeGroup));
-}
-
-// The lessee's name from the lessee's own name column by its type; a lessee that no longer
-// exists (or of another type) leaves the name empty.
-const char *const LesseeStatement =
-    "UPDATE \"Parcele\" SET ARENDAT = COALESCE((SELECT CASE WHEN LV.TIPRA IN (1, 2) THEN L.NUME1 "
-    "WHEN LV.TIPRA = 3 THEN L.NUME3 WHEN LV.TIPRA = 4 THEN L.NUME4 END FROM \"Identificare\" L "
-    "INNER JOIN \"Volume\" LV ON L.IDVOL = LV.IDVOL WHERE L.IDID = \"Parcele\".IDCINEL), ARENDAT) "
-    "WHERE IDCINEL >= 0";
 
 // The column a filter compares, and how.
 struct FilterRule
@@ -113,17 +58,14 @@ bool FilterAllowsTyping(ParcelFilter filter)
     return kind == FilterRule::Typed || kind == FilterRule::TypedOrNothing;
 }
 
-SqlCondition ParcelConditions(const QList<FilterState> &filters)
+ParcelCondition ParcelConditions(const QList<FilterState> &filters)
 {
-    QStringList parts;
-    SqlCondition c;
+    ParcelCondition c;
     for (int f = 0; f < ParcelFilterCount; ++f)
         for (const FilterState &s : filters) {
             if (int(s.filter) != f)
                 continue;
-            const FilterRule &rule = ruleOf(s.filter);
-            const QString field = QLatin1String(rule.field);
-            switch (rule.kind) {
+            switch (ruleOf(s.filter).kind) {
             case FilterRule::TypedOrNothing:
                 if (s.text.trimmed().isEmpty())
                     break;
@@ -131,28 +73,20 @@ SqlCondition ParcelConditions(const QList<FilterState> &filters)
             case FilterRule::Text:
             case FilterRule::Typed:
                 // An emptied box asks for the rows whose value is empty.
-                parts << QStringLiteral("(%1 = ?)").arg(field);
-                c.values << CleanText(s.text).trimmed();
+                c.tests.append({s.filter, CleanText(s.text).trimmed()});
                 break;
             case FilterRule::Number:
-                parts << QStringLiteral("(%1 = ?)").arg(field);
-                c.values << s.text.trimmed().toInt();
+                c.tests.append({s.filter, {}, s.text.trimmed().toInt()});
                 break;
             case FilterRule::Category:
-                parts << QStringLiteral("(CATEG = ?)");
-                c.values << int(LandCategories.indexOf(s.text)) + 1;
+                c.tests.append({s.filter, {}, LandCategories.indexOf(s.text) + 1});
                 break;
             case FilterRule::Placement:
-                parts << (s.text == QLatin1String("EXTRAVILAN") ? QStringLiteral("(SUPEX > 0)")
-                                                                : QStringLiteral("(SUPIN > 0)"));
-                break;
             case FilterRule::Leased:
-                parts << (s.text == QLatin1String("NU") ? QStringLiteral("(IDCINEL = -1)")
-                                                        : QStringLiteral("(IDCINEL <> -1)"));
+                c.tests.append({s.filter, s.text});
                 break;
             }
         }
-    c.text = parts.join(QStringLiteral(" AND "));
     return c;
 }
 
@@ -219,17 +153,63 @@ const QStringList &ParcelTable::TextFields()
 
 namespace {
 
-QString selectList()
+// The text fields by their place in TextFields().
+enum TextColumn {
+    TLocalit,
+    TRol,
+    TNume1,
+    TActData,
+    TActNr,
+    TTarla,
+    TNrTarla,
+    TNrParc,
+    TCategS,
+    TNrCad,
+    TBlocF,
+    TVecN,
+    TVecS,
+    TVecE,
+    TVecV,
+    TArendat,
+    TextColumns
+};
+
+// A household as its parcels show it: the holder's fields when it holds a listed position, and
+// the name it is given as a lessee.
+struct Household
 {
-    QStringList list = ParcelTable::Fields();
-    list.replace(int(list.indexOf(QStringLiteral("SUPINC"))), QStringLiteral("SUPIN / 10000.0 AS SUPINC"));
-    list.replace(int(list.indexOf(QStringLiteral("SUPEXC"))), QStringLiteral("SUPEX / 10000.0 AS SUPEXC"));
-    return list.join(QStringLiteral(", "));
+    bool holds = false;
+    int tipra = 0, volum = 0, poz = 0;
+    int locality = -1, rol = -1, holder = -1; // text ids of a holder
+    QString name;
+};
+
+// The households of the volumes of types 1 to 4, with their volume (driven by the few volumes
+// through the households' volume index); the name by the type's own column (the head of
+// household, the legal person). The cancelled ones too: they may still be named as lessees.
+const char *const Households =
+    "SELECT B.IDID, C.LOCALIT, C.TIPRA, C.VOLUM, B.POZ, B.ROL, CASE WHEN C.TIPRA IN (1, 2) THEN B.NUME1 "
+    "WHEN C.TIPRA = 3 THEN B.NUME3 WHEN C.TIPRA = 4 THEN B.NUME4 END, "
+    "CASE WHEN COALESCE(TRIM(B.ANULAT), '') <> 'DA' THEN 1 ELSE 0 END "
+    "FROM \"Volume\" C CROSS JOIN \"Identificare\" B WHERE B.IDVOL = C.IDVOL AND C.TIPRA BETWEEN 1 AND 4";
+
+const char *const ParcelsOfYear =
+    "SELECT IDID, RAND, ACT, DATAELIB, NRACT, TARLA, NRTARLA, NRPARC, CATEG, NRCAD, BLOCF, VECN, VECS, "
+    "VECE, VECV, SUPIN, SUPEX, IDCINEL FROM \"Cap2b\" WHERE ANUL = ?";
+
+// A deed's text with its date when the date counts: "TITLU / 14.03.2005".
+QString deedText(const QString &act, const QString &date)
+{
+    if (date.isEmpty() || date <= LastIgnoredDate)
+        return act;
+    return act + QStringLiteral(" / ") + date.mid(8, 2) + QLatin1Char('.') + date.mid(5, 2) +
+           QLatin1Char('.') + date.left(4);
 }
 
-QString where(const SqlCondition &c)
+// The register types in the order their parcels are numbered: types 1 and 2, then 3, then 4.
+int typeGroup(int tipra)
 {
-    return c.text.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.text;
+    return tipra <= 2 ? 0 : (tipra == 3 ? 1 : 2);
 }
 
 // Only the list's own fields may order it.
@@ -247,18 +227,72 @@ QStringList checkedOrder(const QString &orderBy)
 
 } // namespace
 
+struct ParcelTable::Row
+{
+    qint32 text[TextColumns];
+    qint32 tipra, volum, poz, categ;
+    qint64 supin, supex, idcinel;
+
+    // A number field by its name (the row number is the row's place, not kept).
+    qint64 number(const QString &field) const
+    {
+        if (field == QLatin1String("TIPRA"))
+            return tipra;
+        if (field == QLatin1String("VOLUM"))
+            return volum;
+        if (field == QLatin1String("POZ"))
+            return poz;
+        if (field == QLatin1String("CATEG"))
+            return categ;
+        if (field == QLatin1String("SUPIN"))
+            return supin;
+        if (field == QLatin1String("SUPEX"))
+            return supex;
+        return idcinel;
+    }
+};
+
+// The distinct texts of a field, each kept once as UTF-8 (a QString is made only for the few
+// rows shown); rows hold their ids.
+struct ParcelTable::Column
+{
+    QList<QByteArray> texts;
+    QHash<QByteArray, int> ids; // the same texts, by their bytes, while the rows are read
+    QString text(int id) const { return QString::fromUtf8(texts.at(id)); }
+    std::vector<int> sorted; // the ids in Romanian order, texts alike by their characters
+    std::vector<int> ranks;  // by id: the rank in that order, texts alike sharing one
+};
+
+// A test of the condition with its text looked up once.
+struct ParcelTable::Check
+{
+    enum Kind { Text, Type, Category, Inside, Outside, Leased, NotLeased } kind;
+    int column = 0;
+    qint64 value = 0;
+};
+
 ParcelTable::ParcelTable(Database &db) : m_db(db)
 {
 }
 
-ParcelTable::~ParcelTable()
+ParcelTable::~ParcelTable() = default;
+
+int ParcelTable::textId(int column, QByteArrayView utf8)
 {
-    try {
-        if (m_db.isOpen())
-            m_db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.\"Parcele\""));
-    } catch (const SqlError &) {
-        // a temporary table goes with the connection anyway
-    }
+    Column &c = m_columns[size_t(column)];
+    const QByteArray key = QByteArray::fromRawData(utf8.data(), utf8.size());
+    const auto found = c.ids.constFind(key);
+    if (found != c.ids.constEnd())
+        return *found;
+    const int id = int(c.texts.size());
+    c.texts << QByteArray(utf8.data(), utf8.size());
+    c.ids.insert(c.texts.last(), id);
+    return id;
+}
+
+int ParcelTable::textId(int column, const QString &text)
+{
+    return textId(column, QByteArrayView(text.toUtf8()));
 }
 
 void ParcelTable::build(int year)
@@ -268,85 +302,303 @@ void ParcelTable::build(int year)
         ~Hide() { HideProgress(); }
     } hide;
     m_built = false;
-    m_items.clear();
-    m_positions.clear();
+    m_rows.clear();
+    m_columns.assign(TextColumns, Column());
+    m_orders.clear();
     SetProgressText(QStringLiteral("Pregatesc datele..."));
     SetProgressMaximum(3);
     ShowProgress();
-    m_db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.\"Parcele\""));
-    m_db.exec(QString::fromLatin1(Create));
-    QStringList localities;
-    QSqlQuery names = m_db.query(QStringLiteral("SELECT DISTINCT LOCALIT FROM \"Volume\""));
-    while (names.next())
-        localities << names.value(0).toString();
-    names.finish();
-    SortRomanian(localities);
-    StepProgress();
-    QVariantList values;
-    for (const QString &locality : localities)
-        values << locality;
-    values << LastIgnoredDate;
-    for (const QString &text : LandCategories)
-        values << text;
-    values << year;
-    m_db.exec(fillStatement(int(localities.size())), values);
+    std::vector<qint64> households;
+    std::vector<int> lines;
+    readRows(year, households, lines);
     StepProgress();
     SetProgressText(QStringLiteral("Recalculez..."));
     SetProgressMaximum(2);
     ShowProgress();
-    m_db.exec(QString::fromLatin1(LesseeStatement));
-    StepProgress();
-    // The lists chosen from are read now; those typed into wait until the clerk turns to them.
-    QList<ParcelFilter> chosen;
-    for (int f = 0; f < ParcelFilterCount; ++f)
-        if (!FilterAllowsTyping(ParcelFilter(f)))
-            chosen << ParcelFilter(f);
-    readFilterItems(chosen);
+    number(households, lines);
+    // The look-up of texts served the reading; a filter's text is sought once per change.
+    for (Column &c : m_columns)
+        c.ids = {};
     StepProgress();
     m_built = true;
 }
 
-namespace {
-
-// The filters whose lists are the table's own values.
-bool listsValues(ParcelFilter f)
+// The households first, then their parcels: a parcel whose household is not read (deleted, or
+// added on another workstation in between, or of another type) belongs to no list. Each row's household and
+// line in the chapter go to `households` and `lines`, for the numbering.
+void ParcelTable::readRows(int year, std::vector<qint64> &households, std::vector<int> &lines)
 {
-    return f != ParcelFilter::TipRA && f != ParcelFilter::Categ && f != ParcelFilter::Incadrare &&
-           f != ParcelFilter::CineL;
+    QHash<qint64, Household> known;
+    ReadRows(m_db, QString::fromLatin1(Households), {}, [&](const ReadRow &q) {
+        Household h;
+        h.name = q.text(6);
+        h.holds = q.integer(7) == 1;
+        if (h.holds) {
+            h.tipra = int(q.integer(2));
+            h.volum = int(q.integer(3));
+            h.poz = int(q.integer(4));
+            h.locality = textId(TLocalit, q.utf8(1));
+            h.rol = textId(TRol, q.utf8(5));
+            h.holder = textId(TNume1, h.name);
+        }
+        known.insert(q.integer(0), h);
+    });
+
+    const auto expected = size_t(
+        m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"Cap2b\" WHERE ANUL = ?"), {year}).toLongLong());
+    m_rows.reserve(expected);
+    households.reserve(expected);
+    lines.reserve(expected);
+    QList<int> categories;
+    for (const QString &text : LandCategories)
+        categories << textId(TCategS, text);
+    const int noCategory = textId(TCategS, QString());
+    // Texts often repeat from one parcel to the next (a household's deed, its block): the last
+    // text of each field is compared before looking it up.
+    std::string last[TextColumns], lastDate;
+    int lastId[TextColumns];
+    std::fill(std::begin(lastId), std::end(lastId), -1);
+    const auto id = [&](int column, QByteArrayView utf8) {
+        const std::string_view text(utf8.data(), size_t(utf8.size()));
+        if (lastId[column] < 0 || last[column] != text) {
+            lastId[column] = textId(column, utf8);
+            last[column].assign(text);
+        }
+        return lastId[column];
+    };
+    ReadRows(m_db, QString::fromLatin1(ParcelsOfYear), {year}, [&](const ReadRow &q) {
+        const qint64 idid = q.integer(0);
+        const auto h = known.constFind(idid);
+        if (h == known.constEnd() || !h->holds)
+            return;
+        Row r;
+        r.tipra = h->tipra;
+        r.volum = h->volum;
+        r.poz = h->poz;
+        r.text[TLocalit] = h->locality;
+        r.text[TRol] = h->rol;
+        r.text[TNume1] = h->holder;
+        const QByteArrayView act = q.utf8(2), issued = q.isNull(3) ? QByteArrayView() : q.utf8(3);
+        const std::string_view date(issued.data(), size_t(issued.size()));
+        if (lastId[TActData] < 0 || last[TActData] != std::string_view(act.data(), size_t(act.size())) ||
+            lastDate != date) {
+            lastId[TActData] = textId(TActData, deedText(QString::fromUtf8(act), QString::fromUtf8(issued)));
+            last[TActData].assign(act.data(), size_t(act.size()));
+            lastDate.assign(date);
+        }
+        r.text[TActData] = lastId[TActData];
+        r.text[TActNr] = id(TActNr, q.utf8(4));
+        r.text[TTarla] = id(TTarla, q.utf8(5));
+        r.text[TNrTarla] = id(TNrTarla, q.utf8(6));
+        r.text[TNrParc] = id(TNrParc, q.utf8(7));
+        r.categ = int(q.integer(8));
+        r.text[TCategS] =
+            r.categ >= 1 && r.categ <= LandCategories.size() ? categories[r.categ - 1] : noCategory;
+        r.text[TNrCad] = id(TNrCad, q.utf8(9));
+        r.text[TBlocF] = id(TBlocF, q.utf8(10));
+        r.text[TVecN] = id(TVecN, q.utf8(11));
+        r.text[TVecS] = id(TVecS, q.utf8(12));
+        r.text[TVecE] = id(TVecE, q.utf8(13));
+        r.text[TVecV] = id(TVecV, q.utf8(14));
+        r.supin = q.integer(15);
+        r.supex = q.integer(16);
+        r.idcinel = q.isNull(17) ? -1 : q.integer(17);
+        r.text[TArendat] = -1;
+        m_rows.push_back(r);
+        households.push_back(idid);
+        lines.push_back(int(q.integer(1)));
+    });
+
+    // A lessee that no longer exists (or of another type) leaves the name empty.
+    for (Row &r : m_rows)
+        r.text[TArendat] = textId(TArendat, r.idcinel >= 0 ? known.value(r.idcinel).name : QString());
 }
 
-} // namespace
-
-// The lists in one statement that hands over only the distinct values: the engine sorts them out
-// far faster than the rows could be read one by one.
-void ParcelTable::readFilterItems(const QList<ParcelFilter> &filters)
+// The rows in the order they are numbered: by type group, locality, type, volume, position and
+// line of the chapter. The households are put in order first (a sixth of the rows), then the
+// parcels by their household's place and line.
+void ParcelTable::number(const std::vector<qint64> &households, const std::vector<int> &lines)
 {
-    QStringList parts;
-    QList<int> asked;
-    for (ParcelFilter f : filters)
-        if (listsValues(f) && !m_items.contains(int(f)) && !asked.contains(int(f))) {
-            asked << int(f);
-            parts << QStringLiteral("SELECT %1, V FROM (SELECT DISTINCT %2 AS V FROM \"Parcele\") D%1")
-                         .arg(int(f))
-                         .arg(QLatin1String(ruleOf(f).field));
+    const Column &localities = sortedColumn(TLocalit);
+    std::vector<int> place(size_t(localities.texts.size()));
+    for (size_t i = 0; i < localities.sorted.size(); ++i)
+        place[size_t(localities.sorted[i])] = int(i);
+    using HouseholdKey = std::tuple<int, int, int, int, int, qint64>;
+    std::vector<std::pair<HouseholdKey, int>> order; // a household's key and its first row
+    QHash<qint64, int> seen;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (seen.contains(households[i]))
+            continue;
+        const Row &r = m_rows[i];
+        seen.insert(households[i], int(order.size()));
+        order.push_back(
+            {{typeGroup(r.tipra), place[size_t(r.text[TLocalit])], r.tipra, r.volum, r.poz, households[i]},
+             int(i)});
+    }
+    std::vector<int> rank(order.size());
+    {
+        std::vector<int> byKey(order.size());
+        std::iota(byKey.begin(), byKey.end(), 0);
+        std::sort(byKey.begin(), byKey.end(),
+                  [&](int a, int b) { return order[size_t(a)].first < order[size_t(b)].first; });
+        for (size_t i = 0; i < byKey.size(); ++i)
+            rank[size_t(byKey[i])] = int(i);
+    }
+    struct Seat
+    {
+        int household, line, row;
+    };
+    std::vector<Seat> seats;
+    seats.reserve(m_rows.size());
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        seats.push_back({rank[size_t(seen.value(households[i]))], lines[i], int(i)});
+    std::sort(seats.begin(), seats.end(), [](const Seat &a, const Seat &b) {
+        return std::tie(a.household, a.line, a.row) < std::tie(b.household, b.line, b.row);
+    });
+    // The rows moved to their places along the permutation's cycles, without a second copy.
+    for (size_t i = 0; i < seats.size(); ++i) {
+        if (seats[i].row < 0 || size_t(seats[i].row) == i)
+            continue;
+        const Row first = m_rows[i];
+        size_t at = i;
+        while (size_t(seats[at].row) != i) {
+            const size_t from = size_t(seats[at].row);
+            m_rows[at] = m_rows[from];
+            seats[at].row = -1;
+            at = from;
         }
-    if (parts.isEmpty())
-        return;
-    QHash<int, QStringList> found;
-    QSqlQuery q = m_db.query(parts.join(QStringLiteral(" UNION ALL ")));
-    while (q.next()) {
-        const QString text = q.value(1).toString();
-        if (!text.trimmed().isEmpty())
-            found[q.value(0).toInt()] << text;
+        m_rows[at] = first;
+        seats[at].row = -1;
     }
-    q.finish();
-    for (int f : asked) {
-        QStringList &items = found[f];
-        // The stored order first, so that texts alike in Romanian keep it.
-        std::sort(items.begin(), items.end());
-        SortRomanian(items);
-        m_items.insert(f, items);
+}
+
+// The column's texts put in Romanian order once: each text's key is worked out once, and texts
+// alike in Romanian keep their characters' order (and share a rank).
+const ParcelTable::Column &ParcelTable::sortedColumn(int column)
+{
+    Column &c = m_columns[size_t(column)];
+    if (!c.sorted.empty() || c.texts.isEmpty())
+        return c;
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(size_t(c.texts.size()));
+    QStringList texts;
+    texts.reserve(c.texts.size());
+    for (const QByteArray &text : std::as_const(c.texts)) {
+        texts << QString::fromUtf8(text);
+        keys.push_back(RomanianSortKey(texts.last()));
     }
+    c.sorted.resize(size_t(c.texts.size()));
+    std::iota(c.sorted.begin(), c.sorted.end(), 0);
+    std::sort(c.sorted.begin(), c.sorted.end(), [&](int a, int b) {
+        const int collated = keys[size_t(a)].compare(keys[size_t(b)]);
+        return collated != 0 ? collated < 0 : texts.at(a) < texts.at(b);
+    });
+    c.ranks.assign(c.sorted.size(), 0);
+    int rank = 0;
+    for (size_t i = 1; i < c.sorted.size(); ++i) {
+        if (keys[size_t(c.sorted[i - 1])].compare(keys[size_t(c.sorted[i])]) != 0)
+            ++rank;
+        c.ranks[size_t(c.sorted[i])] = rank;
+    }
+    return c;
+}
+
+// The row indexes in an order, worked out once per order: texts by their Romanian rank, numbers
+// by value, ties by row number. A filter then walks it and keeps the rows it lets through.
+const std::vector<int> &ParcelTable::order(const QStringList &fields)
+{
+    const QString name = fields.join(QLatin1Char(','));
+    const auto found = m_orders.constFind(name);
+    if (found != m_orders.constEnd())
+        return *found;
+    const size_t width = size_t(fields.size());
+    const size_t count = m_rows.size();
+    std::vector<qint64> keys(count * width);
+    for (size_t f = 0; f < width; ++f) {
+        const int column = int(TextFields().indexOf(fields.at(int(f))));
+        const std::vector<int> *ranks = column >= 0 ? &sortedColumn(column).ranks : nullptr;
+        const bool numbered = fields.at(int(f)) == QLatin1String("NRCRT"); // the row's own place
+        for (size_t i = 0; i < count; ++i) {
+            const Row &r = m_rows[i];
+            keys[i * width + f] = ranks ? (*ranks)[size_t(r.text[column])]
+                                        : (numbered ? qint64(i) : r.number(fields.at(int(f))));
+        }
+    }
+    std::vector<int> rows(count);
+    std::iota(rows.begin(), rows.end(), 0);
+    std::sort(rows.begin(), rows.end(), [&](int a, int b) {
+        const qint64 *ka = keys.data() + size_t(a) * width;
+        const qint64 *kb = keys.data() + size_t(b) * width;
+        for (size_t f = 0; f < width; ++f)
+            if (ka[f] != kb[f])
+                return ka[f] < kb[f];
+        return a < b;
+    });
+    return *m_orders.insert(name, std::move(rows));
+}
+
+std::vector<ParcelTable::Check> ParcelTable::resolve(const ParcelCondition &condition) const
+{
+    std::vector<Check> checks;
+    for (const ParcelCondition::Test &t : condition.tests) {
+        switch (ruleOf(t.filter).kind) {
+        case FilterRule::Text:
+        case FilterRule::Typed:
+        case FilterRule::TypedOrNothing: {
+            const int column = int(TextFields().indexOf(QLatin1String(ruleOf(t.filter).field)));
+            // A text no row holds lets nothing through.
+            checks.push_back(
+                {Check::Text, column, int(m_columns[size_t(column)].texts.indexOf(t.text.toUtf8()))});
+            break;
+        }
+        case FilterRule::Number:
+            checks.push_back({Check::Type, 0, t.number});
+            break;
+        case FilterRule::Category:
+            checks.push_back({Check::Category, 0, t.number});
+            break;
+        case FilterRule::Placement:
+            checks.push_back({t.text == QLatin1String("EXTRAVILAN") ? Check::Outside : Check::Inside});
+            break;
+        case FilterRule::Leased:
+            checks.push_back({t.text == QLatin1String("NU") ? Check::NotLeased : Check::Leased});
+            break;
+        }
+    }
+    return checks;
+}
+
+bool ParcelTable::passes(const Row &r, const std::vector<Check> &checks) const
+{
+    for (const Check &c : checks) {
+        bool ok = false;
+        switch (c.kind) {
+        case Check::Text:
+            ok = r.text[c.column] == c.value;
+            break;
+        case Check::Type:
+            ok = r.tipra == c.value;
+            break;
+        case Check::Category:
+            ok = r.categ == c.value;
+            break;
+        case Check::Inside:
+            ok = r.supin > 0;
+            break;
+        case Check::Outside:
+            ok = r.supex > 0;
+            break;
+        case Check::Leased:
+            ok = r.idcinel != -1;
+            break;
+        case Check::NotLeased:
+            ok = r.idcinel == -1;
+            break;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
 }
 
 QStringList ParcelTable::filterItems(ParcelFilter filter)
@@ -365,157 +617,94 @@ QStringList ParcelTable::filterItems(ParcelFilter filter)
     }
     if (!m_built)
         return {};
-    readFilterItems({filter});
-    return m_items.value(int(filter));
+    const int column = int(TextFields().indexOf(QLatin1String(ruleOf(filter).field)));
+    const Column &c = sortedColumn(column);
+    std::vector<bool> held(size_t(c.texts.size()), false);
+    for (const Row &r : m_rows)
+        held[size_t(r.text[column])] = true;
+    QStringList items;
+    for (int id : c.sorted)
+        if (held[size_t(id)] && !c.text(id).trimmed().isEmpty())
+            items << c.text(id);
+    return items;
 }
 
-ParcelTable::Totals ParcelTable::totals(const SqlCondition &c)
+ParcelTable::Totals ParcelTable::totals(const ParcelCondition &condition)
 {
+    Totals t;
     if (!m_built)
-        return {};
-    QSqlQuery q = m_db.query(
-        QStringLiteral("SELECT COUNT(*), COALESCE(SUM(SUPIN + SUPEX), 0) FROM \"Parcele\"") + where(c),
-        c.values);
-    if (!q.next())
-        return {};
-    return {q.value(0).toInt(), q.value(1).toLongLong()};
+        return t;
+    const std::vector<Check> checks = resolve(condition);
+    for (const Row &r : m_rows)
+        if (passes(r, checks)) {
+            ++t.rows;
+            t.area += r.supin + r.supex;
+        }
+    return t;
 }
 
-// The texts of a column, each with its rank in Romanian collation; texts alike share a rank.
-QList<QPair<QString, int>> ParcelTable::textRanks(const QString &field)
-{
-    QStringList texts;
-    QSqlQuery q = m_db.query(QStringLiteral("SELECT DISTINCT %1 FROM \"Parcele\"").arg(field));
-    while (q.next())
-        texts << q.value(0).toString();
-    q.finish();
-    std::sort(texts.begin(), texts.end());
-    SortRomanian(texts);
-    QList<QPair<QString, int>> ranks;
-    int rank = 0;
-    for (int i = 0; i < texts.size(); ++i) {
-        if (i > 0 && CompareRomanian(texts.at(i - 1), texts.at(i)) != 0)
-            ++rank;
-        ranks << qMakePair(texts.at(i), rank);
-    }
-    return ranks;
-}
-
-// The place of every row (by its number) in an order, worked out once per order: a filter then
-// reads only the numbers it lets through and puts them in place, which is the order a sort of
-// those rows alone would give. The engine orders the rows: texts by their Romanian rank, kept for
-// the while in a working table, numbers by value, ties by number.
-const QList<int> &ParcelTable::positions(const QStringList &order)
-{
-    const QString key = order.join(QLatin1Char(','));
-    auto found = m_positions.constFind(key);
-    if (found != m_positions.constEnd())
-        return *found;
-    struct Drop
-    {
-        Database &db;
-        ~Drop()
-        {
-            try {
-                db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.\"ParceleRang\""));
-            } catch (const SqlError &) {
-                // a temporary table goes with the connection anyway
-            }
-        }
-    } drop{m_db};
-    m_db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.\"ParceleRang\""));
-    m_db.exec(QStringLiteral("CREATE TEMP TABLE \"ParceleRang\" (F INTEGER NOT NULL, V TEXT NOT NULL, "
-                             "R INTEGER NOT NULL, PRIMARY KEY (F, V))"));
-    QStringList joins, sortKeys;
-    for (int i = 0; i < order.size(); ++i) {
-        const QString &field = order.at(i);
-        if (!TextFields().contains(field)) {
-            sortKeys << QStringLiteral("P.") + field;
-            continue;
-        }
-        const QList<QPair<QString, int>> ranks = textRanks(field);
-        constexpr int Batch = 200;
-        for (int first = 0; first < ranks.size(); first += Batch) {
-            QStringList rows;
-            QVariantList values;
-            for (int j = first; j < qMin(first + Batch, int(ranks.size())); ++j) {
-                rows << QStringLiteral("(?, ?, ?)");
-                values << i << ranks.at(j).first << ranks.at(j).second;
-            }
-            m_db.exec(QStringLiteral("INSERT INTO \"ParceleRang\" (F, V, R) VALUES ") +
-                          rows.join(QStringLiteral(", ")),
-                      values);
-        }
-        joins << QStringLiteral(" INNER JOIN \"ParceleRang\" R%1 ON R%1.F = %1 AND R%1.V = P.%2")
-                     .arg(i)
-                     .arg(field);
-        sortKeys << QStringLiteral("R%1.R").arg(i);
-    }
-    sortKeys << QStringLiteral("P.NRCRT");
-    QList<int> place;
-    int at = 0;
-    QSqlQuery q = m_db.query(QStringLiteral("SELECT P.NRCRT FROM \"Parcele\" P%1 ORDER BY %2")
-                                 .arg(joins.join(QString()), sortKeys.join(QStringLiteral(", "))));
-    while (q.next()) {
-        const int number = q.value(0).toInt();
-        if (number >= place.size())
-            place.resize(number + 1, 0);
-        place[number] = at++;
-    }
-    q.finish();
-    return *m_positions.insert(key, place);
-}
-
-QList<int> ParcelTable::keys(const SqlCondition &c, const QString &orderBy)
+QList<int> ParcelTable::keys(const ParcelCondition &condition, const QString &orderBy)
 {
     QList<int> list;
     if (!m_built)
         return list;
-    const QStringList order = checkedOrder(orderBy);
-    QSqlQuery q = m_db.query(QStringLiteral("SELECT NRCRT FROM \"Parcele\"") + where(c) +
-                                 QStringLiteral(" ORDER BY NRCRT"),
-                             c.values);
-    while (q.next())
-        list << q.value(0).toInt();
-    q.finish();
-    if (order.isEmpty()) // the numbers' own order
+    const QStringList fields = checkedOrder(orderBy);
+    const std::vector<Check> checks = resolve(condition);
+    if (fields.isEmpty()) { // the numbers' own order
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            if (passes(m_rows[i], checks))
+                list << int(i) + 1;
         return list;
-    const QList<int> &place = positions(order);
-    std::sort(list.begin(), list.end(), [&place](int a, int b) { return place.at(a) < place.at(b); });
+    }
+    for (int i : order(fields))
+        if (passes(m_rows[size_t(i)], checks))
+            list << i + 1;
     return list;
+}
+
+// Every field of a row, in the order of Fields(): numbers as whole numbers, hectares with decimals.
+QVariantList ParcelTable::values(int index) const
+{
+    const Row &r = m_rows[size_t(index)];
+    const auto text = [&](int column) { return QVariant(m_columns[size_t(column)].text(r.text[column])); };
+    return {qlonglong(index + 1), text(TLocalit),     qlonglong(r.tipra), qlonglong(r.volum),
+            qlonglong(r.poz),     text(TRol),         text(TNume1),       text(TActData),
+            text(TActNr),         text(TTarla),       text(TNrTarla),     text(TNrParc),
+            qlonglong(r.categ),   text(TCategS),      text(TNrCad),       text(TBlocF),
+            text(TVecN),          text(TVecS),        text(TVecE),        text(TVecV),
+            qlonglong(r.supin),   qlonglong(r.supex), r.supin / 10000.0,  r.supex / 10000.0,
+            qlonglong(r.idcinel), text(TArendat)};
 }
 
 QHash<int, QVariantList> ParcelTable::rows(const QList<int> &keys)
 {
     QHash<int, QVariantList> found;
-    if (!m_built || keys.isEmpty())
+    if (!m_built)
         return found;
-    QStringList marks;
-    QVariantList values;
-    for (int k : keys) {
-        marks << QStringLiteral("?");
-        values << k;
-    }
-    QSqlQuery q = m_db.query(QStringLiteral("SELECT %1 FROM \"Parcele\" WHERE NRCRT IN (%2)")
-                                 .arg(selectList(), marks.join(QLatin1Char(','))),
-                             values);
-    const int n = int(Fields().size());
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row << q.value(i);
-        found.insert(row.first().toInt(), row);
-    }
+    for (int k : keys)
+        if (k >= 1 && size_t(k) <= m_rows.size())
+            found.insert(k, values(k - 1));
     return found;
 }
 
-QList<QSqlRecord> ParcelTable::listing(const SqlCondition &c, const QString &orderBy)
+QList<QSqlRecord> ParcelTable::listing(const ParcelCondition &condition, const QString &orderBy)
 {
-    QSqlQuery q = m_db.query(QStringLiteral("SELECT %1 FROM \"Parcele\"").arg(selectList()) + where(c) +
-                                 QStringLiteral(" ORDER BY NRCRT"),
-                             c.values);
-    return RowsInRomanianOrder(q, checkedOrder(orderBy));
+    QSqlRecord shape;
+    for (const QString &field : Fields()) {
+        const bool hectares = field == QLatin1String("SUPINC") || field == QLatin1String("SUPEXC");
+        shape.append(QSqlField(field, TextFields().contains(field)
+                                          ? QMetaType(QMetaType::QString)
+                                          : QMetaType(hectares ? QMetaType::Double : QMetaType::LongLong)));
+    }
+    QList<QSqlRecord> list;
+    for (int key : keys(condition, orderBy)) {
+        const QVariantList row = values(key - 1);
+        QSqlRecord record = shape;
+        for (int i = 0; i < row.size(); ++i)
+            record.setValue(i, row.at(i));
+        list << record;
+    }
+    return list;
 }
 
 // ---- the displayed list ---------------------------------------------------------------------
@@ -539,7 +728,7 @@ void ParcelListModel::setTable(ParcelTable *table)
     endResetModel();
 }
 
-void ParcelListModel::requery(const SqlCondition &condition)
+void ParcelListModel::requery(const ParcelCondition &condition)
 {
     beginResetModel();
     m_condition = condition;
@@ -638,7 +827,7 @@ QVariant ParcelListModel::headerData(int section, Qt::Orientation orientation, i
 // ---- the listing ----------------------------------------------------------------------------
 
 std::optional<ReportFile> WriteParcelList(TExportXLSModel &engine, const QString &tempFolder,
-                                          ParcelTable &table, const SqlCondition &condition,
+                                          ParcelTable &table, const ParcelCondition &condition,
                                           const QString &orderBy, bool open)
 {
     QDir().mkpath(tempFolder);

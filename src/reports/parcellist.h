@@ -11,13 +11,13 @@
 #include <QStringList>
 #include <QVariantList>
 #include <optional>
+#include <vector>
 
 class Database;
-class QSqlQuery;
 
-// The parcel and title lists: every parcel of a year of the positions not cancelled, copied at
-// opening into a temporary table of the connection, then filtered, counted, summed and sorted
-// there. The register itself is only read.
+// The parcel and title lists: every parcel of a year of the positions not cancelled, read at
+// opening into the program's own compact rows (each text kept once per column), then filtered,
+// counted, summed and sorted there. The register itself is only read.
 
 extern const QString ParcelAny; // "* INDIFERENT *", every filter list's first item
 
@@ -48,16 +48,22 @@ struct FilterState
     QString text;
 };
 
-// A condition with its values bound in order; an empty text means no condition.
-struct SqlCondition
+// The filters' conditions, all of which a row must meet; no test lets every row through.
+struct ParcelCondition
 {
-    QString text;
-    QVariantList values;
+    struct Test
+    {
+        ParcelFilter filter;
+        QString text;      // a text compared exactly, cleaned the way stored texts are
+        qint64 number = 0; // a register type, or a category's code
+    };
+    QList<Test> tests;
+    bool isEmpty() const { return tests.isEmpty(); }
 };
 
-// The conditions of the filters, each in brackets, joined with AND. Texts are cleaned the way
-// stored texts are and compared exactly; a category is its text, a register type its number.
-SqlCondition ParcelConditions(const QList<FilterState> &filters);
+// The conditions of the filters. Texts are cleaned the way stored texts are and compared exactly;
+// a category is its text, a register type its number.
+ParcelCondition ParcelConditions(const QList<FilterState> &filters);
 
 // Whether a filter's list accepts typing (its typed text is turned to upper case).
 bool FilterAllowsTyping(ParcelFilter filter);
@@ -74,7 +80,7 @@ const QList<ParcelColumn> &ParcelListColumns();
 // The field the list is ordered by when a column title is clicked (hectares by square metres).
 QString SortField(const QString &field);
 
-// "Pregatesc datele...": the temporary table of one opening, dropped with the object.
+// "Pregatesc datele...": the parcels of one opening, kept in memory while the window is open.
 class ParcelTable
 {
 public:
@@ -83,14 +89,13 @@ public:
     ParcelTable(const ParcelTable &) = delete;
     ParcelTable &operator=(const ParcelTable &) = delete;
 
-    // Creates and fills the table for the year, stepping the progress window; raises SqlError
-    // (the progress window is hidden again either way).
+    // Reads the year's parcels, stepping the progress window; raises SqlError (the progress
+    // window is hidden again either way).
     void build(int year);
     bool built() const { return m_built; }
 
-    // The items a filter list offers after its first one: distinct non-empty values of the table
-    // in ascending order, the category texts in code order, or the fixed items. The lists of the
-    // filters chosen from are read with the table, the others when first asked for.
+    // The items a filter list offers after its first one: distinct non-empty values of the rows
+    // in Romanian order, the category texts in code order, or the fixed items.
     QStringList filterItems(ParcelFilter filter);
 
     // Rows and total area (square metres) that the condition lets through.
@@ -99,28 +104,39 @@ public:
         int rows = 0;
         qint64 area = 0;
     };
-    Totals totals(const SqlCondition &condition);
+    Totals totals(const ParcelCondition &condition);
     // The row numbers (NRCRT) the condition lets through, in the order of `orderBy` (fields
-    // separated by commas, each a column of the list).
-    QList<int> keys(const SqlCondition &condition, const QString &orderBy);
+    // separated by commas, each a column of the list); raises SqlError for any other field.
+    QList<int> keys(const ParcelCondition &condition, const QString &orderBy);
     // The rows of those keys, every field of the list with the hectare columns SUPINC, SUPEXC.
     QHash<int, QVariantList> rows(const QList<int> &keys);
-    // The displayed list as one query for the spreadsheet: same fields, condition and order.
-    QList<QSqlRecord> listing(const SqlCondition &condition, const QString &orderBy);
+    // The displayed list as records for the spreadsheet: same fields, condition and order.
+    QList<QSqlRecord> listing(const ParcelCondition &condition, const QString &orderBy);
 
     // The fields `rows` returns, in order; those of them that hold texts.
     static const QStringList &Fields();
     static const QStringList &TextFields();
 
+    struct Row;
+    struct Column;
+    struct Check;
+
 private:
-    void readFilterItems(const QList<ParcelFilter> &filters);
-    const QList<int> &positions(const QStringList &order);
-    QList<QPair<QString, int>> textRanks(const QString &field);
+    void readRows(int year, std::vector<qint64> &households, std::vector<int> &lines);
+    void number(const std::vector<qint64> &households, const std::vector<int> &lines);
+    int textId(int column, QByteArrayView utf8);
+    int textId(int column, const QString &text);
+    const Column &sortedColumn(int column);
+    const std::vector<int> &order(const QStringList &fields);
+    bool passes(const Row &row, const std::vector<Check> &tests) const;
+    std::vector<Check> resolve(const ParcelCondition &condition) const;
+    QVariantList values(int index) const;
 
     Database &m_db;
     bool m_built = false;
-    QHash<int, QStringList> m_items;        // the value lists, by filter
-    QHash<QString, QList<int>> m_positions; // by order: each row number's place in it
+    std::vector<Row> m_rows;                   // by row number - 1
+    std::vector<Column> m_columns;             // the distinct texts of each text field
+    QHash<QString, std::vector<int>> m_orders; // by order: the row indexes in it
 };
 
 // The displayed list: the keys that the filters let through, in the chosen order, with the rows
@@ -136,11 +152,11 @@ public:
     // Points the model at a table (nullptr: an empty list).
     void setTable(ParcelTable *table);
     // Re-runs the list with the condition in the current order.
-    void requery(const SqlCondition &condition);
+    void requery(const ParcelCondition &condition);
     // Orders by a list field; the condition stays. Nothing happens on an empty list.
     void sortBy(const QString &field);
     QString order() const { return m_order; }
-    const SqlCondition &condition() const { return m_condition; }
+    const ParcelCondition &condition() const { return m_condition; }
     ParcelTable::Totals totals() const { return m_totals; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -157,7 +173,7 @@ private:
     const QVariantList &rowAt(int row) const;
 
     ParcelTable *m_table = nullptr;
-    SqlCondition m_condition;
+    ParcelCondition m_condition;
     QString m_order;
     QList<int> m_keys;
     ParcelTable::Totals m_totals;
@@ -172,5 +188,5 @@ QString TotalAreaText(qint64 squareMetres);
 // workbook and opened when asked; the copy is deleted afterwards. None when the template could
 // not be opened. Raises WorkbookError or SqlError.
 std::optional<ReportFile> WriteParcelList(TExportXLSModel &engine, const QString &tempFolder,
-                                          ParcelTable &table, const SqlCondition &condition,
+                                          ParcelTable &table, const ParcelCondition &condition,
                                           const QString &orderBy, bool open);

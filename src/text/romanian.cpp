@@ -46,3 +46,8 @@ void SortRomanian(QStringList &texts)
 {
     std::stable_sort(texts.begin(), texts.end(), LessRomanian);
 }
+
+QCollatorSortKey RomanianSortKey(const QString &text)
+{
+    return collator().sortKey(commaForms(text));
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCollatorSortKey>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -14,3 +15,8 @@ const QLocale &RomanianLocale();
 int CompareRomanian(const QString &a, const QString &b);
 bool LessRomanian(const QString &a, const QString &b);
 void SortRomanian(QStringList &texts);
+
+// A text's place in that order as a key worked out once: two keys compare as CompareRomanian
+// compares their texts, without collating again (a long list is sorted by keys in a fraction of
+// the time).
+QCollatorSortKey RomanianSortKey(const QString &text);

@@ -6,6 +6,7 @@
 // SQLite C API on the same connection, and the ratio. The commune is built once per size and kept
 // in $BRAZDA_BENCH_CACHE (default /work/benchcache) for the next runs. Built on request:
 //   cmake --build <dir> --target bench_parcellist && <dir>/tests/bench_parcellist --households 50000
+#include "benchtable.h"
 #include "db/schema.h"
 #include "db/schemaupgrade.h"
 #include "feedback/busysteps.h"
@@ -167,9 +168,12 @@ const char *const ParcelsOfYear =
     "LEFT JOIN Identificare L ON L.IDID = A.IDCINEL LEFT JOIN Volume LV ON LV.IDVOL = L.IDVOL "
     "WHERE A.ANUL = 2012 AND C.TIPRA BETWEEN 1 AND 4 AND COALESCE(TRIM(B.ANULAT), '') <> 'DA'";
 
-// The rows a locality filter lets through, in the list's order.
-const char *const FilteredRows = "SELECT NRCRT, LOCALIT, TIPRA, VOLUM, POZ, TARLA, NRTARLA, SUPIN, SUPEX "
-                                 "FROM temp.Parcele WHERE LOCALIT = ? ORDER BY NRCRT";
+// The rows a locality filter lets through, read by the engine from the register.
+const char *const FilteredRows =
+    "SELECT A.IDID, A.RAND, C.TIPRA, C.VOLUM, B.POZ, A.TARLA, A.NRTARLA, A.SUPIN, A.SUPEX "
+    "FROM Cap2b A JOIN Identificare B ON A.IDID = B.IDID JOIN Volume C ON B.IDVOL = C.IDVOL "
+    "WHERE A.ANUL = 2012 AND C.TIPRA BETWEEN 1 AND 4 AND COALESCE(TRIM(B.ANULAT), '') <> 'DA' "
+    "AND C.LOCALIT = ?";
 
 const char *const PersonsOfYear =
     "SELECT I.IDID, V.LOCALIT, V.TIPRA, V.VOLUM, I.POZ, I.ROL, I.NUME1, I.NUME3, I.NUME4, I.LOC2, I.LOC3, "
@@ -273,6 +277,8 @@ int main(int argc, char **argv)
     lists->hide();
     lists->afterClose();
     lists.reset();
+    // The run's peak so far: the commune's opening and the parcel list, before the person search.
+    const double parcelPeak = PeakMemoryMb();
 
     // The person search: its reading alone, then the window's reading, filling and first filter.
     clock.restart();
@@ -296,6 +302,8 @@ int main(int argc, char **argv)
     print({"parcel list logic (table, lists, first query)", logic, openFloor}, "floor: the year's rows");
     print({"parcel list window opened and painted", window, openFloor}, "aim < 1000 ms at 50,000");
     print({"parcel list filter change (locality)", filter, filterFloor}, "aim < 100 ms at 50,000");
+    std::printf("%-44s %9.1f MB   (aim < 300 MB at 50,000)\n", "peak memory up to the parcel list's closing",
+                parcelPeak);
     print({"person search reading (logic)", reading, personsFloor}, "floor: the same rows");
     print({"person search opened", persons, personsFloor}, "aim < 500 ms at 50,000");
     return 0;

@@ -177,15 +177,17 @@ int main(int argc, char **argv)
     QApplication::processEvents();
     const double sort = Ms(clock);
 
-    // The floor of a filter: the bare count, sum and keys of the same condition.
+    // The floor of a filter: the bare count, sum and keys of the same condition, read by the
+    // engine from the register.
     clock.restart();
-    t.ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Parcele WHERE LOCALIT = ?"),
-                    {QStringLiteral("DEALU")});
-    t.ctx.db.scalar(QStringLiteral("SELECT SUM(SUPIN + SUPEX) FROM Parcele WHERE LOCALIT = ?"),
-                    {QStringLiteral("DEALU")});
+    const QString ofLocality = QStringLiteral(
+        " FROM Cap2b A JOIN Identificare B ON A.IDID = B.IDID JOIN Volume C ON B.IDVOL = C.IDVOL "
+        "WHERE A.ANUL = ? AND C.LOCALIT = ?");
+    t.ctx.db.scalar(QStringLiteral("SELECT COUNT(*)") + ofLocality, {Year, QStringLiteral("DEALU")});
+    t.ctx.db.scalar(QStringLiteral("SELECT SUM(A.SUPIN + A.SUPEX)") + ofLocality,
+                    {Year, QStringLiteral("DEALU")});
     QSqlQuery keys =
-        t.ctx.db.query(QStringLiteral("SELECT NRCRT FROM Parcele WHERE LOCALIT = ? ORDER BY LOCALIT"),
-                       {QStringLiteral("DEALU")});
+        t.ctx.db.query(QStringLiteral("SELECT A.IDID, A.RAND") + ofLocality, {Year, QStringLiteral("DEALU")});
     while (keys.next()) {
     }
     const double floorFilter = Ms(clock);

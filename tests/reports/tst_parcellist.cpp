@@ -86,7 +86,10 @@ private Q_SLOTS:
     void filters_data();
     void filters();
     void sorting();
+    void numberOrders_data();
+    void numberOrders();
     void romanianOrder();
+    void lesseesWithoutParcels();
     void listing();
     void window();
 
@@ -235,6 +238,27 @@ void TestParcelList::sorting()
     QCOMPARE(Count(db(), "Cap2b"), 8); // the orphan parcel included
 }
 
+void TestParcelList::numberOrders_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("row number") << "NRCRT" << QStringList{"5", "6", "1", "7'A", "8"};
+    QTest::newRow("lessee, the not leased first") << "IDCINEL" << QStringList{"6", "8", "5", "1", "7'A"};
+    QTest::newRow("category code") << "CATEG" << QStringList{"5", "7'A", "6", "1", "8"};
+}
+
+// Number fields order by value, ties by row number.
+void TestParcelList::numberOrders()
+{
+    QFETCH(QString, field);
+    QFETCH(QStringList, expected);
+    ParcelListModel m;
+    m.setTable(m_table.get());
+    m.requery({});
+    m.sortBy(field);
+    QCOMPARE(numbers(m), expected);
+}
+
 // Localities and names in Romanian collation, as the clerk reads them: SQL alone would put
 // "ŞTEFĂNEŞTI" after "VALEA MARE" and "ŢUCĂ" after "ZAMFIR".
 void TestParcelList::romanianOrder()
@@ -263,6 +287,35 @@ void TestParcelList::romanianOrder()
     QCOMPARE(numbers(m), (QStringList{"s1", "v2", "v1"}));
     m.sortBy("LOCALIT");
     QCOMPARE(numbers(m), (QStringList{"s1", "v1", "v2"}));
+}
+
+// Lessees are named whatever parcels they hold: a household without parcels of the year, a
+// cancelled one and a legal person without parcels, each by its type's own name column; they do
+// not enter the holders' list.
+void TestParcelList::lesseesWithoutParcels()
+{
+    TestContext t;
+    QList<qint64> h, legal;
+    MakeVolume(t.ctx, Vol("MORII", 1, 1), {1, 2, 3}, &h);
+    MakeVolume(t.ctx, Vol("MORII", 3, 1), {1}, &legal);
+    t.ctx.db.exec("UPDATE Identificare SET NUME1 = 'TITULAR' WHERE IDID = ?", {h[0]});
+    t.ctx.db.exec("UPDATE Identificare SET NUME1 = 'FARA PARCELE' WHERE IDID = ?", {h[1]});
+    t.ctx.db.exec("UPDATE Identificare SET NUME1 = 'ANULAT ION', ANULAT = 'DA' WHERE IDID = ?", {h[2]});
+    t.ctx.db.exec("UPDATE Identificare SET NUME3 = 'SC FARA SRL' WHERE IDID = ?", {legal[0]});
+    insert(t.ctx.db, {h[0], 1, "", "", "p1", "", "", 1, 100, 0, "", "", "", h[1]});
+    insert(t.ctx.db, {h[0], 2, "", "", "p2", "", "", 1, 100, 0, "", "", "", h[2]});
+    insert(t.ctx.db, {h[0], 3, "", "", "p3", "", "", 1, 100, 0, "", "", "", legal[0]});
+    ParcelTable table(t.ctx.db);
+    table.build(Year);
+    ParcelListModel m;
+    m.setTable(&table);
+    m.requery({});
+    QCOMPARE(numbers(m), (QStringList{"p1", "p2", "p3"}));
+    QCOMPARE(m.value(0, "ARENDAT").toString(), QStringLiteral("FARA PARCELE"));
+    QCOMPARE(m.value(1, "ARENDAT").toString(), QStringLiteral("ANULAT ION"));
+    QCOMPARE(m.value(2, "ARENDAT").toString(), QStringLiteral("SC FARA SRL"));
+    // The holders' list offers only the names of listed parcels.
+    QCOMPARE(table.filterItems(ParcelFilter::Nume1), QStringList{"TITULAR"});
 }
 
 void TestParcelList::listing()
