@@ -811,7 +811,17 @@ void Database::swapFile(const QString &source)
             ::close(folder);
         }
     }
-    connectFile();
+    // Neither file needs the opening's check: the new one was checked before it came here,
+    // the old one was open until now.
+    const OpenCheck check = m_openCheck;
+    m_openCheck = OpenCheck::None;
+    try {
+        connectFile();
+    } catch (const SqlError &) {
+        m_openCheck = check;
+        throw;
+    }
+    m_openCheck = check;
     if (!renamed)
         throw SqlError(QStringLiteral("Nu pot pune baza de date noua in locul celei vechi: ") + why);
 }
