@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -149,7 +150,8 @@ QString stageBeside(const AppContext &ctx, const QString &prepared)
 {
     const QString staged = QDir(ctx.folders.DataFolder).filePath(StagedName);
     QFile::remove(staged); // what an interrupted restore left
-    if (QFile::rename(prepared, staged))
+    // Not QFile::rename: across disks it would copy without putting the copy on the disk.
+    if (::rename(QFile::encodeName(prepared).constData(), QFile::encodeName(staged).constData()) == 0)
         return staged;
     QFile in(prepared);
     QFile out(staged);
