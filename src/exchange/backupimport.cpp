@@ -361,8 +361,8 @@ QStringList declaredColumns(Database &db, const QString &table, const QString &s
 // Whether every row of the backup's table can be copied as it is stored: the table declares
 // exactly the program's columns, in the same order, and every value already is what the copy
 // through storedValue() would make of it (a number column's whole numbers stored as such, at
-// least their smallest for a key; a text column's texts). An empty value cannot be there: the
-// columns are declared NOT NULL as the program's are, which the file's check holds every row to.
+// least their smallest for a key; a text column's texts). An empty number or text is neither:
+// such a table goes through storedValue() too.
 bool storedAsIs(Database &db, const TableDef &t)
 {
     const QStringList own = declaredColumns(db, t.name, QStringLiteral("main"));
