@@ -19,6 +19,8 @@
 #include <QThread>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -176,6 +178,13 @@ void Database::open(const QString &folder, OpenCheck check)
     m_engine = Engine::SQLite;
     m_dialect = MakeSqliteDialect();
     m_server = ServerAddress();
+    connectFile();
+    markInUse();
+}
+
+// The connection to the folder's file, without the use mark.
+void Database::connectFile()
+{
     openConnection(QStringLiteral("QSQLITE"));
     m_db.setDatabaseName(filePath());
     m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000;QSQLITE_OPEN_URI"));
@@ -188,7 +197,7 @@ void Database::open(const QString &folder, OpenCheck check)
         // Reading the schema is what reveals a file that is not a database; nothing is
         // written before that succeeds.
         scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
-        if (check == OpenCheck::Whole)
+        if (m_openCheck == OpenCheck::Whole)
             checkWhole();
         // The data folder may be a network share: a rollback journal, not WAL.
         query(QStringLiteral("PRAGMA journal_mode=DELETE"));
@@ -200,7 +209,6 @@ void Database::open(const QString &folder, OpenCheck check)
         close();
         throw;
     }
-    markInUse();
 }
 
 void Database::openServer(const ServerAddress &address, const QString &folder)
@@ -333,6 +341,11 @@ void Database::close()
         ::close(m_useMark); // gives the lock back
         m_useMark = -1;
     }
+    closeConnection();
+}
+
+void Database::closeConnection()
+{
     forgetStatements();
     if (m_connectionName.isEmpty())
         return;
@@ -766,12 +779,58 @@ bool Database::runAlone(const std::function<void()> &work)
         Database &db;
         ~Shared()
         {
+            db.m_alone = false;
             if (db.m_useMark >= 0)
                 db.holdUseMark(false);
         }
     } shared{*this};
+    m_alone = m_useMark >= 0;
     work();
     return true;
+}
+
+bool Database::canSwapFile() const
+{
+    return m_engine == Engine::SQLite && m_alone && m_useMark >= 0 && m_depth == 0 && isOpen();
+}
+
+void Database::swapFile(const QString &source)
+{
+    if (!canSwapFile())
+        throw SqlError(QStringLiteral("Baza de date nu poate fi inlocuita acum."));
+    {
+        Transaction tx(*this);
+        renewGeneration();
+        tx.commit();
+    }
+    // The use mark stays held whole while the connection is away from the file.
+    closeConnection();
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray to = QFile::encodeName(filePath());
+    const bool renamed = ::rename(from.constData(), to.constData()) == 0;
+    const QString why = renamed ? QString() : QString::fromLocal8Bit(std::strerror(errno));
+    if (renamed) {
+        // The new name reaches the disk with the folder.
+        const int folder =
+            ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            ::fsync(folder);
+            ::close(folder);
+        }
+    }
+    // Neither file needs the opening's check: the new one was checked before it came here,
+    // the old one was open until now.
+    const OpenCheck check = m_openCheck;
+    m_openCheck = OpenCheck::None;
+    try {
+        connectFile();
+    } catch (const SqlError &) {
+        m_openCheck = check;
+        throw;
+    }
+    m_openCheck = check;
+    if (!renamed)
+        throw SqlError(QStringLiteral("Nu pot pune baza de date noua in locul celei vechi: ") + why);
 }
 
 void Database::attachReadOnly(const QString &file, const QString &schema)

@@ -155,6 +155,16 @@ public:
     // nothing done, when one has. The others are kept from opening it until the work ends; an
     // exception of the work passes through.
     bool runAlone(const std::function<void()> &work);
+    // Inside runAlone, on the SQLite file whose use mark this program holds whole: no other
+    // program has the database open, so its file may be swapped (swapFile).
+    bool canSwapFile() const;
+    // Puts the database file at source (in the same folder, complete and on the disk) in the
+    // place of this database's file by one rename, and goes on working on it: a power cut
+    // leaves one file or the other, whole. The replaced file gets a new generation stamp first,
+    // so that a program still holding it (one whose use mark is not seen) refuses to write into
+    // it. Only when canSwapFile(); raises SqlError, the database then still being the old one,
+    // when the file cannot be put in place.
+    void swapFile(const QString &source);
 
     // Makes another database file readable under a schema name (schema.Table), opened read-only:
     // nothing done through this connection can change that file. Not inside a transaction.
@@ -172,6 +182,8 @@ private:
     void abandonTransaction();
 
     void openConnection(const QString &driver);
+    void connectFile();
+    void closeConnection();
     void prepareServer();
     bool serverStateMissing();
     void markInUse();
@@ -192,6 +204,7 @@ private:
     qint64 m_generation = 0;
     qint64 m_generationBefore = -1; // while a transaction that renewed the stamp is open
     bool m_replaced = false;
+    bool m_alone = false; // inside runAlone, holding the use mark whole
     std::function<void()> m_onReplaced;
     QHash<QString, std::shared_ptr<Statement>> m_statements;
     int m_prepared = 0;

@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "db/schema.h"
 #include "db/schemaupgrade.h"
+#include "exchange/dbcopy.h"
 #include "households/householdrows.h"
 
 #include <QDir>
@@ -342,9 +343,68 @@ void copyLedger(Database &db, const QSet<QString> &present)
                      values.join(QStringLiteral(", ")), sourceTable(CertificateLedgerTable)));
 }
 
-// Copies a table with its indexes set aside and built again once its rows are in: one pass over
-// the backup's table. A value refused or a key repeated stops it; the backup's table is then
-// read again to name the first problem.
+// The declarations of a table's columns in their order: name, type, NOT NULL, default, key.
+QStringList declaredColumns(Database &db, const QString &table, const QString &schema)
+{
+    QStringList columns;
+    QSqlQuery q = db.query(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM "
+                                          "pragma_table_info(?, ?) ORDER BY cid"),
+                           {table, schema});
+    while (q.next())
+        columns << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                               q.value(3).isNull() ? QStringLiteral("<none>") : q.value(3).toString(),
+                               q.value(4).toString()}
+                       .join(QLatin1Char('\t'));
+    return columns;
+}
+
+// Whether every row of the backup's table can be copied as it is stored: the table declares
+// exactly the program's columns, in the same order, and every value already is what the copy
+// through storedValue() would make of it (a number column's whole numbers stored as such, at
+// least their smallest for a key; a text column's texts). An empty number or text is neither:
+// such a table goes through storedValue() too.
+bool storedAsIs(Database &db, const TableDef &t)
+{
+    const QStringList own = declaredColumns(db, t.name, QStringLiteral("main"));
+    if (own.size() != t.columns.size() || declaredColumns(db, t.name, Source) != own)
+        return false;
+    const QStringList keys = keyColumns(t);
+    QStringList names;
+    QList<StoredColumn> kinds;
+    for (int i = 0; i < t.columns.size(); ++i) {
+        const ColumnDef &c = t.columns.at(i);
+        if (own.at(i).section(QLatin1Char('\t'), 0, 0) != c.name)
+            return false;
+        names << quoted(c.name);
+        StoredColumn kind;
+        if (c.type == ColumnType::Decimal) {
+            kind.kind = StoredColumn::Integer;
+            if (keys.contains(c.name))
+                kind.least = smallestKey(t, c.name);
+        } else if (c.type == ColumnType::Char) {
+            kind.kind = StoredColumn::Text;
+        }
+        kinds << kind;
+    }
+    return ValuesStoredAs(
+        db, QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), sourceTable(t.name)),
+        kinds);
+}
+
+void copyTableChecked(Database &db, const TableDef &t, const QSet<QString> &present)
+{
+    // The rows as stored go across whole: the engine copies each record without reading it
+    // into values again (the indexes of the copy are set aside meanwhile).
+    if (storedAsIs(db, t))
+        db.exec(
+            QStringLiteral("INSERT INTO main.%1 SELECT * FROM %2").arg(quoted(t.name), sourceTable(t.name)));
+    else
+        copyTable(db, t, present);
+}
+
+// Copies a table with its indexes set aside and built again once its rows are in. A value
+// refused or a key repeated stops it; the backup's table is then read again to name the first
+// problem.
 void copyChecked(Database &db, const TableDef &t, const QSet<QString> &present)
 {
     QStringList names, statements;
@@ -359,7 +419,7 @@ void copyChecked(Database &db, const TableDef &t, const QSet<QString> &present)
     for (const QString &name : names)
         db.exec(QStringLiteral("DROP INDEX main.%1").arg(quoted(name)));
     try {
-        copyTable(db, t, present);
+        copyTableChecked(db, t, present);
         for (const QString &sql : statements)
             db.exec(sql);
     } catch (const SqlError &) {

@@ -17,10 +17,15 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace {
 
 const QString DbName = QString::fromLatin1(Database::FileName);
 const QString DataSettingsName = QString::fromLatin1(Settings::DataFileName);
+// The prepared database waiting in the data folder to take the current one's place.
+const QString StagedName = DbName + QStringLiteral("-restaurare");
 const QString CertificateCounter = QStringLiteral("NRADEV");
 const QString OthersAtWork =
     QStringLiteral("Alte calculatoare lucreaza acum cu aceste date. Inchideti programul pe celelalte "
@@ -107,8 +112,9 @@ LegacyConversionResult verifyUnpacked(const AppContext &ctx, const QString &arch
     return legacy;
 }
 
-// Keeps a consistent copy of the current data in DataBAK, replacing what a former restore left.
-void keepPrevious(AppContext &ctx)
+// Keeps a consistent copy of the current data in DataBAK, replacing what a former restore left;
+// the database itself only with withDatabase (else it is kept as it is swapped, swapDatabase).
+void keepPrevious(AppContext &ctx, bool withDatabase)
 {
     const QString bak = PreviousDataFolder(ctx);
     if (!QDir().mkpath(bak) || !GolesteDir(bak))
@@ -123,7 +129,7 @@ void keepPrevious(AppContext &ctx)
         if (!error.isEmpty())
             throw RestoreFailed(QStringLiteral("Nu pot pastra datele de pe server in ") + bak +
                                 QStringLiteral(": ") + error);
-    } else if (!CopyDatabaseTo(ctx.db, QDir(bak).filePath(DbName), &error)) {
+    } else if (withDatabase && !CopyDatabaseTo(ctx.db, QDir(bak).filePath(DbName), &error)) {
         throw RestoreFailed(QStringLiteral("Nu pot pastra baza de date curenta in ") + bak +
                             QStringLiteral(": ") + error);
     }
@@ -137,6 +143,54 @@ void keepPrevious(AppContext &ctx)
     // The kept data are a folder of their own: its settings say so and carry the server's counters.
     if (onServer(ctx) && !PlainFolderSettings(ctx, QDir(bak).filePath(DataSettingsName)))
         throw RestoreFailed(QStringLiteral("Nu pot scrie in ") + bak + QLatin1Char('.'));
+}
+
+// The prepared database beside the current one in the data folder, where one rename puts it in
+// place: moved there when both folders lie on one disk, else copied and put on the disk. Empty
+// when it could not be placed there (the replacement then copies it page by page).
+QString stageBeside(const AppContext &ctx, const QString &prepared)
+{
+    const QString staged = QDir(ctx.folders.DataFolder).filePath(StagedName);
+    QFile::remove(staged); // what an interrupted restore left
+    // Not QFile::rename: across disks it would copy without putting the copy on the disk.
+    if (::rename(QFile::encodeName(prepared).constData(), QFile::encodeName(staged).constData()) == 0)
+        return staged;
+    QFile in(prepared);
+    QFile out(staged);
+    bool ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    while (ok && !in.atEnd()) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        ok = n >= 0 && out.write(buffer.constData(), n) == n;
+    }
+    ok = ok && out.flush() && ::fsync(out.handle()) == 0;
+    out.close();
+    if (!ok) {
+        QFile::remove(staged);
+        return {};
+    }
+    return staged;
+}
+
+// The database replaced by the staged one in one rename; the current file stays in DataBAK
+// under a second name (it is never written again), or as a copy where the folders do not share
+// a disk.
+void swapDatabase(AppContext &ctx, const QString &staged)
+{
+    const QString kept = QDir(PreviousDataFolder(ctx)).filePath(DbName);
+    const bool linked =
+        ::link(QFile::encodeName(ctx.db.filePath()).constData(), QFile::encodeName(kept).constData()) == 0;
+    QString error;
+    if (!linked && !CopyDatabaseTo(ctx.db, kept, &error))
+        throw RestoreFailed(QStringLiteral("Nu pot pastra baza de date curenta in ") +
+                            PreviousDataFolder(ctx) + QStringLiteral(": ") + error);
+    try {
+        ctx.db.swapFile(staged);
+    } catch (const SqlError &e) {
+        if (linked)
+            QFile::remove(kept); // a second name of the data still in use
+        throw RestoreFailed(e.message());
+    }
 }
 
 // Writes a file whole into the data folder (a reader never sees half of it).
@@ -195,17 +249,35 @@ QString ReplaceDataFolder(AppContext &ctx, const QString &work, const RestoreHoo
 {
     *replaced = false;
     const qint64 issued = ctx.counters.PeekId(CertificateCounter);
+    // Outside the lock, the prepared file goes beside the current one, unless a step is to
+    // watch the replacement page by page.
+    const QString prepared = QDir(work).filePath(DbName);
+    const QString staged = onServer(ctx) || hooks.step ? QString() : stageBeside(ctx, prepared);
+    struct Unstaged
+    {
+        const QString &file;
+        ~Unstaged()
+        {
+            if (!file.isEmpty())
+                QFile::remove(file); // gone already when it took the current file's place
+        }
+    } unstaged{staged};
     try {
         // Another workstation still working would go on writing into data that are no longer
         // the ones it read: the replacement waits until every other program has closed.
         const bool alone = ctx.db.runAlone([&] {
-            keepPrevious(ctx);
+            // Alone on the file, the database is replaced by a rename; else (another program's
+            // use is not known) page by page inside one transaction of the live database.
+            const bool swap = !staged.isEmpty() && ctx.db.canSwapFile();
+            keepPrevious(ctx, !swap);
             proceedOrStop(hooks, RestoreStage::PreviousKept);
-            // The one moment of change: the database is replaced as one transaction.
+            // The one moment of change: the database is replaced whole or not at all.
             QString error;
             if (onServer(ctx))
                 replaceServerTables(ctx, work, hooks.step, issued);
-            else if (!ReplaceDatabaseFrom(ctx.db, QDir(work).filePath(DbName), hooks.step, &error))
+            else if (swap)
+                swapDatabase(ctx, staged);
+            else if (!ReplaceDatabaseFrom(ctx.db, staged.isEmpty() ? prepared : staged, hooks.step, &error))
                 throw RestoreFailed(error);
             *replaced = true;
             proceedOrStop(hooks, RestoreStage::DatabaseReplaced);

@@ -4,24 +4,18 @@
 // again (its busy state and the repainting after it included); the short pause between the key
 // and the save, in which the clerk's next keys are taken at once, is not waited for. Printed
 // beside the floor: the same one-cell UPDATE through the SQLite C API on the same database
-// file, each its own durable transaction. The commune of each size is built once and kept in
-// /work/benchcache. Built only on request:
+// file, each its own durable transaction. The benchmarks' commune of each size is built once
+// and kept. Built only on request:
 //   cmake --build <dir> --target bench_cellsave && <dir>/tests/bench_cellsave --households 5000
+#include "benchcommune.h"
 #include "chapters/ui/chaptergridview.h"
 #include "chapters/ui/chapterregisterpage.h"
-#include "exchange/dbcopy.h"
-#include "feedback/busysteps.h"
 #include "households/householdlist.h"
-#include "households/householdrows.h"
-#include "households/volumestore.h"
 #include "register/ui/registerwindow.h"
-#include "support/testfolders.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -32,59 +26,11 @@
 
 namespace {
 
-constexpr int PerVolume = 500;
 constexpr int Saves = 200;
-const QString CacheFolder = QStringLiteral("/work/benchcache");
 
 double ms(qint64 nanoseconds)
 {
     return nanoseconds / 1e6;
-}
-
-int householdsAsked(const QStringList &args)
-{
-    const int at = int(args.indexOf(QStringLiteral("--households")));
-    const int n = at >= 0 ? args.value(at + 1).toInt() : 5000;
-    return n >= PerVolume ? n - n % PerVolume : PerVolume;
-}
-
-void makeCommune(AppContext &ctx, int households)
-{
-    NoBusySteps none;
-    VolumeStore volumes(ctx);
-    QList<int> rest;
-    for (int p = 2; p <= PerVolume; ++p)
-        rest << p;
-    for (int v = 1; v <= households / PerVolume; ++v) {
-        const VolumeValues values{QStringLiteral("MORII"), 1, QStringLiteral("12345"), v, PerVolume, 1};
-        const qint64 idvol = volumes.AddVolumeWithFirstPosition(values, none);
-        CreateHouseholds(ctx, idvol, rest, 0, QStringLiteral("0"));
-    }
-    ctx.db.exec(QStringLiteral("UPDATE Identificare SET NUME1 = 'GOSPODAR ' || IDID"));
-}
-
-// The commune's database in the context's data folder: built once per size, then copied.
-void loadCommune(TestContext &t, int households)
-{
-    QDir().mkpath(CacheFolder);
-    const QString cached = CacheFolder + QStringLiteral("/cellsave-%1.db").arg(households);
-    if (!QFileInfo::exists(cached)) {
-        std::printf("building the commune of %d households (once)...\n", households);
-        std::fflush(stdout);
-        makeCommune(t.ctx, households);
-        const QString partial = cached + QStringLiteral(".part");
-        if (!CopyDatabaseTo(t.ctx.db, partial) || !QFile::rename(partial, cached))
-            qFatal("the commune could not be kept");
-        return;
-    }
-    const QString live = t.ctx.db.filePath();
-    t.ctx.db.close();
-    QFile::remove(live);
-    if (!QFile::copy(cached, live))
-        qFatal("the kept commune could not be copied");
-    QFile::setPermissions(live, QFile::ReadOwner | QFile::WriteOwner);
-    t.ctx.db.reopen();
-    t.ctx.counters.ResyncIds(); // the fresh data settings learn the commune's keys
 }
 
 struct Figures
@@ -157,10 +103,10 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int households = householdsAsked(app.arguments());
+    const int households = BenchHouseholds(app.arguments());
     TestContext t;
     ScriptedMessages messages;
-    loadCommune(t, households);
+    OpenCommune(t, households);
     t.ctx.selectedYear = QStringLiteral("2011");
 
     TEvidente window(t.ctx);

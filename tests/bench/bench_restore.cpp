@@ -1,13 +1,11 @@
 // The restore of a commune's backup, beside inflating the same archive's bytes with zlib into a
 // file (what gunzip does with them), and their ratio; with where the restore's time goes. The
-// archive of each size is built once and kept in /work/benchcache. Built only on request:
+// backup of the benchmarks' commune of each size is built once and kept. Built only on request:
 //   cmake --build <dir> --target bench_restore && <dir>/tests/bench_restore --households 5000
+#include "benchcommune.h"
+#include "benchtable.h"
 #include "exchange/archive.h"
 #include "exchange/restore.h"
-#include "feedback/busysteps.h"
-#include "households/householdrows.h"
-#include "households/volumestore.h"
-#include "support/testfolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,53 +19,24 @@
 
 namespace {
 
-constexpr int PerVolume = 500;
 constexpr int Runs = 3;
-const QString CacheFolder = QStringLiteral("/work/benchcache");
 
 double ms(const QElapsedTimer &t)
 {
     return t.nsecsElapsed() / 1e6;
 }
 
-int householdsAsked(const QStringList &args)
-{
-    const int at = int(args.indexOf(QStringLiteral("--households")));
-    const int n = at >= 0 ? args.value(at + 1).toInt() : 5000;
-    return n >= PerVolume ? n - n % PerVolume : PerVolume;
-}
-
-void makeCommune(AppContext &ctx, int households)
-{
-    NoBusySteps none;
-    VolumeStore volumes(ctx);
-    QList<int> rest;
-    for (int p = 2; p <= PerVolume; ++p)
-        rest << p;
-    for (int v = 1; v <= households / PerVolume; ++v) {
-        const VolumeValues values{QStringLiteral("MORII"), 1, QStringLiteral("12345"), v, PerVolume, 1};
-        const qint64 idvol = volumes.AddVolumeWithFirstPosition(values, none);
-        CreateHouseholds(ctx, idvol, rest, 0, QStringLiteral("0"));
-    }
-    ctx.db.exec(QStringLiteral("UPDATE Identificare SET NUME1 = 'GOSPODAR ' || IDID, STRADA1 = 'Morii', "
-                               "NR1 = CAST(IDID AS TEXT)"));
-}
-
-// The commune's backup, made once per size and kept between runs.
+// The backup of the benchmarks' commune of this size, made once and kept.
 QString fixtureArchive(int households)
 {
-    QDir().mkpath(CacheFolder);
-    const QString archive = CacheFolder + QStringLiteral("/restore-%1.bz1").arg(households);
-    if (QFileInfo::exists(archive))
-        return archive;
-    std::printf("building the archive of %d households (once)...\n", households);
-    std::fflush(stdout);
-    TestContext t;
-    makeCommune(t.ctx, households);
-    const QString partial = archive + QStringLiteral(".part");
-    if (!WriteArchive(t.ctx, partial) || !QFile::rename(partial, archive))
-        qFatal("the archive could not be written");
-    return archive;
+    return KeptFile(QStringLiteral("commune-%1.bz1").arg(households), [households](const QString &path) {
+        std::printf("building the archive of %d households (once)...\n", households);
+        std::fflush(stdout);
+        TestContext t;
+        OpenCommune(t, households);
+        if (!WriteArchive(t.ctx, path))
+            BenchFail(QStringLiteral("the archive could not be written"));
+    });
 }
 
 // The floor: every zlib stream of the archive inflated into a file, as gunzip -c > file does.
@@ -128,7 +97,7 @@ Figures figures(QList<double> values)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int households = householdsAsked(app.arguments());
+    const int households = BenchHouseholds(app.arguments());
     const QString archive = fixtureArchive(households);
     TestContext t;
     ScriptedMessages messages;
@@ -175,5 +144,12 @@ int main(int argc, char **argv)
     std::printf("restore steps (median): unpack %.0f ms, check into the program's shapes %.0f ms, keep the "
                 "previous %.0f ms, replace %.0f ms\n",
                 figures(unpack).median, figures(check).median, figures(keep).median, figures(replace).median);
-    return restored == households ? 0 : 1;
+    BenchTable table(households);
+    table.add(QStringLiteral("restore"), r.median, f.median, 3 * f.median);
+    table.add(QStringLiteral("  restore: unpacking"), figures(unpack).median, f.median);
+    table.add(QStringLiteral("  restore: checking into the program's shapes"), figures(check).median,
+              f.median);
+    table.add(QStringLiteral("  restore: keeping the previous data"), figures(keep).median, f.median);
+    table.add(QStringLiteral("  restore: putting the database in place"), figures(replace).median, f.median);
+    return table.print(restored == households ? 0 : 1);
 }

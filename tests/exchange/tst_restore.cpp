@@ -17,6 +17,7 @@
 #include <QtEndian>
 #include <QtTest>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <zlib.h>
 
 using namespace archivebytes;
@@ -157,6 +158,9 @@ private Q_SLOTS:
     void craftedBackupsAreRefused_data();
     void craftedBackupsAreRefused();
     void backupTriggersAreLeftBehind();
+    void restoredRowsAreStoredAsTheProgramStoresThem_data();
+    void restoredRowsAreStoredAsTheProgramStoresThem();
+    void restoreAloneSwapsTheDatabaseFile();
     void certificateNumbersNeverRepeat_data();
     void certificateNumbersNeverRepeat();
     void restoreWaitsUntilOtherWorkstationsClose();
@@ -445,6 +449,76 @@ void TestRestore::backupTriggersAreLeftBehind()
     f.t.ctx.db.exec(QStringLiteral("UPDATE Cap2a SET LOC1 = 100"));
     QCOMPARE(f.t.ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Identificare")).toInt(), households);
     QCOMPARE(f.localitiesOnDisk(), QStringList({QStringLiteral("ALFA"), QStringLiteral("BETA")}));
+}
+
+void TestRestore::restoredRowsAreStoredAsTheProgramStoresThem_data()
+{
+    QTest::addColumn<QString>("statements");
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("rows as the program wrote them") << "SELECT 1"
+                                                    << "SELECT COUNT(*) FROM Identificare"
+                                                    << "2";
+    QTest::newRow("bytes in a text column") << "UPDATE Identificare SET NUME1 = x'41'"
+                                            << "SELECT group_concat(DISTINCT typeof(NUME1) || ':' || NUME1) "
+                                               "FROM Identificare"
+                                            << "text:A";
+    QTest::newRow("a table of another shape")
+        << "ALTER TABLE Cap3 RENAME TO Vechi\nCREATE TABLE Cap3 AS SELECT * FROM Vechi\nDROP TABLE Vechi\n"
+           "UPDATE Cap3 SET S5 = 7"
+        << "SELECT group_concat(DISTINCT typeof(S5) || ':' || S5) FROM Cap3"
+        << "integer:7";
+}
+
+// Every value comes in as the program stores it, whether the backup's table can be copied as
+// it is stored or must be read value by value.
+void TestRestore::restoredRowsAreStoredAsTheProgramStoresThem()
+{
+    QFETCH(QString, statements);
+    QFETCH(QString, check);
+    QFETCH(QString, expected);
+    RestoreFixture f;
+    f.t.ctx.db.exec(QStringLiteral("UPDATE Cap7 SET SEMI3 = IDID * 7 + ANUL"));
+    f.t.ctx.db.exec(QStringLiteral("UPDATE Identificare SET STRADA1 = 'Strada ' || IDID"));
+    const QString before = Snapshot(f.t.ctx.db);
+    const QString archive = f.craftedArchive(statements);
+    ScriptedMessages messages;
+    QVERIFY(RestoreArchive(f.t.ctx, archive));
+    QVERIFY2(messages.shown[0].text.startsWith(QStringLiteral("Restaurare incheiata cu succes")),
+             qPrintable(messages.shown[0].text));
+    QCOMPARE(f.t.ctx.db.scalar(check).toString(), expected);
+    if (statements == QLatin1String("SELECT 1"))
+        QCOMPARE(Snapshot(f.t.ctx.db), before);
+    QCOMPARE(
+        f.t.ctx.db.scalar(QStringLiteral("SELECT group_concat(DISTINCT typeof(SEMI3)) FROM Cap7")).toString(),
+        QStringLiteral("integer"));
+    QCOMPARE(f.t.ctx.db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+// Alone on the data, the restore puts the prepared file in place by a rename: the replaced file
+// stays whole in DataBAK and nothing of the work is left in the data folder.
+void TestRestore::restoreAloneSwapsTheDatabaseFile()
+{
+    RestoreFixture f;
+    ScriptedMessages messages;
+    const QString live = f.t.folders.dataFolder() + QStringLiteral("/BZ2010.db");
+    struct stat before = {}, after = {}, kept = {};
+    QCOMPARE(::stat(QFile::encodeName(live).constData(), &before), 0);
+    QVERIFY(RestoreArchive(f.t.ctx, f.archive));
+    QCOMPARE(::stat(QFile::encodeName(live).constData(), &after), 0);
+    QVERIFY(after.st_ino != before.st_ino);
+    const QString bak = PreviousDataFolder(f.t.ctx);
+    QCOMPARE(::stat(QFile::encodeName(bak + QStringLiteral("/BZ2010.db")).constData(), &kept), 0);
+    QCOMPARE(kept.st_ino, before.st_ino);
+    QCOMPARE(QDir(f.t.folders.dataFolder()).entryList({"BZ2010.db*"}, QDir::Files),
+             QStringList({QStringLiteral("BZ2010.db"), QStringLiteral("BZ2010.db-use")}));
+    QCOMPARE(localities(f.t.ctx.db), QStringList{QStringLiteral("ALFA")});
+    // The connection works on the new file and writes into it.
+    addVolume(f.t.ctx, QStringLiteral("GAMA"), 3);
+    QCOMPARE(f.localitiesOnDisk(), QStringList({QStringLiteral("ALFA"), QStringLiteral("GAMA")}));
+    Database previous;
+    previous.open(bak);
+    QCOMPARE(localities(previous), QStringList({QStringLiteral("ALFA"), QStringLiteral("BETA")}));
 }
 
 void TestRestore::certificateNumbersNeverRepeat_data()
