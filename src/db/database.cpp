@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUrl>
+#include <QVersionNumber>
 
 #include <QDeadlineTimer>
 #include <QRandomGenerator>
@@ -181,6 +182,10 @@ void Database::open(const QString &folder, OpenCheck check)
         // Reading the schema is what reveals a file that is not a database; nothing is
         // written before that succeeds.
         scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        // The engine's default limit of bound values: 32766 since SQLite 3.32, 999 before.
+        const QVersionNumber version =
+            QVersionNumber::fromString(scalar(QStringLiteral("SELECT sqlite_version()")).toString());
+        m_boundValues = version >= QVersionNumber(3, 32) ? 32766 : 999;
         if (check == OpenCheck::Whole)
             checkWhole();
         // The data folder may be a network share: a rollback journal, not WAL.
@@ -231,6 +236,7 @@ void Database::openServer(const ServerAddress &address, const QString &folder)
     }
     try {
         exec(QStringLiteral("SET client_min_messages = WARNING"));
+        m_boundValues = 65535; // the protocol's count of parameters is 16 bits
         setBusyTimeout(8000);
         prepareServer();
         m_replaced = false;
@@ -643,6 +649,18 @@ void Database::begin()
     ++m_depth;
 }
 
+void Database::beginSnapshot()
+{
+    if (m_depth > 0 || m_dialect->beginSnapshot().isEmpty()) {
+        begin();
+        return;
+    }
+    if (m_replaced)
+        throw DatabaseReplaced();
+    exec(m_dialect->beginSnapshot());
+    m_depth = 1;
+}
+
 void Database::commit()
 {
     if (m_depth <= 0)
@@ -783,6 +801,11 @@ void Database::attachReadOnly(const QString &file, const QString &schema)
 void Database::detach(const QString &schema)
 {
     exec(QStringLiteral("DETACH DATABASE \"%1\"").arg(schema));
+}
+
+void Database::dropSessionTable(const QString &name)
+{
+    exec(m_dialect->dropSessionTable(name));
 }
 
 Transaction::Transaction(Database &db) : m_db(db)
