@@ -13,7 +13,6 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUrl>
-#include <QVersionNumber>
 
 #include <QDeadlineTimer>
 #include <QRandomGenerator>
@@ -182,10 +181,9 @@ void Database::open(const QString &folder, OpenCheck check)
         // Reading the schema is what reveals a file that is not a database; nothing is
         // written before that succeeds.
         scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
-        // The engine's default limit of bound values: 32766 since SQLite 3.32, 999 before.
-        const QVersionNumber version =
-            QVersionNumber::fromString(scalar(QStringLiteral("SELECT sqlite_version()")).toString());
-        m_boundValues = version >= QVersionNumber(3, 32) ? 32766 : 999;
+        // SQLite's limit of bound values before 3.32; the file is written in the same process,
+        // and statements of more values cost more to bind than the fewer statements save.
+        m_boundValues = 999;
         if (check == OpenCheck::Whole)
             checkWhole();
         // The data folder may be a network share: a rollback journal, not WAL.
