@@ -197,6 +197,9 @@ void Database::connectFile()
         // Reading the schema is what reveals a file that is not a database; nothing is
         // written before that succeeds.
         scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        // SQLite's limit of bound values before 3.32; the file is written in the same process,
+        // and statements of more values cost more to bind than the fewer statements save.
+        m_boundValues = 999;
         if (m_openCheck == OpenCheck::Whole)
             checkWhole();
         // The data folder may be a network share: a rollback journal, not WAL.
@@ -246,6 +249,7 @@ void Database::openServer(const ServerAddress &address, const QString &folder)
     }
     try {
         exec(QStringLiteral("SET client_min_messages = WARNING"));
+        m_boundValues = 65535; // the protocol's count of parameters is 16 bits
         setBusyTimeout(8000);
         prepareServer();
         m_replaced = false;
@@ -663,6 +667,18 @@ void Database::begin()
     ++m_depth;
 }
 
+void Database::beginSnapshot()
+{
+    if (m_depth > 0 || m_dialect->beginSnapshot().isEmpty()) {
+        begin();
+        return;
+    }
+    if (m_replaced)
+        throw DatabaseReplaced();
+    exec(m_dialect->beginSnapshot());
+    m_depth = 1;
+}
+
 void Database::commit()
 {
     if (m_depth <= 0)
@@ -849,6 +865,11 @@ void Database::attachReadOnly(const QString &file, const QString &schema)
 void Database::detach(const QString &schema)
 {
     exec(QStringLiteral("DETACH DATABASE \"%1\"").arg(schema));
+}
+
+void Database::dropSessionTable(const QString &name)
+{
+    exec(m_dialect->dropSessionTable(name));
 }
 
 Transaction::Transaction(Database &db) : m_db(db)

@@ -77,6 +77,9 @@ public:
     // statements run once per household over a whole commune.
     void rows(const QString &sql, const QVariantList &values, const std::function<void(QSqlQuery &)> &read);
 
+    // How many values one statement may bind on this engine (a batch of rows stays within it).
+    int boundValuesLimit() const { return m_boundValues; }
+
     // Statements are kept prepared per text (for exec(), scalar() and rows()) until the
     // connection closes or this connection changes the schema. How many were prepared so far.
     int statementsPrepared() const { return m_prepared; }
@@ -106,6 +109,8 @@ public:
     void begin();
     void commit();
     void rollback();
+    // A reading that sees the data of one moment (ReadSnapshot); ended by rollback().
+    void beginSnapshot();
     int transactionDepth() const { return m_depth; }
 
     // The generation stamp: a number in the database file's header that whoever replaces the
@@ -170,6 +175,8 @@ public:
     // nothing done through this connection can change that file. Not inside a transaction.
     void attachReadOnly(const QString &file, const QString &schema);
     void detach(const QString &schema);
+    // Removes a TEMP table of this connection (CREATE TEMP TABLE made it), if there is one.
+    void dropSessionTable(const QString &name);
 
     QSqlDatabase &connection() { return m_db; }
 
@@ -206,8 +213,32 @@ private:
     bool m_replaced = false;
     bool m_alone = false; // inside runAlone, holding the use mark whole
     std::function<void()> m_onReplaced;
+    int m_boundValues = 999;
     QHash<QString, std::shared_ptr<Statement>> m_statements;
     int m_prepared = 0;
+};
+
+// Several statements that read the data of one moment, whatever other workstations write
+// meanwhile: on a server a read-only snapshot transaction, which keeps no one waiting; on the
+// SQLite file the write lock, which keeps the others from writing. Inside a transaction already
+// open, it reads what that transaction sees. Nothing is written through it.
+class ReadSnapshot
+{
+public:
+    explicit ReadSnapshot(Database &db) : m_db(db) { m_db.beginSnapshot(); }
+    ~ReadSnapshot()
+    {
+        try {
+            m_db.rollback();
+        } catch (const SqlError &) {
+            // The connection is in trouble; the reading's own error is what the caller reports.
+        }
+    }
+    ReadSnapshot(const ReadSnapshot &) = delete;
+    ReadSnapshot &operator=(const ReadSnapshot &) = delete;
+
+private:
+    Database &m_db;
 };
 
 // Rolls back unless commit() was reached: a failing or abandoned change leaves nothing behind.

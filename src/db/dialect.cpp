@@ -18,6 +18,7 @@ public:
     QString translate(const QString &sql) const override { return sql; }
     bool preparable(const QString &) const override { return true; }
     QStringList beginWriting() const override { return {QStringLiteral("BEGIN IMMEDIATE")}; }
+    QString beginSnapshot() const override { return {}; }
     QString tableNamesQuery() const override
     {
         return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'");
@@ -52,6 +53,10 @@ public:
     QString busyTimeout(int milliseconds) const override
     {
         return QStringLiteral("PRAGMA busy_timeout=%1").arg(qMax(0, milliseconds));
+    }
+    QString dropSessionTable(const QString &name) const override
+    {
+        return QStringLiteral("DROP TABLE IF EXISTS temp.\"%1\"").arg(name);
     }
 };
 
@@ -138,6 +143,10 @@ public:
         return {QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"),
                 QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(WriteLockKey)};
     }
+    QString beginSnapshot() const override
+    {
+        return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+    }
     QString tableNamesQuery() const override
     {
         return QStringLiteral("SELECT table_name FROM information_schema.tables "
@@ -209,6 +218,11 @@ public:
     QString busyTimeout(int milliseconds) const override
     {
         return QStringLiteral("SET lock_timeout = %1").arg(qMax(0, milliseconds));
+    }
+    // pg_temp names this connection's own schema of temporary tables.
+    QString dropSessionTable(const QString &name) const override
+    {
+        return QStringLiteral("DROP TABLE IF EXISTS pg_temp.\"%1\"").arg(name);
     }
 
     static constexpr qint64 WriteLockKey = 0x42524432; // the program's own lock number

@@ -21,6 +21,9 @@ public:
     // The statements that open the outermost write transaction: when they return, this
     // connection holds the write lock, and no other workstation writes until it commits.
     virtual QStringList beginWriting() const = 0;
+    // The statement that opens a read-only transaction seeing the data of one moment without
+    // keeping writers waiting; empty where only the write lock gives that moment.
+    virtual QString beginSnapshot() const = 0;
 
     // The names of the database's own tables (not the temporary ones).
     virtual QString tableNamesQuery() const = 0;
@@ -47,6 +50,9 @@ public:
                            bool replace) const = 0;
 
     virtual QString busyTimeout(int milliseconds) const = 0;
+
+    // Removes a TEMP table of this connection, if there is one of that name.
+    virtual QString dropSessionTable(const QString &name) const = 0;
 };
 
 std::unique_ptr<Dialect> MakeSqliteDialect();

@@ -2,6 +2,7 @@
 
 #include "context/appcontext.h"
 #include "db/schema.h"
+#include "db/sessioncopy.h"
 #include "exchange/archive.h"
 #include "exchange/backupimport.h"
 #include "exchange/legacyconversion.h"
@@ -27,9 +28,27 @@ const QString Source = QStringLiteral("salvare");
 // Volume, Identificare and the household tables: the first 24 tables of the list.
 constexpr int MergedTables = 24;
 
-QString src(const QString &table)
+// The backup's tables are read attached to the SQLite connection (salvare."Volume"); a server
+// reads its copies in TEMP tables of the connection instead ("salvare_Volume").
+bool onServer(const Database &db)
 {
+    return db.engine() != Database::Engine::SQLite;
+}
+
+QString src(const Database &db, const QString &table)
+{
+    if (onServer(db))
+        return SessionCopyName(Source, table);
     return Source + QStringLiteral(".\"") + table + QLatin1Char('"');
+}
+
+// The backup's tables the merge reads: Volume, Identificare, the household tables, the ledger.
+QStringList readTables()
+{
+    QStringList tables;
+    for (int i = 0; i < MergedTables; ++i)
+        tables << SchemaTables()[i].name;
+    return tables << CertificateLedgerTable;
 }
 
 bool holdsDbaseTables(const QString &folder)
@@ -113,7 +132,7 @@ const QStringList WorkTables = {QStringLiteral("MergeImp"), QStringLiteral("Merg
 void dropWorkTables(Database &db)
 {
     for (const QString &t : WorkTables)
-        db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.\"%1\"").arg(t));
+        db.dropSessionTable(t);
 }
 
 // The next free key of a counter: never below the counter, never on a key present in the table.
@@ -138,7 +157,8 @@ int mapKeys(Database &db, const QString &listSql, const QString &insertSql, qint
     return static_cast<int>(old.size());
 }
 
-QSet<QString> sourceColumns(Database &db, const QString &table)
+// The columns of a table attached to the SQLite connection.
+QSet<QString> attachedColumns(Database &db, const QString &table)
 {
     QSet<QString> names;
     QSqlQuery q = db.query(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"), {table, Source});
@@ -164,9 +184,8 @@ QString plainValue(const ColumnDef &c)
 
 // Copies one table's rows of the incoming households (or volumes) with their new keys. The
 // columns are the program's own; a column the backup lacks takes its empty value.
-int copyTable(Database &db, const TableDef &t)
+int copyTable(Database &db, const TableDef &t, const QSet<QString> &present)
 {
-    const QSet<QString> present = sourceColumns(db, t.name);
     const bool isVolume = t.name == QLatin1String("Volume");
     const bool isPosition = t.name == QLatin1String("Identificare");
     QStringList targets;
@@ -193,7 +212,7 @@ int copyTable(Database &db, const TableDef &t)
         else
             values << plainValue(c);
     }
-    QString from = src(t.name) + QStringLiteral(" s ");
+    QString from = src(db, t.name) + QStringLiteral(" s ");
     if (isVolume)
         from += QStringLiteral("JOIN MergeVol m ON m.OLD = s.IDVOL AND m.FRESH = 1");
     else if (isPosition)
@@ -212,7 +231,9 @@ void addMissingYearRecords(Database &db)
     QStringList years;
     QVariantList yearValues;
     for (int year : RegisterYears()) {
-        years << (years.isEmpty() ? QStringLiteral("SELECT ? AS ANUL") : QStringLiteral("SELECT ?"));
+        // Typed: a server takes a bare value here for a text.
+        years << (years.isEmpty() ? QStringLiteral("SELECT CAST(? AS INTEGER) AS ANUL")
+                                  : QStringLiteral("SELECT CAST(? AS INTEGER)"));
         yearValues << year;
     }
     for (const TableDef &t : SchemaTables()) {
@@ -239,7 +260,7 @@ void mergeLedger(Database &db, MergeOutcome &out)
     QSqlQuery clash =
         db.query(QStringLiteral("SELECT s.NRADEV, s.DATAADEV, s.TITULAR, s.LOCALIT, s.VOLUM, s.POZ FROM %1 s "
                                 "JOIN %2 c ON c.NRADEV = s.NRADEV WHERE NOT (%3) ORDER BY s.NRADEV")
-                     .arg(src(CertificateLedgerTable), ledger, SameCertificate));
+                     .arg(src(db, CertificateLedgerTable), ledger, SameCertificate));
     while (clash.next())
         out.certificateClashes << QStringLiteral("nr. %1 din %2, %3 (%4, volumul %5, pozitia %6)")
                                       .arg(clash.value(0).toLongLong())
@@ -260,7 +281,7 @@ void mergeLedger(Database &db, MergeOutcome &out)
     out.certificates = db.exec(QStringLiteral("INSERT INTO %1 (\"%2\") SELECT %3 FROM %4 s WHERE NOT EXISTS "
                                               "(SELECT 1 FROM %1 c WHERE c.NRADEV = s.NRADEV)")
                                    .arg(ledger, columns.join(QStringLiteral("\", \"")),
-                                        values.join(QStringLiteral(", ")), src(CertificateLedgerTable)));
+                                        values.join(QStringLiteral(", ")), src(db, CertificateLedgerTable)));
 }
 
 // The clashes as the message lists them: the first ones, then how many more (all are in the
@@ -291,8 +312,18 @@ struct ProgressShown
 BackupMerge::BackupMerge(AppContext &ctx, const QString &folder) : m_ctx(ctx), m_folder(folder)
 {
     prepareSource(folder, ctx.UserLabel);
-    m_ctx.db.attachReadOnly(QDir(importedFolder(folder)).filePath(QString::fromLatin1(Database::FileName)),
-                            Source);
+    if (onServer(m_ctx.db)) {
+        try {
+            Database imported;
+            imported.open(importedFolder(folder), Database::OpenCheck::None);
+            m_sourceColumns = CopyIntoSession(imported, m_ctx.db, Source, readTables());
+        } catch (const SqlError &) {
+            QDir(importedFolder(m_folder)).removeRecursively();
+            throw;
+        }
+    } else
+        m_ctx.db.attachReadOnly(
+            QDir(importedFolder(folder)).filePath(QString::fromLatin1(Database::FileName)), Source);
     m_attached = true;
 }
 
@@ -301,18 +332,30 @@ BackupMerge::~BackupMerge()
     if (!m_attached)
         return;
     try {
-        m_ctx.db.detach(Source);
+        if (onServer(m_ctx.db))
+            DropSessionCopies(m_ctx.db, Source, readTables());
+        else
+            m_ctx.db.detach(Source);
     } catch (const SqlError &) {
         // The connection is in trouble already; what went wrong has been reported.
     }
     QDir(importedFolder(m_folder)).removeRecursively();
 }
 
+QSet<QString> BackupMerge::sourceColumns(const QString &table)
+{
+    if (!onServer(m_ctx.db))
+        return attachedColumns(m_ctx.db, table);
+    const QStringList columns = m_sourceColumns.value(table);
+    return QSet<QString>(columns.begin(), columns.end());
+}
+
 MergeSurvey BackupMerge::survey()
 {
+    Database &db = m_ctx.db;
     MergeSurvey s;
     const QString positions =
-        IncomingPositions.arg(src(QStringLiteral("Identificare")), src(QStringLiteral("Volume")));
+        IncomingPositions.arg(src(db, QStringLiteral("Identificare")), src(db, QStringLiteral("Volume")));
     s.positions = m_ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + positions).toInt();
     s.common = m_ctx.db
                    .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + positions +
@@ -336,9 +379,10 @@ MergeOutcome BackupMerge::merge(bool replace, const MergeHooks &hooks)
     db.exec(QStringLiteral(
         "CREATE TEMP TABLE MergeImp (IDID INTEGER, IDVOL INTEGER, LOCALIT TEXT, TIPRA INTEGER, "
         "VOLUM INTEGER, POZ INTEGER)"));
-    db.exec(QStringLiteral(
-                "INSERT INTO MergeImp SELECT i.IDID, i.IDVOL, v.LOCALIT, v.TIPRA, v.VOLUM, i.POZ FROM ") +
-            IncomingPositions.arg(src(QStringLiteral("Identificare")), src(QStringLiteral("Volume"))));
+    db.exec(
+        QStringLiteral(
+            "INSERT INTO MergeImp SELECT i.IDID, i.IDVOL, v.LOCALIT, v.TIPRA, v.VOLUM, i.POZ FROM ") +
+        IncomingPositions.arg(src(db, QStringLiteral("Identificare")), src(db, QStringLiteral("Volume"))));
     out.positions = db.scalar(QStringLiteral("SELECT COUNT(*) FROM MergeImp")).toInt();
     if (out.positions == 0)
         throw MergeRefused(QStringLiteral("Salvarea indicata este goala!"));
@@ -373,12 +417,12 @@ MergeOutcome BackupMerge::merge(bool replace, const MergeHooks &hooks)
     db.exec(
         QStringLiteral("CREATE TEMP TABLE MergeVol (OLD INTEGER PRIMARY KEY, NEW INTEGER, FRESH INTEGER)"));
     db.exec(QStringLiteral("INSERT INTO MergeVol (OLD, NEW, FRESH) SELECT v.IDVOL, cv.IDVOL, 0 FROM ") +
-            src(QStringLiteral("Volume")) +
+            src(db, QStringLiteral("Volume")) +
             QStringLiteral(
                 " v JOIN Volume cv ON cv.LOCALIT = v.LOCALIT AND cv.TIPRA = v.TIPRA AND cv.VOLUM = v.VOLUM"));
     out.newVolumes =
         mapKeys(db,
-                QStringLiteral("SELECT IDVOL FROM ") + src(QStringLiteral("Volume")) +
+                QStringLiteral("SELECT IDVOL FROM ") + src(db, QStringLiteral("Volume")) +
                     QStringLiteral(" WHERE IDVOL NOT IN (SELECT OLD FROM MergeVol) ORDER BY IDVOL"),
                 QStringLiteral("INSERT INTO MergeVol (OLD, NEW, FRESH) VALUES (?, ?, 1)"), firstVolume);
     // Households: every incoming one gets a fresh key.
@@ -404,7 +448,7 @@ MergeOutcome BackupMerge::merge(bool replace, const MergeHooks &hooks)
     SetProgressText(QStringLiteral("Injectare date..."));
     const QList<TableDef> &tables = SchemaTables();
     for (int i = 0; i < MergedTables; ++i) {
-        out.rowsAdded.insert(tables[i].name, copyTable(db, tables[i]));
+        out.rowsAdded.insert(tables[i].name, copyTable(db, tables[i], sourceColumns(tables[i].name)));
         StepProgress();
         if (hooks.afterTable && !hooks.afterTable(tables[i].name))
             throw MergeRefused(QStringLiteral("Operatiunea a fost intrerupta."));

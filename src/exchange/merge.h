@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class AppContext;
@@ -72,9 +74,13 @@ public:
     MergeOutcome merge(bool replace, const MergeHooks &hooks = {});
 
 private:
+    // The columns of a table of the backup, upper case.
+    QSet<QString> sourceColumns(const QString &table);
+
     AppContext &m_ctx;
     QString m_folder;
     bool m_attached = false;
+    QHash<QString, QStringList> m_sourceColumns; // of the copies on a server
 };
 
 // Unpacks a chosen backup into a fresh working folder; returns the folder, or empty after

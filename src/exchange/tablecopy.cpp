@@ -1,5 +1,6 @@
 #include "exchange/tablecopy.h"
 
+#include "db/batchinsert.h"
 #include "db/database.h"
 #include "db/schema.h"
 #include "db/schemaupgrade.h"
@@ -81,15 +82,6 @@ QString selectAll(const QString &table, const QStringList &columns)
     return QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table);
 }
 
-QString insertInto(const QString &table, const QStringList &columns)
-{
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-}
-
 } // namespace
 
 QStringList CopiedTables()
@@ -127,17 +119,12 @@ void CopyAllTables(Database &source, Database &target, const std::function<void(
         if (step)
             step(table);
         const QStringList columns = columnsOf(table);
-        const QString insert = insertInto(table, columns);
+        BatchInsert insert(target, table, columns);
         source.rows(selectAll(table, columns), {}, [&](QSqlQuery &q) {
-            QVariantList values;
-            values.reserve(columns.size());
-            while (q.next()) {
-                values.clear();
-                for (int i = 0; i < columns.size(); ++i)
-                    values << q.value(i);
-                target.exec(insert, values);
-            }
+            while (q.next())
+                insert.addFrom(q);
         });
+        insert.finish();
         if (copied)
             copied(target, table);
     }
@@ -187,13 +174,12 @@ void ExportDatabaseInto(Database &source, const QString &folder,
         Database file;
         file.open(folder, Database::OpenCheck::None);
         PrepareStorage(file);
-        // Every table read, and read again to compare, while no other workstation writes: the
-        // copy is one moment of the data, as a backup must be.
-        Transaction still(source);
+        // Every table read, and read again to compare, as one moment of the data: a backup must
+        // be that, while the other workstations go on writing.
+        ReadSnapshot still(source);
         Transaction tx(file);
         CopyAllTables(source, file, step, copied);
         tx.commit();
-        still.commit();
     } catch (const SqlError &) {
         QFile::remove(path);
         throw;

@@ -2,7 +2,9 @@
 // cluster on this machine. Prints, for each engine, a chapter 2a cell save, a household list of
 // one volume, the totals of the commune and the adding of 5,000 households (three runs each:
 // min/median/max) and the ratio of the server's median to the file's. Built on request:
-//   cmake --build <dir> --target bench_server && <dir>/tests/bench_server [--households N]
+//   cmake --build <dir> --target bench_server && <dir>/tests/bench_server [--households N] [--move-only]
+// With --move-only it times the move of the commune to the server alone (checked table by table)
+// beside a plain copy of the same tables into an SQLite file, the floor of any copy.
 // The commune is built once per size and kept in $BRAZDA_BENCHCACHE (/work/benchcache by
 // default) as servercommune-N.
 #include "chapters/catalogue.h"
@@ -10,6 +12,7 @@
 #include "chapters/chapterstore.h"
 #include "exchange/dbcopy.h"
 #include "exchange/servermove.h"
+#include "exchange/tablecopy.h"
 #include "feedback/busysteps.h"
 #include "households/householdlist.h"
 #include "households/householdrows.h"
@@ -23,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
@@ -238,6 +242,18 @@ int main(int argc, char **argv)
         return 1;
     }
     server.ctx.openDataFolder(server.folders.dataFolder(), Database::OpenCheck::None);
+    if (args.contains(QStringLiteral("--move-only"))) {
+        TestContext floor;
+        openCopy(floor, fixture);
+        QTemporaryDir copyDir;
+        clock.restart();
+        ExportDatabaseInto(floor.ctx.db, copyDir.path());
+        const double floorMs = ms(clock);
+        std::printf("households: %d; moved to the server in %.1f s; copied into an SQLite file in %.1f s; "
+                    "x%.2f\n",
+                    made, moveMs / 1000, floorMs / 1000, moveMs / floorMs);
+        return made == households ? 0 : 1;
+    }
 
     SetCurrentTestContext(&file.ctx);
     const Figures onFile = measure(file.ctx);

@@ -165,7 +165,7 @@ struct Communes
         backup = QDir(t.folders.root()).filePath("backup");
         CopyFiles(made.backup, backup);
         t.ctx.db.close();
-        CopyFiles(made.t.folders.dataFolder(), t.folders.dataFolder());
+        CopyDataFolder(made.t.folders.dataFolder(), t.folders.dataFolder());
         t.ctx.openDataFolder(t.folders.dataFolder());
     }
 
@@ -225,6 +225,29 @@ void WriteLegacyTables(const QString &folder, const QString &skipped = QString()
 
 const QStringList CommonPlaces{"SAT A/1/1/2", "SAT A/1/1/3"};
 
+// The TEMP tables of the connection whose names start so (in any case).
+int SessionTables(Database &db, const QString &prefix)
+{
+    if (db.engine() == Database::Engine::SQLite)
+        return db
+            .scalar("SELECT COUNT(*) FROM sqlite_temp_master WHERE type = 'table' AND name LIKE ?",
+                    {prefix + "%"})
+            .toInt();
+    return db
+        .scalar("SELECT COUNT(*) FROM pg_class WHERE relnamespace = pg_my_temp_schema() AND relkind = 'r' "
+                "AND relname LIKE ?",
+                {prefix.toLower() + "%"})
+        .toInt();
+}
+
+// Tables of a backup the connection still reads: the attached file's, or a server's copies.
+int BackupTablesRead(Database &db)
+{
+    if (db.engine() == Database::Engine::SQLite)
+        return db.scalar("SELECT COUNT(*) FROM pragma_database_list WHERE name = 'salvare'").toInt();
+    return SessionTables(db, "salvare");
+}
+
 } // namespace
 
 class TestMerge : public QObject
@@ -232,7 +255,11 @@ class TestMerge : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { m_made = std::make_unique<Communes>(); }
+    void initTestCase()
+    {
+        m_made = std::make_unique<Communes>();
+        m_made->t.ctx.db.close(); // copied for each test: on a server, nobody may have it open
+    }
     void cleanupTestCase() { m_made.reset(); }
     void mergeKeepsOrReplacesCommonPositions_data();
     void mergeKeepsOrReplacesCommonPositions();
@@ -278,10 +305,14 @@ void TestMerge::mergeKeepsOrReplacesCommonPositions()
     // share): households it shows may get new keys.
     const QString data = c.t.ctx.folders.DataFolder;
     Database other;
-    other.open(data);
-    c.t.ctx.db.close();
-    QVERIFY(QFile::remove(data + "/BZ2010.db-use"));
-    c.t.ctx.db.open(data);
+    OpenDataFolderDatabase(other, data);
+    if (TestOnServer()) {
+        other.scalar("SELECT pg_advisory_unlock_all()");
+    } else {
+        c.t.ctx.db.close();
+        QVERIFY(QFile::remove(data + "/BZ2010.db-use"));
+        c.t.ctx.db.open(data);
+    }
 
     QVERIFY(MergeBackupFolder(c.t.ctx, c.backup));
 
@@ -323,6 +354,7 @@ void TestMerge::mergeKeepsOrReplacesCommonPositions()
              keeper);
     QCOMPARE(Count(c.t.ctx.db, "Identificare"), replace ? 4 + 5 - 2 : 4 + 3);
     QCOMPARE(LogTexts(c.t.ctx.db).last(), QString("Adaugare date din salvare: 5 pozitii."));
+    QCOMPARE(BackupTablesRead(c.t.ctx.db), 0); // the backup is let go
     // Replaced households: that workstation must read the data again before it writes.
     const auto write = [&other] {
         Transaction tx(other);
@@ -410,10 +442,8 @@ void TestMerge::failureHalfWayLeavesTargetUnchanged()
     QVERIFY(!progress.visible);
     // The connection is left as it was: no working table, no backup attached, writable.
     QCOMPARE(c.t.ctx.db.transactionDepth(), 0);
-    QCOMPARE(c.t.ctx.db.scalar("SELECT COUNT(*) FROM pragma_database_list WHERE name = 'salvare'").toInt(),
-             0);
-    QCOMPARE(c.t.ctx.db.scalar("SELECT COUNT(*) FROM sqlite_temp_master WHERE name LIKE 'Merge%'").toInt(),
-             0);
+    QCOMPARE(BackupTablesRead(c.t.ctx.db), 0);
+    QCOMPARE(SessionTables(c.t.ctx.db, "merge"), 0);
     QVERIFY(MergeBackupFolder(c.t.ctx, c.backup));
 }
 
@@ -422,8 +452,7 @@ void TestMerge::failureHalfWayLeavesTargetUnchanged()
 void TestMerge::engineFailureHalfWayIsReportedAndKept()
 {
     Communes c(*m_made);
-    c.t.ctx.db.exec(
-        "CREATE TEMP TRIGGER plin BEFORE INSERT ON Cap3 BEGIN SELECT RAISE(ABORT, 'disc plin'); END");
+    InjectWriteFailure(c.t.ctx.db, "plin", "INSERT ON Cap3", true);
     const QString before = Snapshot(c.t.ctx.db);
     ScriptedMessages messages;
     QVERIFY(!MergeBackupFolder(c.t.ctx, c.backup));

@@ -49,8 +49,8 @@ void addHistoryBulk(Database &db, int rows)
         QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
             "INSERT INTO Log (IDLOG, DATAL, ORA, ACTIUNE, UTILIZATOR) SELECT ? + i, '2010-01-01', '10:00', "
-            "'intrare de umplutura ' || i || ' ' || printf('%080d', i), 'test' FROM n"),
-        {rows, base});
+            "'intrare de umplutura ' || i || ' ' || ? || i, 'test' FROM n"),
+        {rows, base, QString(80, QLatin1Char('0'))});
 }
 
 class ScriptedChooser : public ChooserSink
@@ -108,7 +108,7 @@ struct RestoreFixture
     QStringList localitiesOnDisk()
     {
         Database other;
-        other.open(t.folders.dataFolder());
+        OpenDataFolderDatabase(other, t.folders.dataFolder());
         return localities(other);
     }
     TestContext t;
@@ -122,8 +122,7 @@ struct RestoreFixture
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
         const QString file = folder + QStringLiteral("/BZ2010.db");
-        if (!CopyDatabaseTo(t.ctx.db, file))
-            qFatal("copy");
+        CopyDatabaseInto(t.ctx.db, folder);
         {
             Database db;
             db.open(folder);
@@ -138,6 +137,62 @@ struct RestoreFixture
         return crafted;
     }
 };
+
+// The engine finds the database whole: SQLite reads every page; a server keeps its own storage.
+bool Whole(Database &db)
+{
+    if (db.engine() == Database::Engine::SQLite)
+        return db.scalar(QStringLiteral("PRAGMA integrity_check")).toString() == QLatin1String("ok");
+    try {
+        db.checkWhole();
+    } catch (const SqlError &) {
+        return false;
+    }
+    return true;
+}
+
+// A small page cache: a replacement writes into the database file before it is done.
+void SmallCache(Database &db)
+{
+    if (db.engine() == Database::Engine::SQLite)
+        db.exec(QStringLiteral("PRAGMA cache_size = 10"));
+}
+
+// The other workstation's hold on the data is no longer seen by this one, as on a share that
+// does not pass locks on: the mark beside the file is made anew, or its lock on the server let go.
+void HideHold(Database &other, Database &self)
+{
+    if (self.engine() == Database::Engine::SQLite) {
+        const QString folder = self.folder();
+        self.close();
+        QVERIFY(QFile::remove(folder + QStringLiteral("/BZ2010.db-use")));
+        self.open(folder);
+    } else
+        other.scalar(QStringLiteral("SELECT pg_advisory_unlock_all()"));
+}
+
+// Objects of the database with these names (tables, views, indexes, triggers).
+int ObjectsNamed(Database &db, const QStringList &names)
+{
+    QStringList marks;
+    QVariantList values;
+    for (const QString &name : names) {
+        marks << QStringLiteral("?");
+        values << (db.engine() == Database::Engine::SQLite ? name : name.toLower());
+    }
+    if (db.engine() == Database::Engine::SQLite)
+        return db
+            .scalar(
+                QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN (%1)").arg(marks.join(", ")),
+                values)
+            .toInt();
+    return db
+        .scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM pg_class WHERE relname IN (%1)) + "
+                               "(SELECT COUNT(*) FROM pg_trigger WHERE tgname IN (%1))")
+                    .arg(marks.join(", ")),
+                values + values)
+        .toInt();
+}
 
 } // namespace
 
@@ -199,7 +254,7 @@ void TestRestore::backupIsASnapshotWhileAnotherWorkstationWrites()
     addVolume(t.ctx, QStringLiteral("ALFA"), 1);
     // Another workstation is half-way through a change when the backup is taken.
     Database other;
-    other.open(t.folders.dataFolder());
+    OpenDataFolderDatabase(other, t.folders.dataFolder());
     other.begin();
     other.exec(
         QStringLiteral("INSERT INTO Volume (IDVOL, LOCALIT, TIPRA, VOLUM) VALUES (900, 'NETERMINAT', 1, 9)"));
@@ -214,8 +269,16 @@ void TestRestore::backupIsASnapshotWhileAnotherWorkstationWrites()
     Database copy;
     copy.open(unpacked);
     QCOMPARE(localities(copy), QStringList{QStringLiteral("ALFA")});
-    QCOMPARE(readFile(unpacked + QStringLiteral("/BZ2010.set")),
-             readFile(t.folders.dataFolder() + QStringLiteral("/BZ2010.set")));
+    if (TestOnServer()) {
+        // A server's backup is a data folder of its own: its settings say so and carry the counters.
+        const QByteArray saved = readFile(unpacked + QStringLiteral("/BZ2010.set"));
+        QVERIFY2(saved.contains("MOTOR=SQLITE"), saved.constData());
+        QVERIFY2(
+            saved.contains("IDVOL=" + QByteArray::number(t.ctx.counters.PeekId(QStringLiteral("IDVOL")))),
+            saved.constData());
+    } else
+        QCOMPARE(readFile(unpacked + QStringLiteral("/BZ2010.set")),
+                 readFile(t.folders.dataFolder() + QStringLiteral("/BZ2010.set")));
 }
 
 void TestRestore::saveAsksBeforeReplacingAnArchive()
@@ -279,8 +342,7 @@ void TestRestore::interruptedRestoreLeavesTheOldData()
     RestoreHooks hooks;
     int batches = 0;
     hooks.proceed = [stopAt](RestoreStage s) { return int(s) != stopAt; };
-    // A small page cache: the replacement writes into the database file before it is done.
-    f.t.ctx.db.exec(QStringLiteral("PRAGMA cache_size = 10"));
+    SmallCache(f.t.ctx.db);
     if (stopAt < 0)
         hooks.step = [&batches](int done, int total) {
             ++batches;
@@ -297,7 +359,7 @@ void TestRestore::interruptedRestoreLeavesTheOldData()
     QCOMPARE(localities(f.t.ctx.db), both);
     QCOMPARE(f.localitiesOnDisk(), both);
     QCOMPARE(f.commune(), QStringLiteral("NOUA"));
-    QCOMPARE(f.t.ctx.db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QVERIFY(Whole(f.t.ctx.db));
     QCOMPARE(f.t.ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Log")).toInt(), historyBefore);
 }
 
@@ -316,12 +378,13 @@ void TestRestore::restoreKilledWhileReplacingLeavesTheOldData()
     child.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(child.waitForFinished(60000));
     QCOMPARE(child.exitCode(), 42); // it died inside the replacement
-    QVERIFY(QFileInfo::exists(f.t.folders.dataFolder() + QStringLiteral("/BZ2010.db-journal")));
+    if (!TestOnServer())            // a server rolls back the change of a connection gone
+        QVERIFY(QFileInfo::exists(f.t.folders.dataFolder() + QStringLiteral("/BZ2010.db-journal")));
     const QStringList both{QStringLiteral("ALFA"), QStringLiteral("BETA")};
     QCOMPARE(f.localitiesOnDisk(), both);
     Database again;
-    again.open(f.t.folders.dataFolder());
-    QCOMPARE(again.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    OpenDataFolderDatabase(again, f.t.folders.dataFolder());
+    QVERIFY(Whole(again));
     QCOMPARE(f.commune(), QStringLiteral("NOUA"));
 }
 
@@ -439,10 +502,8 @@ void TestRestore::backupTriggersAreLeftBehind()
     QVERIFY(RestoreArchive(f.t.ctx, archive));
     QVERIFY2(messages.shown[0].text.startsWith(QStringLiteral("Restaurare incheiata cu succes")),
              qPrintable(messages.shown[0].text));
-    QCOMPARE(f.t.ctx.db
-                 .scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN "
-                                        "('sterge', 'Vedere', 'ix_strain')"))
-                 .toInt(),
+    QCOMPARE(ObjectsNamed(f.t.ctx.db,
+                          {QStringLiteral("sterge"), QStringLiteral("Vedere"), QStringLiteral("ix_strain")}),
              0);
     const int households = f.t.ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Identificare")).toInt();
     QCOMPARE(households, 2);
@@ -594,9 +655,7 @@ void TestRestore::replacedDataRefuseTheOtherWorkstationsWrites()
     ScriptedMessages messages;
     OtherWorkstation other(f.t.folders);
     addVolume(other.ctx, QStringLiteral("GAMA"), 3); // it writes while the data are the same
-    f.t.ctx.db.close();
-    QVERIFY(QFile::remove(f.t.folders.dataFolder() + QStringLiteral("/BZ2010.db-use")));
-    f.t.ctx.db.open(f.t.folders.dataFolder());
+    HideHold(other.ctx.db, f.t.ctx.db);
     if (replacement == QLatin1String("restore"))
         QVERIFY(RestoreArchive(f.t.ctx, f.archive));
     else
@@ -675,7 +734,7 @@ static int restoreChild()
     ctx.folders.ProgramFolder = qEnvironmentVariable("RESTORE_CHILD_ROOT") + QStringLiteral("/child");
     ctx.folders.LocalDataFolder = qEnvironmentVariable("RESTORE_CHILD_DATA");
     ctx.openDataFolder(ctx.folders.LocalDataFolder);
-    ctx.db.exec(QStringLiteral("PRAGMA cache_size = 10")); // pages reach the file before the end
+    SmallCache(ctx.db); // pages reach the file before the end
     SetCurrentTestContext(&ctx);
     ScriptedMessages messages;
     RestoreHooks hooks;

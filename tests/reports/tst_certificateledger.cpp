@@ -403,7 +403,7 @@ void TestCertificateLedger::olderBackupRestoresWithAnEmptyLedger()
     MakeHouseholds(t.ctx, "MORII", 1, 1, {1, 2});
     const QString folder = t.folders.root() + "/vechi";
     QDir().mkpath(folder);
-    QVERIFY(CopyDatabaseTo(t.ctx.db, folder + "/BZ2010.db"));
+    CopyDatabaseInto(t.ctx.db, folder);
     {
         Database old;
         old.open(folder);
@@ -447,7 +447,7 @@ void TestCertificateLedger::unsoundLedgersOfABackupAreRefused()
     fillLedger(t.ctx.db);
     const QString folder = t.folders.root() + "/salvare";
     QDir().mkpath(folder);
-    QVERIFY(CopyDatabaseTo(t.ctx.db, folder + "/BZ2010.db"));
+    CopyDatabaseInto(t.ctx.db, folder);
     {
         Database db;
         db.open(folder);

@@ -168,7 +168,7 @@ void PgCluster::stop()
     m_root.clear();
 }
 
-ServerAddress PgCluster::createDatabase()
+ServerAddress PgCluster::createDatabase(const QString &copyOf)
 {
     if (!m_running)
         return {};
@@ -187,7 +187,8 @@ ServerAddress PgCluster::createDatabase()
         admin.setDatabaseName(QStringLiteral("postgres"));
         if (admin.open()) {
             QSqlQuery q(admin);
-            created = q.exec(QStringLiteral("CREATE DATABASE %1").arg(address.database));
+            created = q.exec(QStringLiteral("CREATE DATABASE %1").arg(address.database) +
+                             (copyOf.isEmpty() ? QString() : QStringLiteral(" TEMPLATE \"%1\"").arg(copyOf)));
             if (!created)
                 m_error = q.lastError().text();
             admin.close();

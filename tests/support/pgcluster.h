@@ -18,9 +18,10 @@ public:
     bool running() const { return m_running; }
     // Why the server could not be started (its own output included).
     QString error() const { return m_error; }
-    // A fresh empty database on the running server; an address that is not set (and error())
-    // when there is no server or it refuses.
-    ServerAddress createDatabase();
+    // A fresh empty database on the running server, or (copyOf named) a copy of that database,
+    // which nobody may have open meanwhile; an address that is not set (and error()) when there
+    // is no server or it refuses.
+    ServerAddress createDatabase(const QString &copyOf = QString());
 
 private:
     PgCluster() = default;

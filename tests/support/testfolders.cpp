@@ -1,6 +1,8 @@
 #include "support/testfolders.h"
 
 #include "db/schema.h"
+#include "exchange/dbcopy.h"
+#include "exchange/tablecopy.h"
 #include "files/documents.h"
 #include "settings/inifile.h"
 #include "settings/serverchoice.h"
@@ -8,6 +10,8 @@
 #include "support/pgcluster.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <stdexcept>
 
 TestFolders::TestFolders()
@@ -46,6 +50,26 @@ QString TestFolders::dataFolder() const
     return QDir(programFolder()).filePath(QStringLiteral("Data"));
 }
 
+namespace {
+
+ServerChoice FolderServer(const QString &dataFolder)
+{
+    return ReadServerChoice(IniFile(QDir(dataFolder).filePath(QString::fromLatin1(Settings::DataFileName))));
+}
+
+void NameServerDatabase(const QString &dataFolder, const ServerAddress &address)
+{
+    IniFile data(QDir(dataFolder).filePath(QString::fromLatin1(Settings::DataFileName)));
+    if (!data.write(QStringLiteral("SERVER"), {{QStringLiteral("MOTOR"), QStringLiteral("POSTGRESQL")},
+                                               {QStringLiteral("GAZDA"), address.host},
+                                               {QStringLiteral("PORT"), QString::number(address.port)},
+                                               {QStringLiteral("BAZA"), address.database},
+                                               {QStringLiteral("UTILIZATOR"), address.user}}))
+        throw std::runtime_error("the data settings of the test folder cannot be written");
+}
+
+} // namespace
+
 bool TestOnServer()
 {
     return qEnvironmentVariable("BRAZDA_TEST_ENGINE")
@@ -59,13 +83,42 @@ void PutDataFolderOnServer(const QString &dataFolder)
     if (!address.isSet())
         throw std::runtime_error(
             ("Serverul PostgreSQL de proba nu porneste: " + cluster.error()).toStdString());
-    IniFile data(QDir(dataFolder).filePath(QString::fromLatin1(Settings::DataFileName)));
-    if (!data.write(QStringLiteral("SERVER"), {{QStringLiteral("MOTOR"), QStringLiteral("POSTGRESQL")},
-                                               {QStringLiteral("GAZDA"), address.host},
-                                               {QStringLiteral("PORT"), QString::number(address.port)},
-                                               {QStringLiteral("BAZA"), address.database},
-                                               {QStringLiteral("UTILIZATOR"), address.user}}))
-        throw std::runtime_error("the data settings of the test folder cannot be written");
+    NameServerDatabase(dataFolder, address);
+}
+
+void CopyDataFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo &fi : QDir(from).entryInfoList(QDir::Files)) {
+        QFile::remove(QDir(to).filePath(fi.fileName()));
+        if (!QFile::copy(fi.absoluteFilePath(), QDir(to).filePath(fi.fileName())))
+            throw std::runtime_error(("cannot copy " + fi.fileName()).toStdString());
+    }
+    const ServerChoice server = FolderServer(from);
+    if (!server.onServer || !server.address.isSet())
+        return;
+    PgCluster &cluster = PgCluster::instance();
+    const ServerAddress copy = cluster.createDatabase(server.address.database);
+    if (!copy.isSet())
+        throw std::runtime_error(
+            ("the test server cannot copy a database: " + cluster.error()).toStdString());
+    NameServerDatabase(to, copy);
+}
+
+void CopyDatabaseInto(Database &db, const QString &folder)
+{
+    QDir().mkpath(folder);
+    if (db.engine() == Database::Engine::SQLite) {
+        QString error;
+        if (!CopyDatabaseTo(db, QDir(folder).filePath(QString::fromLatin1(Database::FileName)), &error))
+            throw std::runtime_error(error.toStdString());
+        return;
+    }
+    try {
+        ExportDatabaseInto(db, folder);
+    } catch (const SqlError &e) {
+        throw std::runtime_error(e.message().toStdString());
+    }
 }
 
 void OpenDataFolderDatabase(Database &db, const QString &dataFolder)

@@ -31,6 +31,14 @@ bool TestOnServer();
 // Names a fresh server database in a data folder's settings; raises std::runtime_error with the
 // reason when the test server cannot give one.
 void PutDataFolderOnServer(const QString &dataFolder);
+// Copies the files of a data folder into another (made when missing); on a server also its
+// database, into a fresh one that the copy's settings name. Nobody may have the first folder's
+// server database open meanwhile. Raises std::runtime_error when a file or the database cannot
+// be copied.
+void CopyDataFolder(const QString &from, const QString &to);
+// Writes a copy of the open database as the SQLite file "BZ2010.db" of the folder, as a backup
+// holds it, whichever engine db runs on. Raises std::runtime_error when it cannot.
+void CopyDatabaseInto(Database &db, const QString &folder);
 // Opens the database of a data folder as a workstation does: its SQLite file, or the server its
 // settings name.
 void OpenDataFolderDatabase(Database &db, const QString &dataFolder);
