@@ -2,6 +2,7 @@
 
 #include "db/dialect.h"
 #include "db/packing.h"
+#include "db/rowreader.h"
 #include "db/schema.h"
 #include "db/schemaupgrade.h"
 #include "db/writing.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUrl>
@@ -20,6 +22,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -473,6 +476,33 @@ void Database::rows(const QString &sql, const QVariantList &values,
                     const std::function<void(QSqlQuery &)> &read)
 {
     runKept(sql, values, read);
+}
+
+void Database::readRows(const QString &sql, const QVariantList &values,
+                        const std::function<void(RowReader &)> &read)
+{
+    if (!isOpen())
+        throw SqlError(QStringLiteral("Baza de date nu este deschisa."), sql);
+    if (!startsWithOneOf(sql, {QLatin1StringView("SELECT"), QLatin1StringView("WITH")}))
+        throw SqlError(QStringLiteral("Comanda nu este o citire."), sql);
+    if (m_engine == Engine::SQLite) {
+        // The driver's own connection: the read sees what this connection's transaction wrote.
+        const QVariant handle = m_db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+            SqliteRowReader reader(*static_cast<sqlite3 *const *>(handle.constData()),
+                                   m_dialect->translate(sql), values);
+            read(reader);
+            return;
+        }
+    }
+    QSqlQuery q = prepare(sql, values);
+    struct Finish
+    {
+        QSqlQuery &q;
+        ~Finish() { q.finish(); }
+    } finish{q};
+    QueryRowReader reader(q);
+    read(reader);
 }
 
 bool Database::tableExists(const QString &table)

@@ -1,13 +1,14 @@
 #include "households/personsearch.h"
 
 #include "db/database.h"
+#include "db/rowreader.h"
 #include "households/householdlist.h"
 #include "text/romanian.h"
 
 #include <QHash>
 #include <QSet>
-#include <QSqlQuery>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -38,7 +39,7 @@ bool equals(const QString &value, const QString &typed)
     return typed.isEmpty() || value.compare(typed, Qt::CaseInsensitive) == 0;
 }
 
-QString sortText(const FoundPerson &p, int column)
+const QString &sortText(const FoundPerson &p, int column)
 {
     switch (column) {
     case PersonSearchModel::Numeg:
@@ -63,47 +64,67 @@ QString sortText(const FoundPerson &p, int column)
 QList<FoundPerson> ReadPersons(Database &db, const QString &year)
 {
     // Two plain reads joined in memory: each household's texts are made once and shared by its
-    // members.
-    QHash<qint64, FoundPerson> households;
-    {
-        QSqlQuery q = db.query(HouseholdsSql);
-        while (q.next()) {
+    // members, and the texts that repeat over the commune (localities, streets, codes) once.
+    SharedTexts shared;
+    std::vector<FoundPerson> households;
+    QHash<qint64, qsizetype> householdOf;
+    db.readRows(HouseholdsSql, {}, [&](RowReader &r) {
+        while (r.next()) {
             FoundPerson h;
-            h.localit = q.value(1).toString();
-            h.tipra = q.value(2).toInt();
-            h.volum = q.value(3).toInt();
-            h.poz = q.value(4).toInt();
-            h.rol = q.value(5).toString();
-            h.numeg = q.value(6).toString();
-            h.locdom = q.value(7).toString();
-            const QString street = q.value(8).toString();
+            h.localit = shared(r.utf8(1));
+            h.tipra = int(r.integer(2));
+            h.volum = int(r.integer(3));
+            h.poz = int(r.integer(4));
+            h.rol = r.text(5);
+            h.numeg = r.text(6);
+            h.locdom = shared(r.utf8(7));
+            const QString street = shared(r.utf8(8));
             h.strada = street.toUpper();
-            h.nr = q.value(9).toString();
+            h.nr = shared(r.utf8(9));
             h.adresa = (QStringLiteral("str.") + street + QStringLiteral(" nr.") + h.nr +
-                        QStringLiteral(" bl.") + q.value(10).toString() + QStringLiteral(" sc.") +
-                        q.value(11).toString() + QStringLiteral(" et.") + q.value(12).toString() +
-                        QStringLiteral(" ap.") + q.value(13).toString())
+                        QStringLiteral(" bl.") + r.text(10) + QStringLiteral(" sc.") + r.text(11) +
+                        QStringLiteral(" et.") + r.text(12) + QStringLiteral(" ap.") + r.text(13))
                            .left(160);
-            households.insert(q.value(0).toLongLong(), h);
+            householdOf.insert(r.integer(0), qsizetype(households.size()));
+            households.push_back(std::move(h));
         }
-    }
+    });
+    std::vector<FoundPerson> read;
+    read.reserve(households.size() * 4);
+    db.readRows(MembersSql, {NumberOrZero(year)}, [&](RowReader &r) {
+        while (r.next()) {
+            const qint64 idid = r.integer(0);
+            const auto household = householdOf.constFind(idid);
+            if (household == householdOf.cend())
+                continue;
+            FoundPerson p = households[std::size_t(household.value())];
+            p.key = idid * 100 + r.integer(1);
+            p.cod = shared(r.utf8(2));
+            p.cnp = r.text(3);
+            p.decedat = shared(r.utf8(4));
+            p.numep = r.text(5) + QLatin1Char(' ') + r.text(6).toUpper();
+            read.push_back(std::move(p));
+        }
+    });
+    // Ordered by name, equal names in the order read: the names are compared in place and each
+    // person moved once, into its place.
+    struct Key
+    {
+        QStringView name;
+        int index;
+    };
+    std::vector<Key> order;
+    order.reserve(read.size());
+    for (std::size_t i = 0; i < read.size(); ++i)
+        order.push_back({QStringView(read[i].numep), int(i)});
+    std::sort(order.begin(), order.end(), [](const Key &a, const Key &b) {
+        const int c = a.name.compare(b.name);
+        return c < 0 || (c == 0 && a.index < b.index);
+    });
     QList<FoundPerson> persons;
-    QSqlQuery q = db.query(MembersSql, {NumberOrZero(year)});
-    while (q.next()) {
-        const qint64 idid = q.value(0).toLongLong();
-        const auto household = households.constFind(idid);
-        if (household == households.cend())
-            continue;
-        FoundPerson p = *household;
-        p.key = idid * 100 + q.value(1).toLongLong();
-        p.cod = q.value(2).toString();
-        p.cnp = q.value(3).toString();
-        p.decedat = q.value(4).toString();
-        p.numep = q.value(5).toString() + QLatin1Char(' ') + q.value(6).toString().toUpper();
-        persons << p;
-    }
-    std::stable_sort(persons.begin(), persons.end(),
-                     [](const FoundPerson &a, const FoundPerson &b) { return a.numep < b.numep; });
+    persons.reserve(qsizetype(read.size()));
+    for (const Key &k : order)
+        persons.append(std::move(read[std::size_t(k.index)]));
     return persons;
 }
 

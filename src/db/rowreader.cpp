@@ -1,0 +1,171 @@
+#include "db/rowreader.h"
+
+#include "db/sqlerror.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+#include <sqlite3.h>
+
+SqliteRowReader::SqliteRowReader(sqlite3 *handle, const QString &sql, const QVariantList &values)
+    : m_handle(handle), m_sql(sql)
+{
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &m_statement, nullptr) !=
+            SQLITE_OK ||
+        !m_statement)
+        fail();
+    if (sqlite3_bind_parameter_count(m_statement) != values.size())
+        throw SqlError(QStringLiteral("Comanda primeste alt numar de valori decat i s-au dat."), m_sql);
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values.at(i));
+    m_columns = sqlite3_column_count(m_statement);
+}
+
+SqliteRowReader::~SqliteRowReader()
+{
+    // Finishing the statement gives back the shared lock a read holds on the file.
+    sqlite3_finalize(m_statement);
+}
+
+void SqliteRowReader::fail()
+{
+    throw SqlError::fromEngine(QString::fromUtf8(sqlite3_errmsg(m_handle)), m_sql);
+}
+
+// The values as the Qt driver binds them: numbers as numbers, everything else as its text.
+void SqliteRowReader::bind(int position, const QVariant &value)
+{
+    int rc = SQLITE_OK;
+    if (value.isNull()) {
+        rc = sqlite3_bind_null(m_statement, position);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            rc = sqlite3_bind_int64(m_statement, position, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_statement, position, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(m_statement, position, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(m_statement, position, text.constData(), sqlite3_uint64(text.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        fail();
+}
+
+bool SqliteRowReader::next()
+{
+    if (m_done)
+        return false;
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    m_done = true;
+    if (rc != SQLITE_DONE)
+        fail();
+    return false;
+}
+
+int SqliteRowReader::columnCount() const
+{
+    return m_columns;
+}
+
+bool SqliteRowReader::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+qint64 SqliteRowReader::integer(int column) const
+{
+    // A fraction is rounded, as Qt's reading of the same value does.
+    if (sqlite3_column_type(m_statement, column) == SQLITE_FLOAT)
+        return qRound64(sqlite3_column_double(m_statement, column));
+    return sqlite3_column_int64(m_statement, column);
+}
+
+double SqliteRowReader::real(int column) const
+{
+    return sqlite3_column_double(m_statement, column);
+}
+
+QString SqliteRowReader::text(int column) const
+{
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    return bytes ? QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column)) : QString();
+}
+
+QByteArrayView SqliteRowReader::utf8(int column)
+{
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    return bytes ? QByteArrayView(bytes, sqlite3_column_bytes(m_statement, column)) : QByteArrayView();
+}
+
+QueryRowReader::QueryRowReader(QSqlQuery &query) : m_query(query), m_columns(query.record().count())
+{
+    m_utf8.resize(m_columns);
+}
+
+bool QueryRowReader::next()
+{
+    if (m_query.next())
+        return true;
+    if (m_query.lastError().isValid())
+        throw SqlError::fromEngine(m_query.lastError().text(), m_query.lastQuery());
+    return false;
+}
+
+bool QueryRowReader::isNull(int column) const
+{
+    return m_query.isNull(column);
+}
+
+qint64 QueryRowReader::integer(int column) const
+{
+    return m_query.value(column).toLongLong();
+}
+
+double QueryRowReader::real(int column) const
+{
+    return m_query.value(column).toDouble();
+}
+
+QString QueryRowReader::text(int column) const
+{
+    return m_query.value(column).toString();
+}
+
+QByteArrayView QueryRowReader::utf8(int column)
+{
+    m_utf8[column] = text(column).toUtf8();
+    return m_utf8.at(column);
+}
+
+QString SharedTexts::operator()(QByteArrayView utf8)
+{
+    // The bytes are looked up in place, without a copy; only a new text is kept.
+    const QByteArray key = QByteArray::fromRawData(utf8.data(), utf8.size());
+    const auto found = m_texts.constFind(key);
+    if (found != m_texts.cend())
+        return found.value();
+    const QString text = QString::fromUtf8(utf8);
+    m_texts.insert(QByteArray(utf8.data(), utf8.size()), text);
+    return text;
+}
