@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -89,42 +90,74 @@ QList<FoundPerson> ReadPersons(Database &db, const QString &year)
             households.push_back(std::move(h));
         }
     });
-    std::vector<FoundPerson> read;
-    read.reserve(households.size() * 4);
+    // The members as read, compact: each distinct name (surname and first name) is made once.
+    struct Member
+    {
+        qint64 key;
+        qsizetype household;
+        int name;
+        QString cod;
+        QString cnp;
+        QString decedat;
+    };
+    std::vector<Member> members;
+    members.reserve(households.size() * 4);
+    QList<QString> names;
+    QHash<QByteArray, int> nameOf;
+    QByteArray pair;
     db.readRows(MembersSql, {NumberOrZero(year)}, [&](RowReader &r) {
         while (r.next()) {
             const qint64 idid = r.integer(0);
             const auto household = householdOf.constFind(idid);
             if (household == householdOf.cend())
                 continue;
-            FoundPerson p = households[std::size_t(household.value())];
-            p.key = idid * 100 + r.integer(1);
-            p.cod = shared(r.utf8(2));
-            p.cnp = r.text(3);
-            p.decedat = shared(r.utf8(4));
-            p.numep = r.text(5) + QLatin1Char(' ') + r.text(6).toUpper();
-            read.push_back(std::move(p));
+            const QByteArrayView surname = r.utf8(5);
+            const QByteArrayView given = r.utf8(6);
+            pair.clear();
+            pair.append(surname).append('\0').append(given);
+            auto name = nameOf.constFind(pair);
+            if (name == nameOf.cend()) {
+                names << QString::fromUtf8(surname) + QLatin1Char(' ') + QString::fromUtf8(given).toUpper();
+                name = nameOf.insert(pair, int(names.size() - 1));
+            }
+            members.push_back({idid * 100 + r.integer(1), household.value(), name.value(), shared(r.utf8(2)),
+                               r.text(3), shared(r.utf8(4))});
         }
     });
-    // Ordered by name, equal names in the order read: the names are compared in place and each
-    // person moved once, into its place.
-    struct Key
-    {
-        QStringView name;
-        int index;
-    };
-    std::vector<Key> order;
-    order.reserve(read.size());
-    for (std::size_t i = 0; i < read.size(); ++i)
-        order.push_back({QStringView(read[i].numep), int(i)});
-    std::sort(order.begin(), order.end(), [](const Key &a, const Key &b) {
-        const int c = a.name.compare(b.name);
-        return c < 0 || (c == 0 && a.index < b.index);
-    });
+    // Ordered by name, equal names in the order read: the distinct names are sorted once, then
+    // the members counted into their places by the rank of their name.
+    std::vector<int> byName(std::size_t(names.size()));
+    std::iota(byName.begin(), byName.end(), 0);
+    std::sort(byName.begin(), byName.end(), [&names](int a, int b) { return names.at(a) < names.at(b); });
+    std::vector<int> start(byName.size() + 1, 0);
+    std::vector<int> rank(byName.size());
+    // Two spellings may make one name ("Ion", "ION"): they share a rank, so that their members
+    // keep the order read.
+    int ranked = -1;
+    for (std::size_t r = 0; r < byName.size(); ++r) {
+        if (r == 0 || names.at(byName[r]) != names.at(byName[r - 1]))
+            ++ranked;
+        rank[std::size_t(byName[r])] = ranked;
+    }
+    for (const Member &m : members)
+        ++start[std::size_t(rank[std::size_t(m.name)]) + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    std::vector<int> order(members.size());
+    for (std::size_t i = 0; i < members.size(); ++i)
+        order[std::size_t(start[std::size_t(rank[std::size_t(members[i].name)])]++)] = int(i);
+
     QList<FoundPerson> persons;
-    persons.reserve(qsizetype(read.size()));
-    for (const Key &k : order)
-        persons.append(std::move(read[std::size_t(k.index)]));
+    persons.reserve(qsizetype(members.size()));
+    for (int i : order) {
+        Member &m = members[std::size_t(i)];
+        FoundPerson p = households[std::size_t(m.household)];
+        p.key = m.key;
+        p.cod = std::move(m.cod);
+        p.cnp = std::move(m.cnp);
+        p.decedat = std::move(m.decedat);
+        p.numep = names.at(m.name);
+        persons.append(std::move(p));
+    }
     return persons;
 }
 
