@@ -34,6 +34,15 @@ public:
     virtual QByteArrayView utf8(int column) = 0;
 };
 
+// Binds a value to a statement of the SQLite engine (position from 1) as the Qt driver binds it:
+// a null text or date as NULL, whole numbers and truth values as integers, fractions as reals,
+// byte strings as blobs, the rest as text. Returns the engine's result code.
+int BindSqliteValue(sqlite3_stmt *statement, int position, const QVariant &value);
+// A column of the statement's current row as the Qt driver reads it: a whole number as qlonglong,
+// a fraction as double, a text as QString, a blob as QByteArray, NULL as a null value that is
+// valid.
+QVariant SqliteValue(sqlite3_stmt *statement, int column);
+
 // The rows of a statement the SQLite engine runs on its own connection handle.
 class SqliteRowReader : public RowReader
 {
