@@ -2,6 +2,7 @@
 
 #include "db/dialect.h"
 #include "db/packing.h"
+#include "db/rowreader.h"
 #include "db/schema.h"
 #include "db/schemaupgrade.h"
 #include "db/writing.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUrl>
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -127,7 +130,81 @@ struct Database::Statement
 {
     QSqlQuery query;
     bool busy = false;
+    // On the SQLite file, the same text prepared on the engine's own handle, for the runs that
+    // hand out no QSqlQuery (exec(), scalar()): the values are bound by position straight into
+    // it, where Qt's binding makes a placeholder name and looks it up for every value.
+    sqlite3_stmt *native = nullptr;
+    int nativeValues = 0;
+
+    ~Statement() { sqlite3_finalize(native); }
+    // Runs sql on its engine statement when the connection is the SQLite file and the text is
+    // kept; false, with nothing run, otherwise. Gives the rows changed, or the first value of
+    // the first row (invalid without a row).
+    static bool runNative(Database &db, const QString &sql, const QVariantList &values, int *changed,
+                          QVariant *first);
 };
+
+namespace {
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+} // namespace
+
+bool Database::Statement::runNative(Database &db, const QString &sql, const QVariantList &values,
+                                    int *changed, QVariant *first)
+{
+    if (db.m_engine != Engine::SQLite || !db.isOpen())
+        return false;
+    const std::shared_ptr<Statement> s = db.keptStatement(sql);
+    if (!s)
+        return false;
+    sqlite3 *handle = sqliteHandle(db.m_db);
+    if (!handle)
+        return false;
+    if (!s->native) {
+        // A text the engine refuses here was refused by Qt's preparing just before.
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &s->native, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_finalize(s->native);
+            s->native = nullptr;
+            return false;
+        }
+        s->nativeValues = sqlite3_bind_parameter_count(s->native);
+    }
+    // A count of values that is not the statement's is reported by Qt's run, as ever.
+    if (s->nativeValues != values.size())
+        return false;
+    sqlite3_stmt *st = s->native;
+    struct Reset
+    {
+        sqlite3_stmt *st;
+        ~Reset()
+        {
+            // Gives back the file's shared lock of a read, and the values' copies.
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        }
+    } reset{st};
+    for (int i = 0; i < values.size(); ++i)
+        if (BindSqliteValue(st, i + 1, values.at(i)) != SQLITE_OK)
+            throw engineError(QString::fromUtf8(sqlite3_errmsg(handle)), sql);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(handle));
+        db.m_statements.remove(sql); // prepared anew next time, in whatever state this left it
+        throw engineError(error, sql);
+    }
+    if (first && rc == SQLITE_ROW)
+        *first = SqliteValue(st, 0);
+    if (changed)
+        *changed = sqlite3_changes(handle);
+    return true;
+}
 
 DatabaseReplaced::DatabaseReplaced()
     : SqlError(QStringLiteral("Datele au fost inlocuite de pe alt calculator (o restaurare, o adaugare "
@@ -405,9 +482,13 @@ QSqlQuery Database::prepare(const QString &sql, const QVariantList &values)
 
 void Database::forgetStatements()
 {
-    for (const std::shared_ptr<Statement> &s : std::as_const(m_statements))
+    for (const std::shared_ptr<Statement> &s : std::as_const(m_statements)) {
         if (!s->busy)
             s->query.finish();
+        // Before the connection closes: the engine closes no connection with statements left.
+        sqlite3_finalize(s->native);
+        s->native = nullptr;
+    }
     m_statements.clear();
 }
 
@@ -474,6 +555,8 @@ int Database::exec(const QString &sql, const QVariantList &values)
         return n;
     }
     int n = 0;
+    if (Statement::runNative(*this, sql, values, &n, nullptr))
+        return n;
     runKept(sql, values, [&n](QSqlQuery &q) { n = q.numRowsAffected(); });
     return n;
 }
@@ -486,6 +569,8 @@ QSqlQuery Database::query(const QString &sql, const QVariantList &values)
 QVariant Database::scalar(const QString &sql, const QVariantList &values)
 {
     QVariant v;
+    if (Statement::runNative(*this, sql, values, nullptr, &v))
+        return v;
     runKept(sql, values, [&v](QSqlQuery &q) {
         if (q.next())
             v = q.value(0);
@@ -497,6 +582,33 @@ void Database::rows(const QString &sql, const QVariantList &values,
                     const std::function<void(QSqlQuery &)> &read)
 {
     runKept(sql, values, read);
+}
+
+void Database::readRows(const QString &sql, const QVariantList &values,
+                        const std::function<void(RowReader &)> &read)
+{
+    if (!isOpen())
+        throw SqlError(QStringLiteral("Baza de date nu este deschisa."), sql);
+    if (!startsWithOneOf(sql, {QLatin1StringView("SELECT"), QLatin1StringView("WITH")}))
+        throw SqlError(QStringLiteral("Comanda nu este o citire."), sql);
+    if (m_engine == Engine::SQLite) {
+        // The driver's own connection: the read sees what this connection's transaction wrote.
+        const QVariant handle = m_db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+            SqliteRowReader reader(*static_cast<sqlite3 *const *>(handle.constData()),
+                                   m_dialect->translate(sql), values);
+            read(reader);
+            return;
+        }
+    }
+    QSqlQuery q = prepare(sql, values);
+    struct Finish
+    {
+        QSqlQuery &q;
+        ~Finish() { q.finish(); }
+    } finish{q};
+    QueryRowReader reader(q);
+    read(reader);
 }
 
 bool Database::tableExists(const QString &table)

@@ -14,6 +14,7 @@
 #include <memory>
 
 class Dialect;
+class RowReader;
 
 // Raised by a write that finds the database replaced under this connection since it was opened:
 // another workstation (or another program folder on the same data) restored a backup, merged
@@ -76,6 +77,11 @@ public:
     // query(), the statement is prepared once per text and kept for the next run: for the
     // statements run once per household over a whole commune.
     void rows(const QString &sql, const QVariantList &values, const std::function<void(QSqlQuery &)> &read);
+    // Runs a statement that reads (SELECT, WITH) and hands its rows to read value by value, as
+    // the engine gives them, without a QVariant per value (db/rowreader.h): for the reads that
+    // take a whole commune. The read is closed when read returns (or throws).
+    void readRows(const QString &sql, const QVariantList &values,
+                  const std::function<void(RowReader &)> &read);
 
     // How many values one statement may bind on this engine (a batch of rows stays within it).
     int boundValuesLimit() const { return m_boundValues; }

@@ -1,118 +1,218 @@
 #include "db/rowreader.h"
 
-#include "db/database.h"
+#include "db/sqlerror.h"
 
-#include <QSqlDriver>
-#include <QSqlQuery>
+#include <QDateTime>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <sqlite3.h>
-#include <vector>
+
+SqliteRowReader::SqliteRowReader(sqlite3 *handle, const QString &sql, const QVariantList &values)
+    : m_handle(handle), m_sql(sql)
+{
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &m_statement, nullptr) !=
+            SQLITE_OK ||
+        !m_statement)
+        fail();
+    if (sqlite3_bind_parameter_count(m_statement) != values.size())
+        throw SqlError(QStringLiteral("Comanda primeste alt numar de valori decat i s-au dat."), m_sql);
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values.at(i));
+    m_columns = sqlite3_column_count(m_statement);
+}
+
+SqliteRowReader::~SqliteRowReader()
+{
+    // Finishing the statement gives back the shared lock a read holds on the file.
+    sqlite3_finalize(m_statement);
+}
+
+void SqliteRowReader::fail()
+{
+    throw SqlError::fromEngine(QString::fromUtf8(sqlite3_errmsg(m_handle)), m_sql);
+}
+
+void SqliteRowReader::bind(int position, const QVariant &value)
+{
+    if (BindSqliteValue(m_statement, position, value) != SQLITE_OK)
+        fail();
+}
+
+bool SqliteRowReader::next()
+{
+    if (m_done)
+        return false;
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    m_done = true;
+    if (rc != SQLITE_DONE)
+        fail();
+    return false;
+}
+
+int SqliteRowReader::columnCount() const
+{
+    return m_columns;
+}
+
+bool SqliteRowReader::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+qint64 SqliteRowReader::integer(int column) const
+{
+    // A fraction is rounded, as Qt's reading of the same value does.
+    if (sqlite3_column_type(m_statement, column) == SQLITE_FLOAT)
+        return qRound64(sqlite3_column_double(m_statement, column));
+    return sqlite3_column_int64(m_statement, column);
+}
+
+double SqliteRowReader::real(int column) const
+{
+    return sqlite3_column_double(m_statement, column);
+}
+
+QString SqliteRowReader::text(int column) const
+{
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    return bytes ? QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column)) : QString();
+}
+
+QByteArrayView SqliteRowReader::utf8(int column)
+{
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    return bytes ? QByteArrayView(bytes, sqlite3_column_bytes(m_statement, column)) : QByteArrayView();
+}
+
+QueryRowReader::QueryRowReader(QSqlQuery &query) : m_query(query), m_columns(query.record().count())
+{
+    m_utf8.resize(m_columns);
+}
+
+bool QueryRowReader::next()
+{
+    if (m_query.next())
+        return true;
+    if (m_query.lastError().isValid())
+        throw SqlError::fromEngine(m_query.lastError().text(), m_query.lastQuery());
+    return false;
+}
+
+bool QueryRowReader::isNull(int column) const
+{
+    return m_query.isNull(column);
+}
+
+qint64 QueryRowReader::integer(int column) const
+{
+    return m_query.value(column).toLongLong();
+}
+
+double QueryRowReader::real(int column) const
+{
+    return m_query.value(column).toDouble();
+}
+
+QString QueryRowReader::text(int column) const
+{
+    return m_query.value(column).toString();
+}
+
+QByteArrayView QueryRowReader::utf8(int column)
+{
+    m_utf8[column] = text(column).toUtf8();
+    return m_utf8.at(column);
+}
+
+QString SharedTexts::operator()(QByteArrayView utf8)
+{
+    // The bytes are looked up in place, without a copy; only a new text is kept.
+    const QByteArray key = QByteArray::fromRawData(utf8.data(), utf8.size());
+    const auto found = m_texts.constFind(key);
+    if (found != m_texts.cend())
+        return found.value();
+    const QString text = QString::fromUtf8(utf8);
+    m_texts.insert(QByteArray(utf8.data(), utf8.size()), text);
+    return text;
+}
 
 namespace {
 
-sqlite3 *sqliteHandle(Database &db)
+// A value the Qt driver binds as NULL: none, or a null text, byte string or date.
+bool boundAsNull(const QVariant &value)
 {
-    if (db.engine() != Database::Engine::SQLite || !db.isOpen())
-        return nullptr;
-    const QVariant v = db.connection().driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
+    if (value.isNull())
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString *>(value.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray *>(value.constData())->isNull();
+    case QMetaType::QDate:
+        return static_cast<const QDate *>(value.constData())->isNull();
+    case QMetaType::QTime:
+        return static_cast<const QTime *>(value.constData())->isNull();
+    case QMetaType::QDateTime:
+        return static_cast<const QDateTime *>(value.constData())->isNull();
+    default:
+        return false;
+    }
 }
 
-class SqliteRow : public ReadRow
+int bindText(sqlite3_stmt *statement, int position, const QString &text)
 {
-public:
-    explicit SqliteRow(sqlite3_stmt *statement) : m_statement(statement) {}
-    bool isNull(int column) const override { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
-    qint64 integer(int column) const override { return sqlite3_column_int64(m_statement, column); }
-    QByteArrayView utf8(int column) const override
-    {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-        return text ? QByteArrayView(text, sqlite3_column_bytes(m_statement, column)) : QByteArrayView();
-    }
-
-private:
-    sqlite3_stmt *m_statement;
-};
-
-class QueryRow : public ReadRow
-{
-public:
-    explicit QueryRow(QSqlQuery &query) : m_query(query), m_texts(size_t(query.record().count())) {}
-    bool isNull(int column) const override { return m_query.isNull(column); }
-    qint64 integer(int column) const override { return m_query.value(column).toLongLong(); }
-    QByteArrayView utf8(int column) const override
-    {
-        QByteArray &text = m_texts[size_t(column)];
-        text = m_query.value(column).toString().toUtf8();
-        return text;
-    }
-
-private:
-    QSqlQuery &m_query;
-    mutable std::vector<QByteArray> m_texts;
-};
-
-struct Finalize
-{
-    sqlite3_stmt *statement = nullptr;
-    ~Finalize() { sqlite3_finalize(statement); }
-};
-
-void bind(sqlite3 *handle, sqlite3_stmt *statement, const QVariantList &values, const QString &sql)
-{
-    for (int i = 0; i < values.size(); ++i) {
-        const QVariant &v = values.at(i);
-        int rc = SQLITE_OK;
-        switch (v.metaType().id()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int64(statement, i + 1, v.toLongLong());
-            break;
-        case QMetaType::Double:
-            rc = sqlite3_bind_double(statement, i + 1, v.toDouble());
-            break;
-        default:
-            if (v.isNull()) {
-                rc = sqlite3_bind_null(statement, i + 1);
-            } else {
-                const QByteArray text = v.toString().toUtf8();
-                rc =
-                    sqlite3_bind_text(statement, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            }
-        }
-        if (rc != SQLITE_OK)
-            throw SqlError::fromEngine(QString::fromUtf8(sqlite3_errmsg(handle)), sql);
-    }
+    const QByteArray bytes = text.toUtf8();
+    return sqlite3_bind_text64(statement, position, bytes.constData(), sqlite3_uint64(bytes.size()),
+                               SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 } // namespace
 
-void ReadRows(Database &db, const QString &sql, const QVariantList &values,
-              const std::function<void(const ReadRow &)> &row)
+int BindSqliteValue(sqlite3_stmt *statement, int position, const QVariant &value)
 {
-    sqlite3 *handle = sqliteHandle(db);
-    if (!handle) {
-        db.rows(sql, values, [&](QSqlQuery &q) {
-            QueryRow current(q);
-            while (q.next())
-                row(current);
-        });
-        return;
+    if (boundAsNull(value))
+        return sqlite3_bind_null(statement, position);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Bool:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(statement, position, value.toLongLong());
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, position, value.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray *bytes = static_cast<const QByteArray *>(value.constData());
+        return sqlite3_bind_blob64(statement, position, bytes->constData(), sqlite3_uint64(bytes->size()),
+                                   SQLITE_TRANSIENT);
     }
-    Finalize f;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &f.statement, nullptr) != SQLITE_OK)
-        throw SqlError::fromEngine(QString::fromUtf8(sqlite3_errmsg(handle)), sql);
-    bind(handle, f.statement, values, sql);
-    const SqliteRow current(f.statement);
-    int rc;
-    while ((rc = sqlite3_step(f.statement)) == SQLITE_ROW)
-        row(current);
-    if (rc != SQLITE_DONE)
-        throw SqlError::fromEngine(QString::fromUtf8(sqlite3_errmsg(handle)), sql);
+    case QMetaType::QDateTime:
+        return bindText(statement, position, value.toDateTime().toString(Qt::ISODateWithMs));
+    case QMetaType::QTime:
+        return bindText(statement, position, value.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+    case QMetaType::QString:
+        return bindText(statement, position, *static_cast<const QString *>(value.constData()));
+    default:
+        return bindText(statement, position, value.toString());
+    }
+}
+
+QVariant SqliteValue(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
+                          sqlite3_column_bytes(statement, column));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>()); // as the Qt driver gives it: typed, null
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                 sqlite3_column_bytes(statement, column));
+    }
 }

@@ -1,28 +1,106 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
+#include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
-#include <functional>
 
-class Database;
+struct sqlite3;
+struct sqlite3_stmt;
 
-// A row of a large read, its columns as the engine keeps them: no QVariant apiece, and texts as
-// their UTF-8 bytes, so that a reader keeping each distinct text once compares bytes and makes a
-// QString only for a text it has not met.
-class ReadRow
+// The rows of one read, taken value by value straight from the engine: numbers as numbers and
+// texts as texts, without a QVariant for every value. For the reads that take a whole commune
+// (hundreds of thousands of rows), where Qt's row-by-row reading costs more than the engine's
+// own work. Opened through Database::readRows(), which closes the read when the reader returns.
+//
+// A NULL reads as 0 or as an empty text; a text that is no number reads as 0, a number asked for
+// as a text reads as its digits, as both engines give it.
+class RowReader
 {
 public:
-    virtual ~ReadRow() = default;
+    virtual ~RowReader() = default;
+    // Moves to the next row (the first, at the start); false past the last.
+    virtual bool next() = 0;
+    virtual int columnCount() const = 0;
     virtual bool isNull(int column) const = 0;
     virtual qint64 integer(int column) const = 0;
-    // The text's bytes, valid until the next row.
-    virtual QByteArrayView utf8(int column) const = 0;
-    QString text(int column) const { return QString::fromUtf8(utf8(column)); }
+    virtual double real(int column) const = 0;
+    virtual QString text(int column) const = 0;
+    // The text in UTF-8, valid until the next call of next(): to compare or look it up before a
+    // QString is made of it.
+    virtual QByteArrayView utf8(int column) = 0;
 };
 
-// Runs a reading statement (values bound in order) and hands each row to `row`. On the SQLite
-// file the rows come through the engine's own interface, several times faster than through
-// QSqlQuery for a hundred thousand rows; on a server through the query. Raises SqlError.
-void ReadRows(Database &db, const QString &sql, const QVariantList &values,
-              const std::function<void(const ReadRow &)> &row);
+// Binds a value to a statement of the SQLite engine (position from 1) as the Qt driver binds it:
+// a null text or date as NULL, whole numbers and truth values as integers, fractions as reals,
+// byte strings as blobs, the rest as text. Returns the engine's result code.
+int BindSqliteValue(sqlite3_stmt *statement, int position, const QVariant &value);
+// A column of the statement's current row as the Qt driver reads it: a whole number as qlonglong,
+// a fraction as double, a text as QString, a blob as QByteArray, NULL as a null value that is
+// valid.
+QVariant SqliteValue(sqlite3_stmt *statement, int column);
+
+// The rows of a statement the SQLite engine runs on its own connection handle.
+class SqliteRowReader : public RowReader
+{
+public:
+    // Prepares sql and binds values (in their order); raises SqlError, naming the statement, when
+    // the engine refuses it or the count of values is not the statement's.
+    SqliteRowReader(sqlite3 *handle, const QString &sql, const QVariantList &values);
+    ~SqliteRowReader() override;
+    SqliteRowReader(const SqliteRowReader &) = delete;
+    SqliteRowReader &operator=(const SqliteRowReader &) = delete;
+
+    bool next() override;
+    int columnCount() const override;
+    bool isNull(int column) const override;
+    qint64 integer(int column) const override;
+    double real(int column) const override;
+    QString text(int column) const override;
+    QByteArrayView utf8(int column) override;
+
+private:
+    void bind(int position, const QVariant &value);
+    [[noreturn]] void fail();
+
+    sqlite3 *m_handle = nullptr;
+    sqlite3_stmt *m_statement = nullptr;
+    QString m_sql;
+    int m_columns = 0;
+    bool m_done = false;
+};
+
+// The rows of a Qt query already run (positioned before its first row), for an engine read
+// through its Qt driver alone.
+class QueryRowReader : public RowReader
+{
+public:
+    explicit QueryRowReader(QSqlQuery &query);
+
+    bool next() override;
+    int columnCount() const override { return m_columns; }
+    bool isNull(int column) const override;
+    qint64 integer(int column) const override;
+    double real(int column) const override;
+    QString text(int column) const override;
+    QByteArrayView utf8(int column) override;
+
+private:
+    QSqlQuery &m_query;
+    int m_columns = 0;
+    QList<QByteArray> m_utf8; // the texts of the row asked for in UTF-8, by column
+};
+
+// Equal texts read once and then shared: for the columns that take few values over many rows
+// (codes, localities, streets), so that a whole commune's rows hold each such text once.
+class SharedTexts
+{
+public:
+    QString operator()(QByteArrayView utf8);
+
+private:
+    QHash<QByteArray, QString> m_texts;
+};

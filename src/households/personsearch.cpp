@@ -1,13 +1,15 @@
 #include "households/personsearch.h"
 
 #include "db/database.h"
+#include "db/rowreader.h"
 #include "households/householdlist.h"
 #include "text/romanian.h"
 
 #include <QHash>
 #include <QSet>
-#include <QSqlQuery>
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -38,7 +40,7 @@ bool equals(const QString &value, const QString &typed)
     return typed.isEmpty() || value.compare(typed, Qt::CaseInsensitive) == 0;
 }
 
-QString sortText(const FoundPerson &p, int column)
+const QString &sortText(const FoundPerson &p, int column)
 {
     switch (column) {
     case PersonSearchModel::Numeg:
@@ -63,47 +65,99 @@ QString sortText(const FoundPerson &p, int column)
 QList<FoundPerson> ReadPersons(Database &db, const QString &year)
 {
     // Two plain reads joined in memory: each household's texts are made once and shared by its
-    // members.
-    QHash<qint64, FoundPerson> households;
-    {
-        QSqlQuery q = db.query(HouseholdsSql);
-        while (q.next()) {
+    // members, and the texts that repeat over the commune (localities, streets, codes) once.
+    SharedTexts shared;
+    std::vector<FoundPerson> households;
+    QHash<qint64, qsizetype> householdOf;
+    db.readRows(HouseholdsSql, {}, [&](RowReader &r) {
+        while (r.next()) {
             FoundPerson h;
-            h.localit = q.value(1).toString();
-            h.tipra = q.value(2).toInt();
-            h.volum = q.value(3).toInt();
-            h.poz = q.value(4).toInt();
-            h.rol = q.value(5).toString();
-            h.numeg = q.value(6).toString();
-            h.locdom = q.value(7).toString();
-            const QString street = q.value(8).toString();
+            h.localit = shared(r.utf8(1));
+            h.tipra = int(r.integer(2));
+            h.volum = int(r.integer(3));
+            h.poz = int(r.integer(4));
+            h.rol = r.text(5);
+            h.numeg = r.text(6);
+            h.locdom = shared(r.utf8(7));
+            const QString street = shared(r.utf8(8));
             h.strada = street.toUpper();
-            h.nr = q.value(9).toString();
+            h.nr = shared(r.utf8(9));
             h.adresa = (QStringLiteral("str.") + street + QStringLiteral(" nr.") + h.nr +
-                        QStringLiteral(" bl.") + q.value(10).toString() + QStringLiteral(" sc.") +
-                        q.value(11).toString() + QStringLiteral(" et.") + q.value(12).toString() +
-                        QStringLiteral(" ap.") + q.value(13).toString())
+                        QStringLiteral(" bl.") + r.text(10) + QStringLiteral(" sc.") + r.text(11) +
+                        QStringLiteral(" et.") + r.text(12) + QStringLiteral(" ap.") + r.text(13))
                            .left(160);
-            households.insert(q.value(0).toLongLong(), h);
+            householdOf.insert(r.integer(0), qsizetype(households.size()));
+            households.push_back(std::move(h));
         }
+    });
+    // The members as read, compact: each distinct name (surname and first name) is made once.
+    struct Member
+    {
+        qint64 key;
+        qsizetype household;
+        int name;
+        QString cod;
+        QString cnp;
+        QString decedat;
+    };
+    std::vector<Member> members;
+    members.reserve(households.size() * 4);
+    QList<QString> names;
+    QHash<QByteArray, int> nameOf;
+    QByteArray pair;
+    db.readRows(MembersSql, {NumberOrZero(year)}, [&](RowReader &r) {
+        while (r.next()) {
+            const qint64 idid = r.integer(0);
+            const auto household = householdOf.constFind(idid);
+            if (household == householdOf.cend())
+                continue;
+            const QByteArrayView surname = r.utf8(5);
+            const QByteArrayView given = r.utf8(6);
+            pair.clear();
+            pair.append(surname).append('\0').append(given);
+            auto name = nameOf.constFind(pair);
+            if (name == nameOf.cend()) {
+                names << QString::fromUtf8(surname) + QLatin1Char(' ') + QString::fromUtf8(given).toUpper();
+                name = nameOf.insert(pair, int(names.size() - 1));
+            }
+            members.push_back({idid * 100 + r.integer(1), household.value(), name.value(), shared(r.utf8(2)),
+                               r.text(3), shared(r.utf8(4))});
+        }
+    });
+    // Ordered by name, equal names in the order read: the distinct names are sorted once, then
+    // the members counted into their places by the rank of their name.
+    std::vector<int> byName(std::size_t(names.size()));
+    std::iota(byName.begin(), byName.end(), 0);
+    std::sort(byName.begin(), byName.end(), [&names](int a, int b) { return names.at(a) < names.at(b); });
+    std::vector<int> start(byName.size() + 1, 0);
+    std::vector<int> rank(byName.size());
+    // Two spellings may make one name ("Ion", "ION"): they share a rank, so that their members
+    // keep the order read.
+    int ranked = -1;
+    for (std::size_t r = 0; r < byName.size(); ++r) {
+        if (r == 0 || names.at(byName[r]) != names.at(byName[r - 1]))
+            ++ranked;
+        rank[std::size_t(byName[r])] = ranked;
     }
+    for (const Member &m : members)
+        ++start[std::size_t(rank[std::size_t(m.name)]) + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    std::vector<int> order(members.size());
+    for (std::size_t i = 0; i < members.size(); ++i)
+        order[std::size_t(start[std::size_t(rank[std::size_t(members[i].name)])]++)] = int(i);
+
     QList<FoundPerson> persons;
-    QSqlQuery q = db.query(MembersSql, {NumberOrZero(year)});
-    while (q.next()) {
-        const qint64 idid = q.value(0).toLongLong();
-        const auto household = households.constFind(idid);
-        if (household == households.cend())
-            continue;
-        FoundPerson p = *household;
-        p.key = idid * 100 + q.value(1).toLongLong();
-        p.cod = q.value(2).toString();
-        p.cnp = q.value(3).toString();
-        p.decedat = q.value(4).toString();
-        p.numep = q.value(5).toString() + QLatin1Char(' ') + q.value(6).toString().toUpper();
-        persons << p;
+    persons.reserve(qsizetype(members.size()));
+    for (int i : order) {
+        Member &m = members[std::size_t(i)];
+        FoundPerson p = households[std::size_t(m.household)];
+        p.key = m.key;
+        p.cod = std::move(m.cod);
+        p.cnp = std::move(m.cnp);
+        p.decedat = std::move(m.decedat);
+        p.numep = names.at(m.name);
+        persons.append(std::move(p));
     }
-    std::stable_sort(persons.begin(), persons.end(),
-                     [](const FoundPerson &a, const FoundPerson &b) { return a.numep < b.numep; });
     return persons;
 }
 

@@ -323,13 +323,26 @@ void ParcelTable::build(int year)
     m_built = true;
 }
 
+namespace {
+
+// Hands every row of a whole-commune read to `row`, straight from the engine.
+template <typename Row> void eachRow(Database &db, const QString &sql, const QVariantList &values, Row row)
+{
+    db.readRows(sql, values, [&](RowReader &q) {
+        while (q.next())
+            row(q);
+    });
+}
+
+} // namespace
+
 // The households first, then their parcels: a parcel whose household is not read (deleted, or
 // added on another workstation in between, or of another type) belongs to no list. Each row's household and
 // line in the chapter go to `households` and `lines`, for the numbering.
 void ParcelTable::readRows(int year, std::vector<qint64> &households, std::vector<int> &lines)
 {
     QHash<qint64, Household> known;
-    ReadRows(m_db, QString::fromLatin1(Households), {}, [&](const ReadRow &q) {
+    eachRow(m_db, QString::fromLatin1(Households), {}, [&](RowReader &q) {
         Household h;
         h.name = q.text(6);
         h.holds = q.integer(7) == 1;
@@ -366,7 +379,7 @@ void ParcelTable::readRows(int year, std::vector<qint64> &households, std::vecto
         }
         return lastId[column];
     };
-    ReadRows(m_db, QString::fromLatin1(ParcelsOfYear), {year}, [&](const ReadRow &q) {
+    eachRow(m_db, QString::fromLatin1(ParcelsOfYear), {year}, [&](RowReader &q) {
         const qint64 idid = q.integer(0);
         const auto h = known.constFind(idid);
         if (h == known.constEnd() || !h->holds)

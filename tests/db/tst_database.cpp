@@ -16,6 +16,8 @@ private Q_SLOTS:
     void newGenerationStopsTheOtherConnectionsWrites_data();
     void newGenerationStopsTheOtherConnectionsWrites();
     void keptStatementsTakeNewValuesEachRun();
+    void valuesAreStoredAsTheirKind_data();
+    void valuesAreStoredAsTheirKind();
     void keptReadLeavesNoLockBehind_data();
     void keptReadLeavesNoLockBehind();
     void keptStatementsFollowSchemaChangesAndReopening();
@@ -164,6 +166,50 @@ void TestDatabase::keptStatementsTakeNewValuesEachRun()
     QCOMPARE(db.scalar("SELECT GROUP_CONCAT(ACTIUNE, '|') FROM (SELECT ACTIUNE FROM Log ORDER BY IDLOG)")
                  .toString(),
              QStringLiteral("pas 1|pas 2|pas 3|pas 4"));
+}
+
+void TestDatabase::valuesAreStoredAsTheirKind_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no value") << QVariant() << "null"
+                              << "";
+    QTest::newRow("null text") << QVariant(QString()) << "null"
+                               << "";
+    QTest::newRow("empty text") << QVariant(QString("")) << "text"
+                                << "";
+    QTest::newRow("text") << QVariant(QString::fromUtf8("ŢUCĂ")) << "text" << QString::fromUtf8("ŢUCĂ");
+    QTest::newRow("number") << QVariant(12) << "integer"
+                            << "12";
+    QTest::newRow("large number") << QVariant(qint64(1) << 40) << "integer"
+                                  << "1099511627776";
+    QTest::newRow("truth") << QVariant(true) << "integer"
+                           << "1";
+    QTest::newRow("fraction") << QVariant(1.25) << "real"
+                              << "1.25";
+    QTest::newRow("null date") << QVariant(QDate()) << "null"
+                               << "";
+    QTest::newRow("bytes") << QVariant(QByteArray("ab")) << "blob"
+                           << "ab";
+}
+
+// Every value a statement takes is stored as what it is: a null text as NULL, an empty one as
+// an empty text, numbers as numbers; and read back as the same value.
+void TestDatabase::valuesAreStoredAsTheirKind()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    TestContext t;
+    Database &db = t.ctx.db;
+    db.exec("CREATE TABLE Proba (K INTEGER, V)");
+    QCOMPARE(db.exec("INSERT INTO Proba (K, V) VALUES (?, ?)", {1, value}), 1);
+    QCOMPARE(db.scalar("SELECT typeof(V) FROM Proba WHERE K = ?", {1}).toString(), kind);
+    const QVariant read = db.scalar("SELECT V FROM Proba WHERE K = ?", {1});
+    QVERIFY(read.isValid());
+    QCOMPARE(read.toString(), text);
+    QCOMPARE(db.scalar("SELECT V FROM Proba WHERE K = ?", {2}).isValid(), false);
 }
 
 void TestDatabase::keptReadLeavesNoLockBehind_data()

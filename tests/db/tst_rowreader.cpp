@@ -4,86 +4,193 @@
 
 #include <QtTest>
 
-// The large reads' rows: each column as stored, values bound as the query binds them, and the
-// engine's failure raised, never an empty read taken for a result.
 class TestRowReader : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
-    void columns_data();
-    void columns();
-    void everyRowOnce();
-    void failureRaised();
-
-private:
-    std::unique_ptr<TestContext> m_t;
-    Database &db() { return m_t->ctx.db; }
+    void readsWhatTheQtQueryReads_data();
+    void readsWhatTheQtQueryReads();
+    void readsTheRowsOfTheOpenTransaction();
+    void refusesWhatItCannotRun_data();
+    void refusesWhatItCannotRun();
+    void leavesNoLockBehind_data();
+    void leavesNoLockBehind();
+    void sharedTextsAreHeldOnce();
 };
 
-void TestRowReader::initTestCase()
-{
-    m_t = std::make_unique<TestContext>();
-    db().exec("CREATE TABLE T (K INTEGER, N NUMERIC, S TEXT)");
-    db().exec("INSERT INTO T VALUES (1, 12345678901, 'ŞTEFĂNEŞTI'), (2, NULL, ''), (3, -1, NULL), "
-              "(4, 7, 'A''B')");
-}
+namespace {
 
-void TestRowReader::columns_data()
+struct Read
 {
-    QTest::addColumn<QVariant>("key"); // bound as the statement's one value
-    QTest::addColumn<bool>("numberNull");
-    QTest::addColumn<qint64>("number");
-    QTest::addColumn<bool>("textNull");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("large number, diacritics")
-        << QVariant(1) << false << qint64(12345678901) << false << QString::fromUtf8("ŞTEFĂNEŞTI");
-    QTest::newRow("null number, empty text")
-        << QVariant(qint64(2)) << true << qint64(0) << false << QString();
-    QTest::newRow("negative number, null text") << QVariant(3.0) << false << qint64(-1) << true << QString();
-    QTest::newRow("key bound as text, a quote in the text")
-        << QVariant(QStringLiteral("4")) << false << qint64(7) << false << QStringLiteral("A'B");
-}
+    bool null = false;
+    qint64 integer = 0;
+    double real = 0;
+    QString text;
+    QByteArray utf8;
+};
 
-void TestRowReader::columns()
+// Every way of the reader to give the one value of the statement's single row.
+Read readOne(Database &db, const QString &sql, const QVariantList &values)
 {
-    QFETCH(QVariant, key);
-    QFETCH(bool, numberNull);
-    QFETCH(qint64, number);
-    QFETCH(bool, textNull);
-    QFETCH(QString, text);
+    Read read;
     int rows = 0;
-    ReadRows(db(), "SELECT N, S FROM T WHERE K = ?", {key}, [&](const ReadRow &r) {
-        ++rows;
-        QCOMPARE(r.isNull(0), numberNull);
-        QCOMPARE(r.integer(0), number);
-        QCOMPARE(r.isNull(1), textNull);
-        QCOMPARE(r.text(1), text);
-        QCOMPARE(r.utf8(1).toByteArray(), text.toUtf8());
+    db.readRows(sql, values, [&](RowReader &r) {
+        while (r.next()) {
+            ++rows;
+            read.null = r.isNull(0);
+            read.integer = r.integer(0);
+            read.real = r.real(0);
+            read.text = r.text(0);
+            read.utf8 = r.utf8(0).toByteArray();
+        }
     });
-    QCOMPARE(rows, 1);
+    if (rows != 1)
+        qWarning("%d rows read instead of one", rows);
+    return read;
 }
 
-void TestRowReader::everyRowOnce()
+} // namespace
+
+void TestRowReader::readsWhatTheQtQueryReads_data()
 {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("stored");
+    QTest::newRow("small number") << "N" << QVariant(42);
+    QTest::newRow("negative number") << "N" << QVariant(-7);
+    QTest::newRow("number past 32 bits") << "N" << QVariant(qint64(9000000000123));
+    QTest::newRow("zero") << "N" << QVariant(0);
+    QTest::newRow("no number") << "N" << QVariant();
+    QTest::newRow("text with diacritics") << "T" << QVariant(QString::fromUtf8("ŞTEFĂNEŞTI ţuică"));
+    QTest::newRow("text with a quote") << "T" << QVariant(QStringLiteral("O'BRIEN"));
+    QTest::newRow("empty text") << "T" << QVariant(QString(""));
+    QTest::newRow("no text") << "T" << QVariant();
+    QTest::newRow("digits in a text") << "T" << QVariant(QStringLiteral("0123"));
+    QTest::newRow("fraction") << "R" << QVariant(2.5);
+}
+
+// Each value comes out as Qt's own reading gives it: the reader changes how rows are read, never
+// what they hold.
+void TestRowReader::readsWhatTheQtQueryReads()
+{
+    QFETCH(QString, column);
+    QFETCH(QVariant, stored);
+    TestContext t;
+    Database &db = t.ctx.db;
+    db.exec("CREATE TABLE Proba (K INTEGER, N INTEGER, T TEXT, R REAL)");
+    db.exec(QStringLiteral("INSERT INTO Proba (K, %1) VALUES (?, ?)").arg(column), {1, stored});
+    db.exec("INSERT INTO Proba (K, N, T) VALUES (2, 5, 'alt rand')");
+    const QString sql = QStringLiteral("SELECT %1 FROM Proba WHERE K = ?").arg(column);
+    const QVariant expected = db.scalar(sql, {1});
+
+    const Read read = readOne(db, sql, {1});
+    QCOMPARE(read.null, expected.isNull());
+    QCOMPARE(read.text, expected.toString());
+    QCOMPARE(read.utf8, expected.toString().toUtf8());
+    if (column != QLatin1String("T")) {
+        QCOMPARE(read.integer, expected.toLongLong());
+        QCOMPARE(read.real, expected.toDouble());
+    }
+    // A value bound as text finds the number it spells.
+    QCOMPARE(readOne(db, "SELECT T FROM Proba WHERE N = ?", {QStringLiteral("5")}).text,
+             QStringLiteral("alt rand"));
+}
+
+// A read inside a change sees what the change wrote so far, on both engines: the one connection.
+void TestRowReader::readsTheRowsOfTheOpenTransaction()
+{
+    TestContext t;
+    Database &db = t.ctx.db;
+    Transaction tx(db);
+    for (int key = 1; key <= 3; ++key)
+        db.exec("INSERT INTO Log (IDLOG, ACTIUNE) VALUES (?, ?)", {key, QStringLiteral("scris %1").arg(key)});
     QList<qint64> keys;
-    ReadRows(db(), "SELECT K FROM T WHERE K > ? ORDER BY K", {1},
-             [&](const ReadRow &r) { keys << r.integer(0); });
-    QCOMPARE(keys, (QList<qint64>{2, 3, 4}));
-    keys.clear();
-    ReadRows(db(), "SELECT K FROM T WHERE S = ?", {QVariant()},
-             [&](const ReadRow &r) { keys << r.integer(0); });
-    QVERIFY(keys.isEmpty()); // NULL equals nothing, as bound by a query
+    QStringList texts;
+    db.readRows("SELECT IDLOG, ACTIUNE FROM Log WHERE IDLOG >= ? ORDER BY IDLOG", {2}, [&](RowReader &r) {
+        QCOMPARE(r.columnCount(), 2);
+        while (r.next()) {
+            keys << r.integer(0);
+            texts << r.text(1);
+        }
+    });
+    tx.commit();
+    QCOMPARE(keys, (QList<qint64>{2, 3}));
+    QCOMPARE(texts, (QStringList{"scris 2", "scris 3"}));
 }
 
-void TestRowReader::failureRaised()
+void TestRowReader::refusesWhatItCannotRun_data()
 {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("values");
+    QTest::newRow("a write") << "UPDATE Log SET ACTIUNE = 'x'" << QVariantList{};
+    QTest::newRow("a missing table") << "SELECT A FROM NuExista" << QVariantList{};
+    QTest::newRow("too few values") << "SELECT IDLOG FROM Log WHERE IDLOG = ? AND ACTIUNE = ?"
+                                    << QVariantList{1};
+    QTest::newRow("too many values") << "SELECT IDLOG FROM Log WHERE IDLOG = ?" << QVariantList{1, 2};
+}
+
+// A statement the reader cannot run raises SqlError before anything is read, and changes nothing.
+void TestRowReader::refusesWhatItCannotRun()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, values);
+    TestContext t;
+    Database &db = t.ctx.db;
+    db.exec("INSERT INTO Log (IDLOG, ACTIUNE) VALUES (1, 'scris')");
     bool called = false;
-    QVERIFY_THROWS_EXCEPTION(
-        SqlError, ReadRows(db(), "SELECT X FROM Missing", {}, [&](const ReadRow &) { called = true; }));
-    QVERIFY_THROWS_EXCEPTION(SqlError, ReadRows(db(), "SELECT K FROM T WHERE K = ?", {1, 2},
-                                                [&](const ReadRow &) { called = true; }));
+    QVERIFY_THROWS_EXCEPTION(SqlError, db.readRows(sql, values, [&](RowReader &) { called = true; }));
     QVERIFY(!called);
+    QCOMPARE(db.scalar("SELECT ACTIUNE FROM Log WHERE IDLOG = 1").toString(), QStringLiteral("scris"));
+}
+
+void TestRowReader::leavesNoLockBehind_data()
+{
+    QTest::addColumn<bool>("readingFails");
+    QTest::newRow("read in part") << false;
+    QTest::newRow("reading stopped by an error") << true;
+}
+
+// A read stopped after its first row, or by an error, is closed all the same: an open read would
+// hold the file's shared lock and keep the other workstations from writing.
+void TestRowReader::leavesNoLockBehind()
+{
+    QFETCH(bool, readingFails);
+    TestContext t;
+    Database &db = t.ctx.db;
+    for (int key = 1; key <= 3; ++key)
+        db.exec("INSERT INTO Log (IDLOG, ACTIUNE) VALUES (?, 'scris')", {key});
+    const auto readFirst = [&] {
+        db.readRows("SELECT IDLOG FROM Log ORDER BY IDLOG", {}, [&](RowReader &r) {
+            QVERIFY(r.next());
+            if (readingFails)
+                throw SqlError(QStringLiteral("oprit"));
+        });
+    };
+    if (readingFails)
+        QVERIFY_THROWS_EXCEPTION(SqlError, readFirst());
+    else
+        readFirst();
+
+    OtherWorkstation other(t.folders);
+    other.ctx.db.setBusyTimeout(100);
+    Transaction tx(other.ctx.db);
+    other.ctx.db.exec("DELETE FROM Log");
+    tx.commit();
+    QCOMPARE(db.scalar("SELECT COUNT(*) FROM Log").toInt(), 0);
+}
+
+void TestRowReader::sharedTextsAreHeldOnce()
+{
+    SharedTexts shared;
+    const QByteArray first = QByteArray("VALEA MARE");
+    const QByteArray again = QByteArray("VALEA MARE"); // other bytes, the same text
+    const QString a = shared(first);
+    const QString b = shared(again);
+    const QString c = shared(QByteArray("LUNCA"));
+    QCOMPARE(a, QStringLiteral("VALEA MARE"));
+    QCOMPARE(b.constData(), a.constData());
+    QCOMPARE(c, QStringLiteral("LUNCA"));
+    QCOMPARE(shared(QByteArray::fromRawData("\xc5\x9e", 2)), QString::fromUtf8("Ş"));
+    QVERIFY(shared(QByteArrayView()).isEmpty());
 }
 
 QTEST_MAIN(TestRowReader)

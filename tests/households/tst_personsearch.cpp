@@ -61,6 +61,7 @@ class TestPersonSearch : public QObject
 private Q_SLOTS:
     void readsEveryMemberOfTheYear();
     void emptyYearIsAnEmptyList();
+    void equalNamesKeepTheOrderRead();
     void quickFilters_data();
     void quickFilters();
     void sortingKeepsTheSelectedPerson();
@@ -97,6 +98,35 @@ void TestPersonSearch::emptyYearIsAnEmptyList()
     QVERIFY(ReadPersons(c.t.ctx.db, "2030").isEmpty());
     c.t.ctx.db.exec("DELETE FROM Cap1 WHERE ANUL = 2011 AND IDID = ?", {c.outside});
     QCOMPARE(ReadPersons(c.t.ctx.db, "2011").size(), 2);
+}
+
+// Names are ordered as texts, and members of one name keep the order of their households, however
+// the name was spelled: "Ion" and "ION" make one name, and a surname may hold a blank.
+void TestPersonSearch::equalNamesKeepTheOrderRead()
+{
+    TestContext t;
+    QList<qint64> ids = MakeHouseholds(t.ctx, "MORII", 1, 1, {1, 2, 3});
+    std::sort(ids.begin(), ids.end());
+    const auto member = [&](qint64 idid, int rand, const QString &nume, const QString &prenume) {
+        t.ctx.db.exec(
+            "INSERT INTO Cap1 (IDID, ANUL, RAND, NUME, PRENUME, COD) VALUES (?, 2010, ?, ?, ?, '2')",
+            {idid, rand, nume, prenume});
+    };
+    member(ids[2], 5, "POP", "Ion");
+    member(ids[0], 6, "POP", "ION");
+    member(ids[0], 5, "POPA", "Ana");
+    member(ids[1], 5, "POP A", "Ion");
+    member(ids[1], 6, "POP", "ion");
+    QStringList names;
+    QList<qint64> keys;
+    for (const FoundPerson &p : ReadPersons(t.ctx.db, "2010"))
+        if (p.numep.startsWith(QLatin1String("POP"))) {
+            names << p.numep;
+            keys << p.key;
+        }
+    QCOMPARE(names, (QStringList{"POP A ION", "POP ION", "POP ION", "POP ION", "POPA ANA"}));
+    QCOMPARE(keys, (QList<qint64>{ids[1] * 100 + 5, ids[0] * 100 + 6, ids[1] * 100 + 6, ids[2] * 100 + 5,
+                                  ids[0] * 100 + 5}));
 }
 
 void TestPersonSearch::quickFilters_data()
