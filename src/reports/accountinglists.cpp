@@ -182,7 +182,7 @@ QString AccountingTableName(AccountingExtract w)
 void BuildAccountingTable(Database &db, AccountingExtract w, int year)
 {
     const QString table = AccountingTableName(w);
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.\"%1\"").arg(table));
+    db.dropSessionTable(table);
     db.exec(createStatement(w));
     for (const TypeGroup &g : Groups) {
         QString sql = insertStatement(w, g);
@@ -228,7 +228,7 @@ std::optional<ReportFile> WriteAccountingExtract(Database &db, TExportXLSModel &
         ~Drop()
         {
             try {
-                db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.\"%1\"").arg(table));
+                db.dropSessionTable(table);
             } catch (const SqlError &) {
                 // a temporary table goes with the connection anyway
             }

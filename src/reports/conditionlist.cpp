@@ -32,7 +32,7 @@ const TypeColumns Types[] = {{1, "NUME1", "1", "CNP1"},
 
 void BuildHouseholdTable(Database &db, const QString &locality, int type)
 {
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.\"Gospo\""));
+    db.dropSessionTable(QStringLiteral("Gospo"));
     db.exec(QStringLiteral(
         "CREATE TEMP TABLE \"Gospo\" (IDID INTEGER NOT NULL DEFAULT 0, LOCALIT TEXT NOT NULL DEFAULT '', "
         "TIPRA INTEGER NOT NULL DEFAULT 0, VOLUM INTEGER NOT NULL DEFAULT 0, POZ INTEGER NOT NULL DEFAULT 0, "
@@ -92,7 +92,7 @@ std::optional<ReportFile> WriteConditionList(Database &db, TExportXLSModel &engi
     engine.FillRows(RowsInRomanianOrder(rows, {QStringLiteral("LOCALIT"), QStringLiteral("NUME")}));
     rows.finish(); // the work table is not dropped under a statement still reading it
     progress.step();
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.\"Gospo\""));
+    db.dropSessionTable(QStringLiteral("Gospo"));
     std::optional<ReportFile> done = engine.SaveAndOpen(open);
     progress.step();
     return done;

@@ -163,7 +163,7 @@ BoundsRefusal CheckBounds(const QString &unit, double minim, double maxim)
 
 ConditionTable::ConditionTable(Database &db, KeyCounters &counters) : m_db(db), m_counters(counters)
 {
-    m_db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.\"Filtru\""));
+    m_db.dropSessionTable(QStringLiteral("Filtru"));
     m_db.exec(
         QStringLiteral("CREATE TEMP TABLE \"Filtru\" (IDFIL INTEGER NOT NULL PRIMARY KEY, "
                        "CAP TEXT NOT NULL DEFAULT '', RAND INTEGER NOT NULL DEFAULT 0, "
@@ -175,7 +175,7 @@ ConditionTable::~ConditionTable()
 {
     try {
         if (m_db.isOpen())
-            m_db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.\"Filtru\""));
+            m_db.dropSessionTable(QStringLiteral("Filtru"));
     } catch (const SqlError &) {
         // a temporary table goes with the connection anyway
     }

@@ -639,7 +639,7 @@ RegisterPrintoutFiles WriteRegisterPrintout(Database &db, TExportXLSModel &engin
         WriteTemplate(Template::Alonja, sheet);
     if (!engine.OpenModel(sheet))
         return files;
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.Alonja"));
+    db.dropSessionTable(QStringLiteral("Alonja"));
     db.exec(
         QStringLiteral("CREATE TEMP TABLE Alonja (TARLA TEXT, RAND TEXT, BHI INTEGER, BAI REAL, BHE INTEGER, "
                        "BAE REAL, NRTARLA TEXT, NRCAD TEXT, CATEG TEXT, BLOCF TEXT, MENTIUNI TEXT, ORDINE "
@@ -650,19 +650,19 @@ RegisterPrintoutFiles WriteRegisterPrintout(Database &db, TExportXLSModel &engin
         ~Drop()
         {
             try {
-                db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.Alonja"));
+                db.dropSessionTable(QStringLiteral("Alonja"));
             } catch (...) {
             }
         }
     } drop{db};
     int order = 0;
     for (const ContinuationParcel &p : content.continuation)
-        db.exec(QStringLiteral("INSERT INTO temp.Alonja VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        db.exec(QStringLiteral("INSERT INTO Alonja VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {p.tarla, p.rand, p.bhi, p.bai, p.bhe, p.bae, p.nrtarla, p.nrcad, p.categ, p.blocf,
                  p.mentiuni, ++order});
     QSqlQuery rows =
         db.query(QStringLiteral("SELECT TARLA, RAND, BHI, BAI, BHE, BAE, NRTARLA, NRCAD, CATEG, BLOCF, "
-                                "MENTIUNI FROM temp.Alonja ORDER BY ORDINE"));
+                                "MENTIUNI FROM Alonja ORDER BY ORDINE"));
     engine.FillRows(rows);
     rows.finish();
     engine.SetCellsText(QStringLiteral("#GOSPODARIA"), content.pairs.value(QStringLiteral("#GOSPODARIA")));

@@ -58,6 +58,19 @@ QString normalised(QString text)
     return text.simplified();
 }
 
+// The APIA certificate a clerk asks for the household's titular.
+CertificateRequest apiaRequest(qint64 idid, const QString &year)
+{
+    CertificateRequest req;
+    req.idid = idid;
+    req.year = year;
+    req.typeName = "APIA";
+    req.titular = "POPESCU I. Ion";
+    req.serveste = "x";
+    req.intocmit = "y";
+    return req;
+}
+
 } // namespace
 
 class TestCertificates : public QObject
@@ -408,13 +421,7 @@ void TestCertificates::failedIssueTakesNoNumber()
     const CertificateHousehold h = MakeCertificateHousehold(t.ctx);
     CertificateStore store(t.ctx);
     const CertificateType type = store.AddType(everyChapter("APIA"));
-    CertificateRequest req;
-    req.idid = h.idid;
-    req.year = h.year;
-    req.typeName = "APIA";
-    req.titular = "POPESCU I. Ion";
-    req.serveste = "x";
-    req.intocmit = "y";
+    const CertificateRequest req = apiaRequest(h.idid, h.year);
     // Every output name is taken by something that cannot be replaced.
     QDir().mkpath(t.ctx.folders.tempFolder());
     for (int n = 0; n < 100; ++n)
@@ -456,13 +463,7 @@ void TestCertificates::issueCancelledByTheServerRunsAgain()
     t.ctx.counters.SetId("NRADEV", 7);
     InjectServerCancellations(t.ctx.db, "ledger_collides", "INSERT ON RegistruAdeverinte", cancelled,
                               sqlState);
-    CertificateRequest req;
-    req.idid = h.idid;
-    req.year = h.year;
-    req.typeName = "APIA";
-    req.titular = "POPESCU I. Ion";
-    req.serveste = "x";
-    req.intocmit = "y";
+    const CertificateRequest req = apiaRequest(h.idid, h.year);
     const IssueResult result = store.Issue(req);
     QCOMPARE(result.status, issued ? IssueResult::Issued : IssueResult::Failed);
     QCOMPARE(t.ctx.db.scalar("SELECT COUNT(*) FROM RegistruAdeverinte").toInt(), issued ? 1 : 0);
@@ -642,14 +643,8 @@ int issueWorker(const QStringList &args)
     SetCurrentTestContext(&ctx);
     ctx.db.setBusyTimeout(60000);
     ctx.UserLabel = QFileInfo(args[0]).fileName();
-    CertificateRequest req;
-    req.idid = args[3].toLongLong();
-    req.year = "2010";
-    req.typeName = "APIA";
-    req.titular = "POPESCU I. Ion";
+    CertificateRequest req = apiaRequest(args[3].toLongLong(), QStringLiteral("2010"));
     req.titularIndex = 0;
-    req.serveste = "x";
-    req.intocmit = "y";
     QTextStream out(stdout);
     for (int i = 0; i < args[4].toInt(); ++i) {
         const IssueResult r = CertificateStore(ctx).Issue(req);
