@@ -515,20 +515,28 @@ void TestRestore::backupTriggersAreLeftBehind()
 void TestRestore::restoredRowsAreStoredAsTheProgramStoresThem_data()
 {
     QTest::addColumn<QString>("statements");
-    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("rows as the program wrote them") << "SELECT 1"
-                                                    << "SELECT COUNT(*) FROM Identificare"
-                                                    << "2";
+    QTest::addColumn<QString>("storedAs");
+    QTest::addColumn<QString>("expectedStored");
+    QTest::newRow("rows as the program wrote them")
+        << "SELECT 1"
+        << "SELECT COUNT(*) FROM Identificare"
+        << "2"
+        << "SELECT group_concat(DISTINCT typeof(IDID)) FROM Identificare"
+        << "integer";
     QTest::newRow("bytes in a text column") << "UPDATE Identificare SET NUME1 = x'41'"
-                                            << "SELECT group_concat(DISTINCT typeof(NUME1) || ':' || NUME1) "
-                                               "FROM Identificare"
-                                            << "text:A";
+                                            << "SELECT MIN(NUME1) FROM Identificare"
+                                            << "A"
+                                            << "SELECT group_concat(DISTINCT typeof(NUME1)) FROM Identificare"
+                                            << "text";
     QTest::newRow("a table of another shape")
         << "ALTER TABLE Cap3 RENAME TO Vechi\nCREATE TABLE Cap3 AS SELECT * FROM Vechi\nDROP TABLE Vechi\n"
            "UPDATE Cap3 SET S5 = 7"
-        << "SELECT group_concat(DISTINCT typeof(S5) || ':' || S5) FROM Cap3"
-        << "integer:7";
+        << "SELECT MIN(S5) FROM Cap3"
+        << "7"
+        << "SELECT group_concat(DISTINCT typeof(S5)) FROM Cap3"
+        << "integer";
 }
 
 // Every value comes in as the program stores it, whether the backup's table can be copied as
@@ -536,8 +544,10 @@ void TestRestore::restoredRowsAreStoredAsTheProgramStoresThem_data()
 void TestRestore::restoredRowsAreStoredAsTheProgramStoresThem()
 {
     QFETCH(QString, statements);
-    QFETCH(QString, check);
+    QFETCH(QString, value);
     QFETCH(QString, expected);
+    QFETCH(QString, storedAs);
+    QFETCH(QString, expectedStored);
     RestoreFixture f;
     f.t.ctx.db.exec(QStringLiteral("UPDATE Cap7 SET SEMI3 = IDID * 7 + ANUL"));
     f.t.ctx.db.exec(QStringLiteral("UPDATE Identificare SET STRADA1 = 'Strada ' || IDID"));
@@ -547,9 +557,13 @@ void TestRestore::restoredRowsAreStoredAsTheProgramStoresThem()
     QVERIFY(RestoreArchive(f.t.ctx, archive));
     QVERIFY2(messages.shown[0].text.startsWith(QStringLiteral("Restaurare incheiata cu succes")),
              qPrintable(messages.shown[0].text));
-    QCOMPARE(f.t.ctx.db.scalar(check).toString(), expected);
+    QCOMPARE(f.t.ctx.db.scalar(value).toString(), expected);
     if (statements == QLatin1String("SELECT 1"))
         QCOMPARE(Snapshot(f.t.ctx.db), before);
+    // A server's column holds values of its one type; the file keeps each value's kind.
+    if (TestOnServer())
+        return;
+    QCOMPARE(f.t.ctx.db.scalar(storedAs).toString(), expectedStored);
     QCOMPARE(
         f.t.ctx.db.scalar(QStringLiteral("SELECT group_concat(DISTINCT typeof(SEMI3)) FROM Cap7")).toString(),
         QStringLiteral("integer"));
@@ -560,6 +574,8 @@ void TestRestore::restoredRowsAreStoredAsTheProgramStoresThem()
 // stays whole in DataBAK and nothing of the work is left in the data folder.
 void TestRestore::restoreAloneSwapsTheDatabaseFile()
 {
+    if (TestOnServer())
+        QSKIP("A server's database is no file of the folder; the other cases hold its replacement.");
     RestoreFixture f;
     ScriptedMessages messages;
     const QString live = f.t.folders.dataFolder() + QStringLiteral("/BZ2010.db");
