@@ -53,7 +53,8 @@ void TestRegisterPrintout::initTestCase()
                     "VALUES (?, 2012, ?, ?, ?, ?, 1, ?, ?)",
                     {m_idid, n, QStringLiteral("Tarla%1").arg(n, 2, 10, QLatin1Char('0')), QString::number(n),
                      "7", n * 10000 + 2345, 0});
-    ctx.db.exec("UPDATE Cap2c SET PROPRIET = 'Padure' || substr('0' || RAND, -2), TOTAL = RAND * 10000 "
+    ctx.db.exec("UPDATE Cap2c SET PROPRIET = CASE WHEN RAND < 10 THEN 'Padure0' ELSE 'Padure' END || RAND, "
+                "TOTAL = RAND * 10000 "
                 "WHERE IDID = ? AND RAND <= 16",
                 {m_idid});
     // Chapter 3 row 05 in 2010, 2012 and 2013; no record at all for 2011.
