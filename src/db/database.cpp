@@ -593,10 +593,8 @@ void Database::readRows(const QString &sql, const QVariantList &values,
         throw SqlError(QStringLiteral("Comanda nu este o citire."), sql);
     if (m_engine == Engine::SQLite) {
         // The driver's own connection: the read sees what this connection's transaction wrote.
-        const QVariant handle = m_db.driver()->handle();
-        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-            SqliteRowReader reader(*static_cast<sqlite3 *const *>(handle.constData()),
-                                   m_dialect->translate(sql), values);
+        if (sqlite3 *handle = sqliteHandle(m_db)) {
+            SqliteRowReader reader(handle, m_dialect->translate(sql), values);
             read(reader);
             return;
         }
