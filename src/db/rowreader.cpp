@@ -139,6 +139,50 @@ QString SharedTexts::operator()(QByteArrayView utf8)
     return text;
 }
 
+size_t TextPool::slotOf(QByteArrayView utf8, size_t hash) const
+{
+    const size_t mask = m_slots.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const int held = m_slots[slot];
+        if (held == 0 || (m_hashes[size_t(held - 1)] == hash && SameBytes(at(held - 1), utf8)))
+            return slot;
+    }
+}
+
+int TextPool::find(QByteArrayView utf8) const
+{
+    if (m_slots.empty())
+        return -1;
+    return m_slots[slotOf(utf8, qHash(utf8))] - 1;
+}
+
+int TextPool::id(QByteArrayView utf8)
+{
+    if ((m_hashes.size() + 1) * 2 > m_slots.size())
+        grow();
+    const size_t hash = qHash(utf8);
+    const size_t slot = slotOf(utf8, hash);
+    if (m_slots[slot] != 0)
+        return m_slots[slot] - 1;
+    m_bytes.append(utf8.data(), size_t(utf8.size()));
+    m_starts.push_back(qsizetype(m_bytes.size()));
+    m_hashes.push_back(hash);
+    m_slots[slot] = int(m_hashes.size());
+    return int(m_hashes.size()) - 1;
+}
+
+void TextPool::grow()
+{
+    m_slots.assign(qMax<size_t>(64, m_slots.size() * 2), 0);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t id = 0; id < m_hashes.size(); ++id) {
+        size_t slot = m_hashes[id] & mask;
+        while (m_slots[slot] != 0)
+            slot = (slot + 1) & mask;
+        m_slots[slot] = int(id) + 1;
+    }
+}
+
 namespace {
 
 // A value the Qt driver binds as NULL: none, or a null text, byte string or date.

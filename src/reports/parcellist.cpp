@@ -180,8 +180,8 @@ struct Household
 {
     bool holds = false;
     int tipra = 0, volum = 0, poz = 0;
-    int locality = -1, rol = -1, holder = -1; // text ids of a holder
-    QString name;
+    int locality = -1, rol = -1; // text ids of a holder
+    int name = -1;               // the text id of its name among the holders' names
 };
 
 // The households of the volumes of types 1 to 4, with their volume (driven by the few volumes
@@ -204,6 +204,34 @@ QString deedText(const QString &act, const QString &date)
         return act;
     return act + QStringLiteral(" / ") + date.mid(8, 2) + QLatin1Char('.') + date.mid(5, 2) +
            QLatin1Char('.') + date.left(4);
+}
+
+// The same text made of the bytes as read, in `out`, without a QString for each parcel; a date
+// that is not plain ASCII takes the way above, where its characters are counted.
+QByteArrayView deedText(QByteArrayView act, QByteArrayView date, QByteArray &out)
+{
+    static const QByteArray lastIgnored = LastIgnoredDate.toLatin1();
+    const std::string_view day(date.data(), size_t(date.size()));
+    if (day.empty() || day <= std::string_view(lastIgnored.constData(), size_t(lastIgnored.size())))
+        return act;
+    if (std::any_of(day.begin(), day.end(), [](char c) { return uchar(c) >= 0x80; })) {
+        out = deedText(QString::fromUtf8(act), QString::fromUtf8(date)).toUtf8();
+        return out;
+    }
+    // As QString::mid and left cut a short text.
+    const auto piece = [&](size_t from, size_t length) {
+        return from < day.size() ? day.substr(from, length) : std::string_view();
+    };
+    const auto add = [&](std::string_view part) { out.append(part.data(), qsizetype(part.size())); };
+    out.resize(0);
+    out.append(act.data(), act.size());
+    add(" / ");
+    add(piece(8, 2));
+    add(".");
+    add(piece(5, 2));
+    add(".");
+    add(piece(0, 4));
+    return out;
 }
 
 // The register types in the order their parcels are numbered: types 1 and 2, then 3, then 4.
@@ -256,9 +284,8 @@ struct ParcelTable::Row
 // rows shown); rows hold their ids.
 struct ParcelTable::Column
 {
-    QList<QByteArray> texts;
-    QHash<QByteArray, int> ids; // the same texts, by their bytes, while the rows are read
-    QString text(int id) const { return QString::fromUtf8(texts.at(id)); }
+    TextPool texts;
+    QString text(int id) const { return texts.text(id); }
     std::vector<int> sorted; // the ids in Romanian order, texts alike by their characters
     std::vector<int> ranks;  // by id: the rank in that order, texts alike sharing one
 };
@@ -279,15 +306,7 @@ ParcelTable::~ParcelTable() = default;
 
 int ParcelTable::textId(int column, QByteArrayView utf8)
 {
-    Column &c = m_columns[size_t(column)];
-    const QByteArray key = QByteArray::fromRawData(utf8.data(), utf8.size());
-    const auto found = c.ids.constFind(key);
-    if (found != c.ids.constEnd())
-        return *found;
-    const int id = int(c.texts.size());
-    c.texts << QByteArray(utf8.data(), utf8.size());
-    c.ids.insert(c.texts.last(), id);
-    return id;
+    return m_columns[size_t(column)].texts.id(utf8);
 }
 
 int ParcelTable::textId(int column, const QString &text)
@@ -316,9 +335,6 @@ void ParcelTable::build(int year)
     SetProgressMaximum(2);
     ShowProgress();
     number(households, lines);
-    // The look-up of texts served the reading; a filter's text is sought once per change.
-    for (Column &c : m_columns)
-        c.ids = {};
     StepProgress();
     m_built = true;
 }
@@ -344,7 +360,8 @@ void ParcelTable::readRows(int year, std::vector<qint64> &households, std::vecto
     QHash<qint64, Household> known;
     eachRow(m_db, QString::fromLatin1(Households), {}, [&](RowReader &q) {
         Household h;
-        h.name = q.text(6);
+        // Every name is kept with the holders' names: a lessee's is then taken from there.
+        h.name = textId(TNume1, q.utf8(6));
         h.holds = q.integer(7) == 1;
         if (h.holds) {
             h.tipra = int(q.integer(2));
@@ -352,7 +369,6 @@ void ParcelTable::readRows(int year, std::vector<qint64> &households, std::vecto
             h.poz = int(q.integer(4));
             h.locality = textId(TLocalit, q.utf8(1));
             h.rol = textId(TRol, q.utf8(5));
-            h.holder = textId(TNume1, h.name);
         }
         known.insert(q.integer(0), h);
     });
@@ -368,38 +384,35 @@ void ParcelTable::readRows(int year, std::vector<qint64> &households, std::vecto
     const int noCategory = textId(TCategS, QString());
     // Texts often repeat from one parcel to the next (a household's deed, its block): the last
     // text of each field is compared before looking it up.
-    std::string last[TextColumns], lastDate;
     int lastId[TextColumns];
     std::fill(std::begin(lastId), std::end(lastId), -1);
     const auto id = [&](int column, QByteArrayView utf8) {
-        const std::string_view text(utf8.data(), size_t(utf8.size()));
-        if (lastId[column] < 0 || last[column] != text) {
+        if (lastId[column] < 0 || !SameBytes(m_columns[size_t(column)].texts.at(lastId[column]), utf8))
             lastId[column] = textId(column, utf8);
-            last[column].assign(text);
-        }
         return lastId[column];
     };
+    QByteArray deed;
+    // A household's parcels mostly come one after another: its look-up is kept for the next.
+    qint64 lastHousehold = 0;
+    auto household = known.constEnd();
     eachRow(m_db, QString::fromLatin1(ParcelsOfYear), {year}, [&](RowReader &q) {
         const qint64 idid = q.integer(0);
-        const auto h = known.constFind(idid);
-        if (h == known.constEnd() || !h->holds)
-            return;
-        Row r;
-        r.tipra = h->tipra;
-        r.volum = h->volum;
-        r.poz = h->poz;
-        r.text[TLocalit] = h->locality;
-        r.text[TRol] = h->rol;
-        r.text[TNume1] = h->holder;
-        const QByteArrayView act = q.utf8(2), issued = q.isNull(3) ? QByteArrayView() : q.utf8(3);
-        const std::string_view date(issued.data(), size_t(issued.size()));
-        if (lastId[TActData] < 0 || last[TActData] != std::string_view(act.data(), size_t(act.size())) ||
-            lastDate != date) {
-            lastId[TActData] = textId(TActData, deedText(QString::fromUtf8(act), QString::fromUtf8(issued)));
-            last[TActData].assign(act.data(), size_t(act.size()));
-            lastDate.assign(date);
+        if (household == known.constEnd() || idid != lastHousehold) {
+            household = known.constFind(idid);
+            lastHousehold = idid;
         }
-        r.text[TActData] = lastId[TActData];
+        if (household == known.constEnd() || !household->holds)
+            return;
+        const Household &h = *household;
+        Row r;
+        r.tipra = h.tipra;
+        r.volum = h.volum;
+        r.poz = h.poz;
+        r.text[TLocalit] = h.locality;
+        r.text[TRol] = h.rol;
+        r.text[TNume1] = h.name;
+        r.text[TActData] =
+            id(TActData, deedText(q.utf8(2), q.isNull(3) ? QByteArrayView() : q.utf8(3), deed));
         r.text[TActNr] = id(TActNr, q.utf8(4));
         r.text[TTarla] = id(TTarla, q.utf8(5));
         r.text[TNrTarla] = id(TNrTarla, q.utf8(6));
@@ -423,8 +436,12 @@ void ParcelTable::readRows(int year, std::vector<qint64> &households, std::vecto
     });
 
     // A lessee that no longer exists (or of another type) leaves the name empty.
-    for (Row &r : m_rows)
-        r.text[TArendat] = textId(TArendat, r.idcinel >= 0 ? known.value(r.idcinel).name : QString());
+    const TextPool &names = m_columns[TNume1].texts;
+    const int nobody = textId(TArendat, QByteArrayView());
+    for (Row &r : m_rows) {
+        const auto lessee = r.idcinel >= 0 ? known.constFind(r.idcinel) : known.constEnd();
+        r.text[TArendat] = lessee == known.constEnd() ? nobody : textId(TArendat, names.at(lessee->name));
+    }
 }
 
 // The rows in the order they are numbered: by type group, locality, type, volume, position and
@@ -496,8 +513,8 @@ const ParcelTable::Column &ParcelTable::sortedColumn(int column)
     keys.reserve(size_t(c.texts.size()));
     QStringList texts;
     texts.reserve(c.texts.size());
-    for (const QByteArray &text : std::as_const(c.texts)) {
-        texts << QString::fromUtf8(text);
+    for (int id = 0; id < c.texts.size(); ++id) {
+        texts << c.text(id);
         keys.push_back(RomanianSortKey(texts.last()));
     }
     c.sorted.resize(size_t(c.texts.size()));
@@ -560,8 +577,7 @@ std::vector<ParcelTable::Check> ParcelTable::resolve(const ParcelCondition &cond
         case FilterRule::TypedOrNothing: {
             const int column = int(TextFields().indexOf(QLatin1String(ruleOf(t.filter).field)));
             // A text no row holds lets nothing through.
-            checks.push_back(
-                {Check::Text, column, int(m_columns[size_t(column)].texts.indexOf(t.text.toUtf8()))});
+            checks.push_back({Check::Text, column, m_columns[size_t(column)].texts.find(t.text.toUtf8())});
             break;
         }
         case FilterRule::Number:
