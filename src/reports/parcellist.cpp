@@ -17,6 +17,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <algorithm>
+#include <bit>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -240,6 +241,55 @@ int typeGroup(int tipra)
     return tipra <= 2 ? 0 : (tipra == 3 ? 1 : 2);
 }
 
+// The indexes 0..count-1 ordered by their keys (`width` numbers each, in `keys` one index after
+// the other, compared in turn), ties by index. When the keys' ranges fit in one 64-bit number
+// together with the index (ranks, types, volumes, positions mostly do), each index is sorted as
+// that one number, several times faster than comparing field by field.
+std::vector<int> sortedByKeys(const std::vector<qint64> &keys, size_t width, size_t count)
+{
+    std::vector<int> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    if (count < 2)
+        return order;
+    std::vector<qint64> low(width, std::numeric_limits<qint64>::max());
+    std::vector<qint64> high(width, std::numeric_limits<qint64>::min());
+    for (size_t i = 0; i < count; ++i)
+        for (size_t f = 0; f < width; ++f) {
+            low[f] = qMin(low[f], keys[i * width + f]);
+            high[f] = qMax(high[f], keys[i * width + f]);
+        }
+    std::vector<int> bits(width);
+    const int indexBits = int(std::bit_width(quint64(count - 1)));
+    int total = indexBits;
+    for (size_t f = 0; f < width; ++f) {
+        bits[f] = int(std::bit_width(quint64(high[f]) - quint64(low[f])));
+        total += bits[f];
+    }
+    if (total >= 64) {
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            const qint64 *ka = keys.data() + size_t(a) * width;
+            const qint64 *kb = keys.data() + size_t(b) * width;
+            for (size_t f = 0; f < width; ++f)
+                if (ka[f] != kb[f])
+                    return ka[f] < kb[f];
+            return a < b;
+        });
+        return order;
+    }
+    std::vector<quint64> packed(count);
+    for (size_t i = 0; i < count; ++i) {
+        quint64 key = 0;
+        for (size_t f = 0; f < width; ++f)
+            key = (key << bits[f]) | (quint64(keys[i * width + f]) - quint64(low[f]));
+        packed[i] = (key << indexBits) | i;
+    }
+    std::sort(packed.begin(), packed.end());
+    const quint64 mask = (quint64(1) << indexBits) - 1;
+    for (size_t i = 0; i < count; ++i)
+        order[i] = int(packed[i] & mask);
+    return order;
+}
+
 // Only the list's own fields may order it.
 QStringList checkedOrder(const QString &orderBy)
 {
@@ -453,52 +503,57 @@ void ParcelTable::number(const std::vector<qint64> &households, const std::vecto
     std::vector<int> place(size_t(localities.texts.size()));
     for (size_t i = 0; i < localities.sorted.size(); ++i)
         place[size_t(localities.sorted[i])] = int(i);
+    // Each household's key once, by the order it is first met in; `household` gives each row's.
     using HouseholdKey = std::tuple<int, int, int, int, int, qint64>;
-    std::vector<std::pair<HouseholdKey, int>> order; // a household's key and its first row
+    std::vector<HouseholdKey> order;
+    std::vector<int> household(m_rows.size());
     QHash<qint64, int> seen;
     for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (seen.contains(households[i]))
+        // A household's parcels mostly come together: the one before is asked first.
+        if (i > 0 && households[i] == households[i - 1]) {
+            household[i] = household[i - 1];
             continue;
+        }
+        const auto found = seen.constFind(households[i]);
+        if (found != seen.constEnd()) {
+            household[i] = *found;
+            continue;
+        }
         const Row &r = m_rows[i];
-        seen.insert(households[i], int(order.size()));
+        household[i] = int(order.size());
+        seen.insert(households[i], household[i]);
         order.push_back(
-            {{typeGroup(r.tipra), place[size_t(r.text[TLocalit])], r.tipra, r.volum, r.poz, households[i]},
-             int(i)});
+            {typeGroup(r.tipra), place[size_t(r.text[TLocalit])], r.tipra, r.volum, r.poz, households[i]});
     }
     std::vector<int> rank(order.size());
     {
         std::vector<int> byKey(order.size());
         std::iota(byKey.begin(), byKey.end(), 0);
         std::sort(byKey.begin(), byKey.end(),
-                  [&](int a, int b) { return order[size_t(a)].first < order[size_t(b)].first; });
+                  [&](int a, int b) { return order[size_t(a)] < order[size_t(b)]; });
         for (size_t i = 0; i < byKey.size(); ++i)
             rank[size_t(byKey[i])] = int(i);
     }
-    struct Seat
-    {
-        int household, line, row;
-    };
-    std::vector<Seat> seats;
-    seats.reserve(m_rows.size());
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        seats.push_back({rank[size_t(seen.value(households[i]))], lines[i], int(i)});
-    std::sort(seats.begin(), seats.end(), [](const Seat &a, const Seat &b) {
-        return std::tie(a.household, a.line, a.row) < std::tie(b.household, b.line, b.row);
-    });
+    std::vector<qint64> keys(m_rows.size() * 2);
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        keys[2 * i] = rank[size_t(household[i])];
+        keys[2 * i + 1] = lines[i];
+    }
+    std::vector<int> from = sortedByKeys(keys, 2, m_rows.size());
     // The rows moved to their places along the permutation's cycles, without a second copy.
-    for (size_t i = 0; i < seats.size(); ++i) {
-        if (seats[i].row < 0 || size_t(seats[i].row) == i)
+    for (size_t i = 0; i < from.size(); ++i) {
+        if (from[i] < 0 || size_t(from[i]) == i)
             continue;
         const Row first = m_rows[i];
         size_t at = i;
-        while (size_t(seats[at].row) != i) {
-            const size_t from = size_t(seats[at].row);
-            m_rows[at] = m_rows[from];
-            seats[at].row = -1;
-            at = from;
+        while (size_t(from[at]) != i) {
+            const size_t next = size_t(from[at]);
+            m_rows[at] = m_rows[next];
+            from[at] = -1;
+            at = next;
         }
         m_rows[at] = first;
-        seats[at].row = -1;
+        from[at] = -1;
     }
 }
 
@@ -554,16 +609,7 @@ const std::vector<int> &ParcelTable::order(const QStringList &fields)
                                         : (numbered ? qint64(i) : r.number(fields.at(int(f))));
         }
     }
-    std::vector<int> rows(count);
-    std::iota(rows.begin(), rows.end(), 0);
-    std::sort(rows.begin(), rows.end(), [&](int a, int b) {
-        const qint64 *ka = keys.data() + size_t(a) * width;
-        const qint64 *kb = keys.data() + size_t(b) * width;
-        for (size_t f = 0; f < width; ++f)
-            if (ka[f] != kb[f])
-                return ka[f] < kb[f];
-        return a < b;
-    });
+    std::vector<int> rows = sortedByKeys(keys, width, count);
     return *m_orders.insert(name, std::move(rows));
 }
 
