@@ -59,6 +59,11 @@ bool FilterAllowsTyping(ParcelFilter filter)
     return kind == FilterRule::Typed || kind == FilterRule::TypedOrNothing;
 }
 
+bool FilterFilledOnDemand(ParcelFilter filter)
+{
+    return FilterAllowsTyping(filter) || filter == ParcelFilter::Nume1;
+}
+
 ParcelCondition ParcelConditions(const QList<FilterState> &filters)
 {
     ParcelCondition c;

@@ -67,6 +67,9 @@ ParcelCondition ParcelConditions(const QList<FilterState> &filters);
 
 // Whether a filter's list accepts typing (its typed text is turned to upper case).
 bool FilterAllowsTyping(ParcelFilter filter);
+// Whether a filter's list is filled when the clerk turns to it rather than at the opening: the
+// lists typed into and the holders' names, which hold a value per parcel or per household.
+bool FilterFilledOnDemand(ParcelFilter filter);
 
 // A column of the list: its field, its title and the band above it (empty when none).
 struct ParcelColumn

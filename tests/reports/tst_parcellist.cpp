@@ -362,6 +362,17 @@ void TestParcelList::window()
     QCOMPARE(block->itemText(1), QStringLiteral("12"));
     QCOMPARE(block->currentText(), QStringLiteral("* INDIFERENT *"));
     QCOMPARE(w.LiniiAfis->text(), QStringLiteral("5"));
+    // So is the list of the holders' names; a key then chooses among them.
+    QComboBox *holder = w.filter(ParcelFilter::Nume1);
+    QCOMPARE(holder->count(), 1);
+    QApplication::sendEvent(holder, &focus);
+    QCOMPARE(holder->count(), 5);
+    QCOMPARE(holder->itemText(1), QStringLiteral("POPESCU ION"));
+    QTest::keyClick(holder, Qt::Key_Down);
+    QCOMPARE(w.LiniiAfis->text(), QStringLiteral("2"));
+    QTest::keyClick(holder, Qt::Key_Up);
+    QCOMPARE(holder->currentIndex(), 0);
+    QCOMPARE(w.LiniiAfis->text(), QStringLiteral("5"));
     // Typing a block number, then erasing it, then going back to "* INDIFERENT *".
     block->setEditText("12");
     QCOMPARE(w.LiniiAfis->text(), QStringLiteral("2"));
