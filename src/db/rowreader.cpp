@@ -139,13 +139,22 @@ QString SharedTexts::operator()(QByteArrayView utf8)
     return text;
 }
 
-size_t TextPool::slotOf(QByteArrayView utf8, size_t hash) const
+namespace {
+
+quint32 hashOf(QByteArrayView utf8)
+{
+    return quint32(qHash(utf8));
+}
+
+} // namespace
+
+size_t TextPool::slotOf(QByteArrayView utf8, quint32 hash) const
 {
     const size_t mask = m_slots.size() - 1;
-    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const int held = m_slots[slot];
-        if (held == 0 || (m_hashes[size_t(held - 1)] == hash && SameBytes(at(held - 1), utf8)))
-            return slot;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Slot &slot = m_slots[at];
+        if (slot.id < 0 || (slot.hash == hash && SameBytes(this->at(slot.id), utf8)))
+            return at;
     }
 }
 
@@ -153,33 +162,35 @@ int TextPool::find(QByteArrayView utf8) const
 {
     if (m_slots.empty())
         return -1;
-    return m_slots[slotOf(utf8, qHash(utf8))] - 1;
+    return m_slots[slotOf(utf8, hashOf(utf8))].id;
 }
 
 int TextPool::id(QByteArrayView utf8)
 {
-    if ((m_hashes.size() + 1) * 2 > m_slots.size())
+    if (size_t(size() + 1) * 2 > m_slots.size())
         grow();
-    const size_t hash = qHash(utf8);
-    const size_t slot = slotOf(utf8, hash);
-    if (m_slots[slot] != 0)
-        return m_slots[slot] - 1;
+    const quint32 hash = hashOf(utf8);
+    Slot &slot = m_slots[slotOf(utf8, hash)];
+    if (slot.id >= 0)
+        return slot.id;
     m_bytes.append(utf8.data(), size_t(utf8.size()));
     m_starts.push_back(qsizetype(m_bytes.size()));
-    m_hashes.push_back(hash);
-    m_slots[slot] = int(m_hashes.size());
-    return int(m_hashes.size()) - 1;
+    slot = {hash, size() - 1};
+    return slot.id;
 }
 
 void TextPool::grow()
 {
-    m_slots.assign(qMax<size_t>(64, m_slots.size() * 2), 0);
+    std::vector<Slot> old(qMax<size_t>(64, m_slots.size() * 2));
+    old.swap(m_slots);
     const size_t mask = m_slots.size() - 1;
-    for (size_t id = 0; id < m_hashes.size(); ++id) {
-        size_t slot = m_hashes[id] & mask;
-        while (m_slots[slot] != 0)
-            slot = (slot + 1) & mask;
-        m_slots[slot] = int(id) + 1;
+    for (const Slot &slot : old) {
+        if (slot.id < 0)
+            continue;
+        size_t at = slot.hash & mask;
+        while (m_slots[at].id >= 0)
+            at = (at + 1) & mask;
+        m_slots[at] = slot;
     }
 }
 

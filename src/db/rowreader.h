@@ -135,11 +135,17 @@ public:
     bool isEmpty() const { return size() == 0; }
 
 private:
-    size_t slotOf(QByteArrayView utf8, size_t hash) const;
+    // A taken place of the open table: the text's number and the low bits of its hash, which
+    // tell most different texts apart without reading the texts.
+    struct Slot
+    {
+        quint32 hash = 0;
+        int id = -1;
+    };
+    size_t slotOf(QByteArrayView utf8, quint32 hash) const;
     void grow();
 
     std::string m_bytes;
     std::vector<qsizetype> m_starts{0}; // where each text begins, and the end of the last
-    std::vector<size_t> m_hashes;       // by number
-    std::vector<int> m_slots;           // number + 1 by hash, 0 where free; at most half taken
+    std::vector<Slot> m_slots;          // by hash, at most half taken
 };
