@@ -167,7 +167,8 @@ int TextPool::find(QByteArrayView utf8) const
 
 int TextPool::id(QByteArrayView utf8)
 {
-    if (size_t(size() + 1) * 2 > m_slots.size())
+    // At most three places in four taken: a text sought passes few others.
+    if (size_t(size() + 1) * 4 > m_slots.size() * 3)
         grow();
     const quint32 hash = hashOf(utf8);
     Slot &slot = m_slots[slotOf(utf8, hash)];

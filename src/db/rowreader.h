@@ -147,5 +147,5 @@ private:
 
     std::string m_bytes;
     std::vector<qsizetype> m_starts{0}; // where each text begins, and the end of the last
-    std::vector<Slot> m_slots;          // by hash, at most half taken
+    std::vector<Slot> m_slots;          // by hash, at most three in four taken
 };

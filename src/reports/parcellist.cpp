@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -246,11 +247,11 @@ int typeGroup(int tipra)
     return tipra <= 2 ? 0 : (tipra == 3 ? 1 : 2);
 }
 
-// The indexes 0..count-1 ordered by their keys (`width` numbers each, in `keys` one index after
-// the other, compared in turn), ties by index. When the keys' ranges fit in one 64-bit number
-// together with the index (ranks, types, volumes, positions mostly do), each index is sorted as
-// that one number, several times faster than comparing field by field.
-std::vector<int> sortedByKeys(const std::vector<qint64> &keys, size_t width, size_t count)
+// The indexes 0..count-1 ordered by their keys (`width` numbers each, `key(index, field)`,
+// compared in turn), ties by index. When the keys' ranges fit in one 64-bit number together with
+// the index (ranks, types, volumes, positions mostly do), each index is sorted as that one number,
+// several times faster than comparing field by field, and no table of every key is made.
+template <typename Key> std::vector<int> sortedByKeys(size_t count, size_t width, Key key)
 {
     std::vector<int> order(count);
     std::iota(order.begin(), order.end(), 0);
@@ -260,8 +261,9 @@ std::vector<int> sortedByKeys(const std::vector<qint64> &keys, size_t width, siz
     std::vector<qint64> high(width, std::numeric_limits<qint64>::min());
     for (size_t i = 0; i < count; ++i)
         for (size_t f = 0; f < width; ++f) {
-            low[f] = qMin(low[f], keys[i * width + f]);
-            high[f] = qMax(high[f], keys[i * width + f]);
+            const qint64 k = key(i, f);
+            low[f] = qMin(low[f], k);
+            high[f] = qMax(high[f], k);
         }
     std::vector<int> bits(width);
     const int indexBits = int(std::bit_width(quint64(count - 1)));
@@ -271,6 +273,10 @@ std::vector<int> sortedByKeys(const std::vector<qint64> &keys, size_t width, siz
         total += bits[f];
     }
     if (total >= 64) {
+        std::vector<qint64> keys(count * width);
+        for (size_t i = 0; i < count; ++i)
+            for (size_t f = 0; f < width; ++f)
+                keys[i * width + f] = key(i, f);
         std::sort(order.begin(), order.end(), [&](int a, int b) {
             const qint64 *ka = keys.data() + size_t(a) * width;
             const qint64 *kb = keys.data() + size_t(b) * width;
@@ -283,10 +289,10 @@ std::vector<int> sortedByKeys(const std::vector<qint64> &keys, size_t width, siz
     }
     std::vector<quint64> packed(count);
     for (size_t i = 0; i < count; ++i) {
-        quint64 key = 0;
+        quint64 packedKey = 0;
         for (size_t f = 0; f < width; ++f)
-            key = (key << bits[f]) | (quint64(keys[i * width + f]) - quint64(low[f]));
-        packed[i] = (key << indexBits) | i;
+            packedKey = (packedKey << bits[f]) | (quint64(key(i, f)) - quint64(low[f]));
+        packed[i] = (packedKey << indexBits) | i;
     }
     std::sort(packed.begin(), packed.end());
     const quint64 mask = (quint64(1) << indexBits) - 1;
@@ -316,21 +322,33 @@ struct ParcelTable::Row
     qint32 tipra, volum, poz, categ;
     qint64 supin, supex, idcinel;
 
-    // A number field by its name (the row number is the row's place, not kept).
-    qint64 number(const QString &field) const
+    // The number fields by which the list may be ordered (the row number is the row's place,
+    // not kept).
+    enum Number { Tipra, Volum, Poz, Categ, Supin, Supex, Idcinel };
+    static Number numberOf(const QString &field)
     {
-        if (field == QLatin1String("TIPRA"))
+        static const QStringList names = {"TIPRA", "VOLUM", "POZ", "CATEG", "SUPIN", "SUPEX"};
+        const qsizetype at = names.indexOf(field);
+        return at < 0 ? Idcinel : Number(at);
+    }
+    qint64 number(Number field) const
+    {
+        switch (field) {
+        case Tipra:
             return tipra;
-        if (field == QLatin1String("VOLUM"))
+        case Volum:
             return volum;
-        if (field == QLatin1String("POZ"))
+        case Poz:
             return poz;
-        if (field == QLatin1String("CATEG"))
+        case Categ:
             return categ;
-        if (field == QLatin1String("SUPIN"))
+        case Supin:
             return supin;
-        if (field == QLatin1String("SUPEX"))
+        case Supex:
             return supex;
+        case Idcinel:
+            break;
+        }
         return idcinel;
     }
 };
@@ -539,12 +557,9 @@ void ParcelTable::number(const std::vector<qint64> &households, const std::vecto
         for (size_t i = 0; i < byKey.size(); ++i)
             rank[size_t(byKey[i])] = int(i);
     }
-    std::vector<qint64> keys(m_rows.size() * 2);
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        keys[2 * i] = rank[size_t(household[i])];
-        keys[2 * i + 1] = lines[i];
-    }
-    std::vector<int> from = sortedByKeys(keys, 2, m_rows.size());
+    std::vector<int> from = sortedByKeys(m_rows.size(), 2, [&](size_t i, size_t f) {
+        return f == 0 ? qint64(rank[size_t(household[i])]) : qint64(lines[i]);
+    });
     // The rows moved to their places along the permutation's cycles, without a second copy.
     for (size_t i = 0; i < from.size(); ++i) {
         if (from[i] < 0 || size_t(from[i]) == i)
@@ -601,20 +616,27 @@ const std::vector<int> &ParcelTable::order(const QStringList &fields)
     const auto found = m_orders.constFind(name);
     if (found != m_orders.constEnd())
         return *found;
-    const size_t width = size_t(fields.size());
-    const size_t count = m_rows.size();
-    std::vector<qint64> keys(count * width);
-    for (size_t f = 0; f < width; ++f) {
-        const int column = int(TextFields().indexOf(fields.at(int(f))));
-        const std::vector<int> *ranks = column >= 0 ? &sortedColumn(column).ranks : nullptr;
-        const bool numbered = fields.at(int(f)) == QLatin1String("NRCRT"); // the row's own place
-        for (size_t i = 0; i < count; ++i) {
-            const Row &r = m_rows[i];
-            keys[i * width + f] = ranks ? (*ranks)[size_t(r.text[column])]
-                                        : (numbered ? qint64(i) : r.number(fields.at(int(f))));
-        }
+    // Each field's way to its key, worked out once.
+    struct Field
+    {
+        int column;                    // a text field's, or -1
+        const std::vector<int> *ranks; // its texts' Romanian ranks
+        bool numbered;                 // the row's own place
+        Row::Number number;
+    };
+    std::vector<Field> ways;
+    for (const QString &field : fields) {
+        const int column = int(TextFields().indexOf(field));
+        ways.push_back({column, column >= 0 ? &sortedColumn(column).ranks : nullptr,
+                        field == QLatin1String("NRCRT"), Row::numberOf(field)});
     }
-    std::vector<int> rows = sortedByKeys(keys, width, count);
+    std::vector<int> rows = sortedByKeys(m_rows.size(), ways.size(), [&](size_t i, size_t f) {
+        const Field &way = ways[f];
+        const Row &r = m_rows[i];
+        if (way.ranks)
+            return qint64((*way.ranks)[size_t(r.text[way.column])]);
+        return way.numbered ? qint64(i) : r.number(way.number);
+    });
     return *m_orders.insert(name, std::move(rows));
 }
 
