@@ -393,7 +393,14 @@ void TestParcelList::window()
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown[0].text, QStringLiteral("Nu aveti ce lista!"));
     w.afterClose();
-    QCOMPARE(db().scalar("SELECT COUNT(*) FROM sqlite_temp_master WHERE name = 'Parcele'").toInt(), 0);
+    if (TestOnServer())
+        QCOMPARE(
+            db().scalar(
+                    "SELECT COUNT(*) FROM pg_class WHERE relpersistence = 't' AND relname ILIKE 'parcele'")
+                .toInt(),
+            0);
+    else
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM sqlite_temp_master WHERE name = 'Parcele'").toInt(), 0);
 }
 
 QTEST_MAIN(TestParcelList)
