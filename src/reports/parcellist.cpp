@@ -185,11 +185,24 @@ enum TextColumn {
 // the name it is given as a lessee.
 struct Household
 {
-    bool holds = false;
-    int tipra = 0, volum = 0, poz = 0;
-    int locality = -1, rol = -1; // text ids of a holder
-    int name = -1;               // the text id of its name among the holders' names
+    int holder = -1; // its place among the holders, when it holds a listed position
+    int name = -1;   // the text id of its name among the holders' names
 };
+
+// The text fields a parcel row keeps itself, by their place in TextFields() (-1: the holder's,
+// or the category's text).
+constexpr int OwnTexts = 12;
+constexpr int OwnSlot[TextColumns] = {-1, -1, -1, 0, 1, 2, 3, 4, -1, 5, 6, 7, 8, 9, 10, 11};
+
+// The number fields by which the list may be ordered (the row number is the row's place, not
+// kept).
+enum NumberField { NTipra, NVolum, NPoz, NCateg, NSupin, NSupex, NIdcinel };
+int numberField(const QString &field)
+{
+    static const QStringList names = {"TIPRA", "VOLUM", "POZ", "CATEG", "SUPIN", "SUPEX"};
+    const qsizetype at = names.indexOf(field);
+    return at < 0 ? NIdcinel : int(at);
+}
 
 // The households of the volumes of types 1 to 4, with their volume (driven by the few volumes
 // through the households' volume index); the name by the type's own column (the head of
@@ -316,42 +329,59 @@ QStringList checkedOrder(const QString &orderBy)
 
 } // namespace
 
+// A parcel: its own texts' ids, its holder and its numbers; the holder's fields are kept once
+// for all its parcels.
 struct ParcelTable::Row
 {
-    qint32 text[TextColumns];
-    qint32 tipra, volum, poz, categ;
+    qint32 own[OwnTexts];
+    qint32 holder;
+    qint32 categ;
     qint64 supin, supex, idcinel;
-
-    // The number fields by which the list may be ordered (the row number is the row's place,
-    // not kept).
-    enum Number { Tipra, Volum, Poz, Categ, Supin, Supex, Idcinel };
-    static Number numberOf(const QString &field)
-    {
-        static const QStringList names = {"TIPRA", "VOLUM", "POZ", "CATEG", "SUPIN", "SUPEX"};
-        const qsizetype at = names.indexOf(field);
-        return at < 0 ? Idcinel : Number(at);
-    }
-    qint64 number(Number field) const
-    {
-        switch (field) {
-        case Tipra:
-            return tipra;
-        case Volum:
-            return volum;
-        case Poz:
-            return poz;
-        case Categ:
-            return categ;
-        case Supin:
-            return supin;
-        case Supex:
-            return supex;
-        case Idcinel:
-            break;
-        }
-        return idcinel;
-    }
 };
+
+struct ParcelTable::Holder
+{
+    qint64 idid;
+    qint32 tipra, volum, poz;
+    qint32 locality, rol, name; // text ids
+};
+
+int ParcelTable::textOf(const Row &r, int column) const
+{
+    switch (column) {
+    case TLocalit:
+        return m_holders[size_t(r.holder)].locality;
+    case TRol:
+        return m_holders[size_t(r.holder)].rol;
+    case TNume1:
+        return m_holders[size_t(r.holder)].name;
+    case TCategS:
+        return r.categ >= 1 && size_t(r.categ) <= m_categories.size() ? m_categories[size_t(r.categ - 1)]
+                                                                      : m_noCategory;
+    default:
+        return r.own[OwnSlot[column]];
+    }
+}
+
+qint64 ParcelTable::numberOf(const Row &r, int field) const
+{
+    switch (field) {
+    case NTipra:
+        return m_holders[size_t(r.holder)].tipra;
+    case NVolum:
+        return m_holders[size_t(r.holder)].volum;
+    case NPoz:
+        return m_holders[size_t(r.holder)].poz;
+    case NCateg:
+        return r.categ;
+    case NSupin:
+        return r.supin;
+    case NSupex:
+        return r.supex;
+    default:
+        return r.idcinel;
+    }
+}
 
 // The distinct texts of a field, each kept once as UTF-8 (a QString is made only for the few
 // rows shown); rows hold their ids.
@@ -395,19 +425,19 @@ void ParcelTable::build(int year)
     } hide;
     m_built = false;
     m_rows.clear();
+    m_holders.clear();
     m_columns.assign(TextColumns, Column());
     m_orders.clear();
     SetProgressText(QStringLiteral("Pregatesc datele..."));
     SetProgressMaximum(3);
     ShowProgress();
-    std::vector<qint64> households;
     std::vector<int> lines;
-    readRows(year, households, lines);
+    readRows(year, lines);
     StepProgress();
     SetProgressText(QStringLiteral("Recalculez..."));
     SetProgressMaximum(2);
     ShowProgress();
-    number(households, lines);
+    number(lines);
     StepProgress();
     m_built = true;
 }
@@ -426,22 +456,20 @@ template <typename Row> void eachRow(Database &db, const QString &sql, const QVa
 } // namespace
 
 // The households first, then their parcels: a parcel whose household is not read (deleted, or
-// added on another workstation in between, or of another type) belongs to no list. Each row's household and
-// line in the chapter go to `households` and `lines`, for the numbering.
-void ParcelTable::readRows(int year, std::vector<qint64> &households, std::vector<int> &lines)
+// added on another workstation in between, or of another type) belongs to no list. Each row's
+// line in the chapter goes to `lines`, for the numbering.
+void ParcelTable::readRows(int year, std::vector<int> &lines)
 {
     QHash<qint64, Household> known;
     eachRow(m_db, QString::fromLatin1(Households), {}, [&](RowReader &q) {
         Household h;
         // Every name is kept with the holders' names: a lessee's is then taken from there.
         h.name = textId(TNume1, q.utf8(6));
-        h.holds = q.integer(7) == 1;
-        if (h.holds) {
-            h.tipra = int(q.integer(2));
-            h.volum = int(q.integer(3));
-            h.poz = int(q.integer(4));
-            h.locality = textId(TLocalit, q.utf8(1));
-            h.rol = textId(TRol, q.utf8(5));
+        if (q.integer(7) == 1) {
+            h.holder = int(m_holders.size());
+            m_holders.push_back({q.integer(0), qint32(q.integer(2)), qint32(q.integer(3)),
+                                 qint32(q.integer(4)), textId(TLocalit, q.utf8(1)), textId(TRol, q.utf8(5)),
+                                 h.name});
         }
         known.insert(q.integer(0), h);
     });
@@ -449,12 +477,11 @@ void ParcelTable::readRows(int year, std::vector<qint64> &households, std::vecto
     const auto expected = size_t(
         m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"Cap2b\" WHERE ANUL = ?"), {year}).toLongLong());
     m_rows.reserve(expected);
-    households.reserve(expected);
     lines.reserve(expected);
-    QList<int> categories;
+    m_categories.clear();
     for (const QString &text : LandCategories)
-        categories << textId(TCategS, text);
-    const int noCategory = textId(TCategS, QString());
+        m_categories.push_back(textId(TCategS, text));
+    m_noCategory = textId(TCategS, QString());
     // Texts often repeat from one parcel to the next (a household's deed, its block): the last
     // text of each field is compared before looking it up.
     int lastId[TextColumns];
@@ -474,37 +501,28 @@ void ParcelTable::readRows(int year, std::vector<qint64> &households, std::vecto
             household = known.constFind(idid);
             lastHousehold = idid;
         }
-        if (household == known.constEnd() || !household->holds)
+        if (household == known.constEnd() || household->holder < 0)
             return;
-        const Household &h = *household;
         Row r;
-        r.tipra = h.tipra;
-        r.volum = h.volum;
-        r.poz = h.poz;
-        r.text[TLocalit] = h.locality;
-        r.text[TRol] = h.rol;
-        r.text[TNume1] = h.name;
-        r.text[TActData] =
-            id(TActData, deedText(q.utf8(2), q.isNull(3) ? QByteArrayView() : q.utf8(3), deed));
-        r.text[TActNr] = id(TActNr, q.utf8(4));
-        r.text[TTarla] = id(TTarla, q.utf8(5));
-        r.text[TNrTarla] = id(TNrTarla, q.utf8(6));
-        r.text[TNrParc] = id(TNrParc, q.utf8(7));
-        r.categ = int(q.integer(8));
-        r.text[TCategS] =
-            r.categ >= 1 && r.categ <= LandCategories.size() ? categories[r.categ - 1] : noCategory;
-        r.text[TNrCad] = id(TNrCad, q.utf8(9));
-        r.text[TBlocF] = id(TBlocF, q.utf8(10));
-        r.text[TVecN] = id(TVecN, q.utf8(11));
-        r.text[TVecS] = id(TVecS, q.utf8(12));
-        r.text[TVecE] = id(TVecE, q.utf8(13));
-        r.text[TVecV] = id(TVecV, q.utf8(14));
+        r.holder = household->holder;
+        const auto own = [&r](int column) -> qint32 & { return r.own[OwnSlot[column]]; };
+        own(TActData) = id(TActData, deedText(q.utf8(2), q.isNull(3) ? QByteArrayView() : q.utf8(3), deed));
+        own(TActNr) = id(TActNr, q.utf8(4));
+        own(TTarla) = id(TTarla, q.utf8(5));
+        own(TNrTarla) = id(TNrTarla, q.utf8(6));
+        own(TNrParc) = id(TNrParc, q.utf8(7));
+        r.categ = qint32(q.integer(8));
+        own(TNrCad) = id(TNrCad, q.utf8(9));
+        own(TBlocF) = id(TBlocF, q.utf8(10));
+        own(TVecN) = id(TVecN, q.utf8(11));
+        own(TVecS) = id(TVecS, q.utf8(12));
+        own(TVecE) = id(TVecE, q.utf8(13));
+        own(TVecV) = id(TVecV, q.utf8(14));
         r.supin = q.integer(15);
         r.supex = q.integer(16);
         r.idcinel = q.isNull(17) ? -1 : q.integer(17);
-        r.text[TArendat] = -1;
+        own(TArendat) = -1;
         m_rows.push_back(r);
-        households.push_back(idid);
         lines.push_back(int(q.integer(1)));
     });
 
@@ -513,52 +531,35 @@ void ParcelTable::readRows(int year, std::vector<qint64> &households, std::vecto
     const int nobody = textId(TArendat, QByteArrayView());
     for (Row &r : m_rows) {
         const auto lessee = r.idcinel >= 0 ? known.constFind(r.idcinel) : known.constEnd();
-        r.text[TArendat] = lessee == known.constEnd() ? nobody : textId(TArendat, names.at(lessee->name));
+        r.own[OwnSlot[TArendat]] =
+            lessee == known.constEnd() ? nobody : textId(TArendat, names.at(lessee->name));
     }
 }
 
 // The rows in the order they are numbered: by type group, locality, type, volume, position and
 // line of the chapter. The households are put in order first (a sixth of the rows), then the
 // parcels by their household's place and line.
-void ParcelTable::number(const std::vector<qint64> &households, const std::vector<int> &lines)
+void ParcelTable::number(const std::vector<int> &lines)
 {
     const Column &localities = sortedColumn(TLocalit);
     std::vector<int> place(size_t(localities.texts.size()));
     for (size_t i = 0; i < localities.sorted.size(); ++i)
         place[size_t(localities.sorted[i])] = int(i);
-    // Each household's key once, by the order it is first met in; `household` gives each row's.
-    using HouseholdKey = std::tuple<int, int, int, int, int, qint64>;
-    std::vector<HouseholdKey> order;
-    std::vector<int> household(m_rows.size());
-    QHash<qint64, int> seen;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        // A household's parcels mostly come together: the one before is asked first.
-        if (i > 0 && households[i] == households[i - 1]) {
-            household[i] = household[i - 1];
-            continue;
-        }
-        const auto found = seen.constFind(households[i]);
-        if (found != seen.constEnd()) {
-            household[i] = *found;
-            continue;
-        }
-        const Row &r = m_rows[i];
-        household[i] = int(order.size());
-        seen.insert(households[i], household[i]);
-        order.push_back(
-            {typeGroup(r.tipra), place[size_t(r.text[TLocalit])], r.tipra, r.volum, r.poz, households[i]});
-    }
-    std::vector<int> rank(order.size());
+    const auto keyOf = [&](const Holder &h) {
+        return std::make_tuple(typeGroup(h.tipra), place[size_t(h.locality)], h.tipra, h.volum, h.poz,
+                               h.idid);
+    };
+    std::vector<int> rank(m_holders.size());
     {
-        std::vector<int> byKey(order.size());
+        std::vector<int> byKey(m_holders.size());
         std::iota(byKey.begin(), byKey.end(), 0);
         std::sort(byKey.begin(), byKey.end(),
-                  [&](int a, int b) { return order[size_t(a)] < order[size_t(b)]; });
+                  [&](int a, int b) { return keyOf(m_holders[size_t(a)]) < keyOf(m_holders[size_t(b)]); });
         for (size_t i = 0; i < byKey.size(); ++i)
             rank[size_t(byKey[i])] = int(i);
     }
     std::vector<int> from = sortedByKeys(m_rows.size(), 2, [&](size_t i, size_t f) {
-        return f == 0 ? qint64(rank[size_t(household[i])]) : qint64(lines[i]);
+        return f == 0 ? qint64(rank[size_t(m_rows[i].holder)]) : qint64(lines[i]);
     });
     // The rows moved to their places along the permutation's cycles, without a second copy.
     for (size_t i = 0; i < from.size(); ++i) {
@@ -622,20 +623,20 @@ const std::vector<int> &ParcelTable::order(const QStringList &fields)
         int column;                    // a text field's, or -1
         const std::vector<int> *ranks; // its texts' Romanian ranks
         bool numbered;                 // the row's own place
-        Row::Number number;
+        int number;
     };
     std::vector<Field> ways;
     for (const QString &field : fields) {
         const int column = int(TextFields().indexOf(field));
         ways.push_back({column, column >= 0 ? &sortedColumn(column).ranks : nullptr,
-                        field == QLatin1String("NRCRT"), Row::numberOf(field)});
+                        field == QLatin1String("NRCRT"), numberField(field)});
     }
     std::vector<int> rows = sortedByKeys(m_rows.size(), ways.size(), [&](size_t i, size_t f) {
         const Field &way = ways[f];
         const Row &r = m_rows[i];
         if (way.ranks)
-            return qint64((*way.ranks)[size_t(r.text[way.column])]);
-        return way.numbered ? qint64(i) : r.number(way.number);
+            return qint64((*way.ranks)[size_t(textOf(r, way.column))]);
+        return way.numbered ? qint64(i) : numberOf(r, way.number);
     });
     return *m_orders.insert(name, std::move(rows));
 }
@@ -676,10 +677,10 @@ bool ParcelTable::passes(const Row &r, const std::vector<Check> &checks) const
         bool ok = false;
         switch (c.kind) {
         case Check::Text:
-            ok = r.text[c.column] == c.value;
+            ok = textOf(r, c.column) == c.value;
             break;
         case Check::Type:
-            ok = r.tipra == c.value;
+            ok = m_holders[size_t(r.holder)].tipra == c.value;
             break;
         case Check::Category:
             ok = r.categ == c.value;
@@ -723,7 +724,7 @@ QStringList ParcelTable::filterItems(ParcelFilter filter)
     const Column &c = sortedColumn(column);
     std::vector<bool> held(size_t(c.texts.size()), false);
     for (const Row &r : m_rows)
-        held[size_t(r.text[column])] = true;
+        held[size_t(textOf(r, column))] = true;
     QStringList items;
     for (int id : c.sorted)
         if (held[size_t(id)] && !c.text(id).trimmed().isEmpty())
@@ -768,9 +769,10 @@ QList<int> ParcelTable::keys(const ParcelCondition &condition, const QString &or
 QVariantList ParcelTable::values(int index) const
 {
     const Row &r = m_rows[size_t(index)];
-    const auto text = [&](int column) { return QVariant(m_columns[size_t(column)].text(r.text[column])); };
-    return {qlonglong(index + 1), text(TLocalit),     qlonglong(r.tipra), qlonglong(r.volum),
-            qlonglong(r.poz),     text(TRol),         text(TNume1),       text(TActData),
+    const Holder &h = m_holders[size_t(r.holder)];
+    const auto text = [&](int column) { return QVariant(m_columns[size_t(column)].text(textOf(r, column))); };
+    return {qlonglong(index + 1), text(TLocalit),     qlonglong(h.tipra), qlonglong(h.volum),
+            qlonglong(h.poz),     text(TRol),         text(TNume1),       text(TActData),
             text(TActNr),         text(TTarla),       text(TNrTarla),     text(TNrParc),
             qlonglong(r.categ),   text(TCategS),      text(TNrCad),       text(TBlocF),
             text(TVecN),          text(TVecS),        text(TVecE),        text(TVecV),

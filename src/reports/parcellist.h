@@ -121,12 +121,15 @@ public:
     static const QStringList &TextFields();
 
     struct Row;
+    struct Holder;
     struct Column;
     struct Check;
 
 private:
-    void readRows(int year, std::vector<qint64> &households, std::vector<int> &lines);
-    void number(const std::vector<qint64> &households, const std::vector<int> &lines);
+    void readRows(int year, std::vector<int> &lines);
+    void number(const std::vector<int> &lines);
+    int textOf(const Row &row, int column) const;
+    qint64 numberOf(const Row &row, int field) const;
     int textId(int column, QByteArrayView utf8);
     int textId(int column, const QString &text);
     const Column &sortedColumn(int column);
@@ -138,6 +141,9 @@ private:
     Database &m_db;
     bool m_built = false;
     std::vector<Row> m_rows;                   // by row number - 1
+    std::vector<Holder> m_holders;             // the households holding listed positions
+    std::vector<int> m_categories;             // the text ids of the category codes from 1
+    int m_noCategory = -1;                     // and of any other code
     std::vector<Column> m_columns;             // the distinct texts of each text field
     QHash<QString, std::vector<int>> m_orders; // by order: the row indexes in it
 };
