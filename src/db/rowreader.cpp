@@ -141,6 +141,62 @@ QString SharedTexts::operator()(QByteArrayView utf8)
 
 namespace {
 
+quint32 hashOf(QByteArrayView utf8)
+{
+    return quint32(qHash(utf8));
+}
+
+} // namespace
+
+size_t TextPool::slotOf(QByteArrayView utf8, quint32 hash) const
+{
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Slot &slot = m_slots[at];
+        if (slot.id < 0 || (slot.hash == hash && SameBytes(this->at(slot.id), utf8)))
+            return at;
+    }
+}
+
+int TextPool::find(QByteArrayView utf8) const
+{
+    if (m_slots.empty())
+        return -1;
+    return m_slots[slotOf(utf8, hashOf(utf8))].id;
+}
+
+int TextPool::id(QByteArrayView utf8)
+{
+    // At most three places in four taken: a text sought passes few others.
+    if (size_t(size() + 1) * 4 > m_slots.size() * 3)
+        grow();
+    const quint32 hash = hashOf(utf8);
+    Slot &slot = m_slots[slotOf(utf8, hash)];
+    if (slot.id >= 0)
+        return slot.id;
+    m_bytes.append(utf8.data(), size_t(utf8.size()));
+    m_starts.push_back(qsizetype(m_bytes.size()));
+    slot = {hash, size() - 1};
+    return slot.id;
+}
+
+void TextPool::grow()
+{
+    std::vector<Slot> old(qMax<size_t>(64, m_slots.size() * 2));
+    old.swap(m_slots);
+    const size_t mask = m_slots.size() - 1;
+    for (const Slot &slot : old) {
+        if (slot.id < 0)
+            continue;
+        size_t at = slot.hash & mask;
+        while (m_slots[at].id >= 0)
+            at = (at + 1) & mask;
+        m_slots[at] = slot;
+    }
+}
+
+namespace {
+
 // A value the Qt driver binds as NULL: none, or a null text, byte string or date.
 bool boundAsNull(const QVariant &value)
 {

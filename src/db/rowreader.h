@@ -7,6 +7,9 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <cstring>
+#include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -103,4 +106,46 @@ public:
 
 private:
     QHash<QByteArray, QString> m_texts;
+};
+
+// Whether two texts hold the same bytes.
+inline bool SameBytes(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size() && (a.isEmpty() || std::memcmp(a.data(), b.data(), size_t(a.size())) == 0);
+}
+
+// Distinct texts numbered in the order they are first met, all kept in one block of memory: for
+// the columns of a whole-commune read that take many values (a parcel's number, its cadastral
+// number), where a separate allocation and hash node per text would cost more than reading the
+// rows. A text is sought by its bytes in an open table of numbers, without a copy.
+class TextPool
+{
+public:
+    // The number of a text, which is added when it is not held yet.
+    int id(QByteArrayView utf8);
+    // The number of a text held, -1 when it is not.
+    int find(QByteArrayView utf8) const;
+    QByteArrayView at(int id) const
+    {
+        return QByteArrayView(m_bytes.data() + m_starts[size_t(id)],
+                              m_starts[size_t(id) + 1] - m_starts[size_t(id)]);
+    }
+    QString text(int id) const { return QString::fromUtf8(at(id)); }
+    int size() const { return int(m_starts.size()) - 1; }
+    bool isEmpty() const { return size() == 0; }
+
+private:
+    // A taken place of the open table: the text's number and the low bits of its hash, which
+    // tell most different texts apart without reading the texts.
+    struct Slot
+    {
+        quint32 hash = 0;
+        int id = -1;
+    };
+    size_t slotOf(QByteArrayView utf8, quint32 hash) const;
+    void grow();
+
+    std::string m_bytes;
+    std::vector<qsizetype> m_starts{0}; // where each text begins, and the end of the last
+    std::vector<Slot> m_slots;          // by hash, at most three in four taken
 };

@@ -17,6 +17,8 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <algorithm>
+#include <bit>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -56,6 +58,11 @@ bool FilterAllowsTyping(ParcelFilter filter)
 {
     const auto kind = ruleOf(filter).kind;
     return kind == FilterRule::Typed || kind == FilterRule::TypedOrNothing;
+}
+
+bool FilterFilledOnDemand(ParcelFilter filter)
+{
+    return FilterAllowsTyping(filter) || filter == ParcelFilter::Nume1;
 }
 
 ParcelCondition ParcelConditions(const QList<FilterState> &filters)
@@ -178,11 +185,24 @@ enum TextColumn {
 // the name it is given as a lessee.
 struct Household
 {
-    bool holds = false;
-    int tipra = 0, volum = 0, poz = 0;
-    int locality = -1, rol = -1, holder = -1; // text ids of a holder
-    QString name;
+    int holder = -1; // its place among the holders, when it holds a listed position
+    int name = -1;   // the text id of its name among the holders' names
 };
+
+// The text fields a parcel row keeps itself, by their place in TextFields() (-1: the holder's,
+// or the category's text).
+constexpr int OwnTexts = 12;
+constexpr int OwnSlot[TextColumns] = {-1, -1, -1, 0, 1, 2, 3, 4, -1, 5, 6, 7, 8, 9, 10, 11};
+
+// The number fields by which the list may be ordered (the row number is the row's place, not
+// kept).
+enum NumberField { NTipra, NVolum, NPoz, NCateg, NSupin, NSupex, NIdcinel };
+int numberField(const QString &field)
+{
+    static const QStringList names = {"TIPRA", "VOLUM", "POZ", "CATEG", "SUPIN", "SUPEX"};
+    const qsizetype at = names.indexOf(field);
+    return at < 0 ? NIdcinel : int(at);
+}
 
 // The households of the volumes of types 1 to 4, with their volume (driven by the few volumes
 // through the households' volume index); the name by the type's own column (the head of
@@ -206,10 +226,92 @@ QString deedText(const QString &act, const QString &date)
            QLatin1Char('.') + date.left(4);
 }
 
+// The same text made of the bytes as read, in `out`, without a QString for each parcel; a date
+// that is not plain ASCII takes the way above, where its characters are counted.
+QByteArrayView deedText(QByteArrayView act, QByteArrayView date, QByteArray &out)
+{
+    static const QByteArray lastIgnored = LastIgnoredDate.toLatin1();
+    const std::string_view day(date.data(), size_t(date.size()));
+    if (day.empty() || day <= std::string_view(lastIgnored.constData(), size_t(lastIgnored.size())))
+        return act;
+    if (std::any_of(day.begin(), day.end(), [](char c) { return uchar(c) >= 0x80; })) {
+        out = deedText(QString::fromUtf8(act), QString::fromUtf8(date)).toUtf8();
+        return out;
+    }
+    // As QString::mid and left cut a short text.
+    const auto piece = [&](size_t from, size_t length) {
+        return from < day.size() ? day.substr(from, length) : std::string_view();
+    };
+    const auto add = [&](std::string_view part) { out.append(part.data(), qsizetype(part.size())); };
+    out.resize(0);
+    out.append(act.data(), act.size());
+    add(" / ");
+    add(piece(8, 2));
+    add(".");
+    add(piece(5, 2));
+    add(".");
+    add(piece(0, 4));
+    return out;
+}
+
 // The register types in the order their parcels are numbered: types 1 and 2, then 3, then 4.
 int typeGroup(int tipra)
 {
     return tipra <= 2 ? 0 : (tipra == 3 ? 1 : 2);
+}
+
+// The indexes 0..count-1 ordered by their keys (`width` numbers each, `key(index, field)`,
+// compared in turn), ties by index. When the keys' ranges fit in one 64-bit number together with
+// the index (ranks, types, volumes, positions mostly do), each index is sorted as that one number,
+// several times faster than comparing field by field, and no table of every key is made.
+template <typename Key> std::vector<int> sortedByKeys(size_t count, size_t width, Key key)
+{
+    std::vector<int> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    if (count < 2)
+        return order;
+    std::vector<qint64> low(width, std::numeric_limits<qint64>::max());
+    std::vector<qint64> high(width, std::numeric_limits<qint64>::min());
+    for (size_t i = 0; i < count; ++i)
+        for (size_t f = 0; f < width; ++f) {
+            const qint64 k = key(i, f);
+            low[f] = qMin(low[f], k);
+            high[f] = qMax(high[f], k);
+        }
+    std::vector<int> bits(width);
+    const int indexBits = int(std::bit_width(quint64(count - 1)));
+    int total = indexBits;
+    for (size_t f = 0; f < width; ++f) {
+        bits[f] = int(std::bit_width(quint64(high[f]) - quint64(low[f])));
+        total += bits[f];
+    }
+    if (total >= 64) {
+        std::vector<qint64> keys(count * width);
+        for (size_t i = 0; i < count; ++i)
+            for (size_t f = 0; f < width; ++f)
+                keys[i * width + f] = key(i, f);
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            const qint64 *ka = keys.data() + size_t(a) * width;
+            const qint64 *kb = keys.data() + size_t(b) * width;
+            for (size_t f = 0; f < width; ++f)
+                if (ka[f] != kb[f])
+                    return ka[f] < kb[f];
+            return a < b;
+        });
+        return order;
+    }
+    std::vector<quint64> packed(count);
+    for (size_t i = 0; i < count; ++i) {
+        quint64 packedKey = 0;
+        for (size_t f = 0; f < width; ++f)
+            packedKey = (packedKey << bits[f]) | (quint64(key(i, f)) - quint64(low[f]));
+        packed[i] = (packedKey << indexBits) | i;
+    }
+    std::sort(packed.begin(), packed.end());
+    const quint64 mask = (quint64(1) << indexBits) - 1;
+    for (size_t i = 0; i < count; ++i)
+        order[i] = int(packed[i] & mask);
+    return order;
 }
 
 // Only the list's own fields may order it.
@@ -227,38 +329,66 @@ QStringList checkedOrder(const QString &orderBy)
 
 } // namespace
 
+// A parcel: its own texts' ids, its holder and its numbers; the holder's fields are kept once
+// for all its parcels.
 struct ParcelTable::Row
 {
-    qint32 text[TextColumns];
-    qint32 tipra, volum, poz, categ;
+    qint32 own[OwnTexts];
+    qint32 holder;
+    qint32 categ;
     qint64 supin, supex, idcinel;
-
-    // A number field by its name (the row number is the row's place, not kept).
-    qint64 number(const QString &field) const
-    {
-        if (field == QLatin1String("TIPRA"))
-            return tipra;
-        if (field == QLatin1String("VOLUM"))
-            return volum;
-        if (field == QLatin1String("POZ"))
-            return poz;
-        if (field == QLatin1String("CATEG"))
-            return categ;
-        if (field == QLatin1String("SUPIN"))
-            return supin;
-        if (field == QLatin1String("SUPEX"))
-            return supex;
-        return idcinel;
-    }
 };
+
+struct ParcelTable::Holder
+{
+    qint64 idid;
+    qint32 tipra, volum, poz;
+    qint32 locality, rol, name; // text ids
+};
+
+int ParcelTable::textOf(const Row &r, int column) const
+{
+    switch (column) {
+    case TLocalit:
+        return m_holders[size_t(r.holder)].locality;
+    case TRol:
+        return m_holders[size_t(r.holder)].rol;
+    case TNume1:
+        return m_holders[size_t(r.holder)].name;
+    case TCategS:
+        return r.categ >= 1 && size_t(r.categ) <= m_categories.size() ? m_categories[size_t(r.categ - 1)]
+                                                                      : m_noCategory;
+    default:
+        return r.own[OwnSlot[column]];
+    }
+}
+
+qint64 ParcelTable::numberOf(const Row &r, int field) const
+{
+    switch (field) {
+    case NTipra:
+        return m_holders[size_t(r.holder)].tipra;
+    case NVolum:
+        return m_holders[size_t(r.holder)].volum;
+    case NPoz:
+        return m_holders[size_t(r.holder)].poz;
+    case NCateg:
+        return r.categ;
+    case NSupin:
+        return r.supin;
+    case NSupex:
+        return r.supex;
+    default:
+        return r.idcinel;
+    }
+}
 
 // The distinct texts of a field, each kept once as UTF-8 (a QString is made only for the few
 // rows shown); rows hold their ids.
 struct ParcelTable::Column
 {
-    QList<QByteArray> texts;
-    QHash<QByteArray, int> ids; // the same texts, by their bytes, while the rows are read
-    QString text(int id) const { return QString::fromUtf8(texts.at(id)); }
+    TextPool texts;
+    QString text(int id) const { return texts.text(id); }
     std::vector<int> sorted; // the ids in Romanian order, texts alike by their characters
     std::vector<int> ranks;  // by id: the rank in that order, texts alike sharing one
 };
@@ -279,15 +409,7 @@ ParcelTable::~ParcelTable() = default;
 
 int ParcelTable::textId(int column, QByteArrayView utf8)
 {
-    Column &c = m_columns[size_t(column)];
-    const QByteArray key = QByteArray::fromRawData(utf8.data(), utf8.size());
-    const auto found = c.ids.constFind(key);
-    if (found != c.ids.constEnd())
-        return *found;
-    const int id = int(c.texts.size());
-    c.texts << QByteArray(utf8.data(), utf8.size());
-    c.ids.insert(c.texts.last(), id);
-    return id;
+    return m_columns[size_t(column)].texts.id(utf8);
 }
 
 int ParcelTable::textId(int column, const QString &text)
@@ -303,22 +425,19 @@ void ParcelTable::build(int year)
     } hide;
     m_built = false;
     m_rows.clear();
+    m_holders.clear();
     m_columns.assign(TextColumns, Column());
     m_orders.clear();
     SetProgressText(QStringLiteral("Pregatesc datele..."));
     SetProgressMaximum(3);
     ShowProgress();
-    std::vector<qint64> households;
     std::vector<int> lines;
-    readRows(year, households, lines);
+    readRows(year, lines);
     StepProgress();
     SetProgressText(QStringLiteral("Recalculez..."));
     SetProgressMaximum(2);
     ShowProgress();
-    number(households, lines);
-    // The look-up of texts served the reading; a filter's text is sought once per change.
-    for (Column &c : m_columns)
-        c.ids = {};
+    number(lines);
     StepProgress();
     m_built = true;
 }
@@ -337,22 +456,20 @@ template <typename Row> void eachRow(Database &db, const QString &sql, const QVa
 } // namespace
 
 // The households first, then their parcels: a parcel whose household is not read (deleted, or
-// added on another workstation in between, or of another type) belongs to no list. Each row's household and
-// line in the chapter go to `households` and `lines`, for the numbering.
-void ParcelTable::readRows(int year, std::vector<qint64> &households, std::vector<int> &lines)
+// added on another workstation in between, or of another type) belongs to no list. Each row's
+// line in the chapter goes to `lines`, for the numbering.
+void ParcelTable::readRows(int year, std::vector<int> &lines)
 {
     QHash<qint64, Household> known;
     eachRow(m_db, QString::fromLatin1(Households), {}, [&](RowReader &q) {
         Household h;
-        h.name = q.text(6);
-        h.holds = q.integer(7) == 1;
-        if (h.holds) {
-            h.tipra = int(q.integer(2));
-            h.volum = int(q.integer(3));
-            h.poz = int(q.integer(4));
-            h.locality = textId(TLocalit, q.utf8(1));
-            h.rol = textId(TRol, q.utf8(5));
-            h.holder = textId(TNume1, h.name);
+        // Every name is kept with the holders' names: a lessee's is then taken from there.
+        h.name = textId(TNume1, q.utf8(6));
+        if (q.integer(7) == 1) {
+            h.holder = int(m_holders.size());
+            m_holders.push_back({q.integer(0), qint32(q.integer(2)), qint32(q.integer(3)),
+                                 qint32(q.integer(4)), textId(TLocalit, q.utf8(1)), textId(TRol, q.utf8(5)),
+                                 h.name});
         }
         known.insert(q.integer(0), h);
     });
@@ -360,128 +477,104 @@ void ParcelTable::readRows(int year, std::vector<qint64> &households, std::vecto
     const auto expected = size_t(
         m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"Cap2b\" WHERE ANUL = ?"), {year}).toLongLong());
     m_rows.reserve(expected);
-    households.reserve(expected);
     lines.reserve(expected);
-    QList<int> categories;
+    m_categories.clear();
     for (const QString &text : LandCategories)
-        categories << textId(TCategS, text);
-    const int noCategory = textId(TCategS, QString());
+        m_categories.push_back(textId(TCategS, text));
+    m_noCategory = textId(TCategS, QString());
     // Texts often repeat from one parcel to the next (a household's deed, its block): the last
     // text of each field is compared before looking it up.
-    std::string last[TextColumns], lastDate;
     int lastId[TextColumns];
     std::fill(std::begin(lastId), std::end(lastId), -1);
     const auto id = [&](int column, QByteArrayView utf8) {
-        const std::string_view text(utf8.data(), size_t(utf8.size()));
-        if (lastId[column] < 0 || last[column] != text) {
+        if (lastId[column] < 0 || !SameBytes(m_columns[size_t(column)].texts.at(lastId[column]), utf8))
             lastId[column] = textId(column, utf8);
-            last[column].assign(text);
-        }
         return lastId[column];
     };
+    QByteArray deed;
+    // A household's parcels mostly come one after another: its look-up is kept for the next.
+    qint64 lastHousehold = 0;
+    auto household = known.constEnd();
     eachRow(m_db, QString::fromLatin1(ParcelsOfYear), {year}, [&](RowReader &q) {
         const qint64 idid = q.integer(0);
-        const auto h = known.constFind(idid);
-        if (h == known.constEnd() || !h->holds)
+        if (household == known.constEnd() || idid != lastHousehold) {
+            household = known.constFind(idid);
+            lastHousehold = idid;
+        }
+        if (household == known.constEnd() || household->holder < 0)
             return;
         Row r;
-        r.tipra = h->tipra;
-        r.volum = h->volum;
-        r.poz = h->poz;
-        r.text[TLocalit] = h->locality;
-        r.text[TRol] = h->rol;
-        r.text[TNume1] = h->holder;
-        const QByteArrayView act = q.utf8(2), issued = q.isNull(3) ? QByteArrayView() : q.utf8(3);
-        const std::string_view date(issued.data(), size_t(issued.size()));
-        if (lastId[TActData] < 0 || last[TActData] != std::string_view(act.data(), size_t(act.size())) ||
-            lastDate != date) {
-            lastId[TActData] = textId(TActData, deedText(QString::fromUtf8(act), QString::fromUtf8(issued)));
-            last[TActData].assign(act.data(), size_t(act.size()));
-            lastDate.assign(date);
-        }
-        r.text[TActData] = lastId[TActData];
-        r.text[TActNr] = id(TActNr, q.utf8(4));
-        r.text[TTarla] = id(TTarla, q.utf8(5));
-        r.text[TNrTarla] = id(TNrTarla, q.utf8(6));
-        r.text[TNrParc] = id(TNrParc, q.utf8(7));
-        r.categ = int(q.integer(8));
-        r.text[TCategS] =
-            r.categ >= 1 && r.categ <= LandCategories.size() ? categories[r.categ - 1] : noCategory;
-        r.text[TNrCad] = id(TNrCad, q.utf8(9));
-        r.text[TBlocF] = id(TBlocF, q.utf8(10));
-        r.text[TVecN] = id(TVecN, q.utf8(11));
-        r.text[TVecS] = id(TVecS, q.utf8(12));
-        r.text[TVecE] = id(TVecE, q.utf8(13));
-        r.text[TVecV] = id(TVecV, q.utf8(14));
+        r.holder = household->holder;
+        const auto own = [&r](int column) -> qint32 & { return r.own[OwnSlot[column]]; };
+        own(TActData) = id(TActData, deedText(q.utf8(2), q.isNull(3) ? QByteArrayView() : q.utf8(3), deed));
+        own(TActNr) = id(TActNr, q.utf8(4));
+        own(TTarla) = id(TTarla, q.utf8(5));
+        own(TNrTarla) = id(TNrTarla, q.utf8(6));
+        own(TNrParc) = id(TNrParc, q.utf8(7));
+        r.categ = qint32(q.integer(8));
+        own(TNrCad) = id(TNrCad, q.utf8(9));
+        own(TBlocF) = id(TBlocF, q.utf8(10));
+        own(TVecN) = id(TVecN, q.utf8(11));
+        own(TVecS) = id(TVecS, q.utf8(12));
+        own(TVecE) = id(TVecE, q.utf8(13));
+        own(TVecV) = id(TVecV, q.utf8(14));
         r.supin = q.integer(15);
         r.supex = q.integer(16);
         r.idcinel = q.isNull(17) ? -1 : q.integer(17);
-        r.text[TArendat] = -1;
+        own(TArendat) = -1;
         m_rows.push_back(r);
-        households.push_back(idid);
         lines.push_back(int(q.integer(1)));
     });
 
     // A lessee that no longer exists (or of another type) leaves the name empty.
-    for (Row &r : m_rows)
-        r.text[TArendat] = textId(TArendat, r.idcinel >= 0 ? known.value(r.idcinel).name : QString());
+    const TextPool &names = m_columns[TNume1].texts;
+    const int nobody = textId(TArendat, QByteArrayView());
+    for (Row &r : m_rows) {
+        const auto lessee = r.idcinel >= 0 ? known.constFind(r.idcinel) : known.constEnd();
+        r.own[OwnSlot[TArendat]] =
+            lessee == known.constEnd() ? nobody : textId(TArendat, names.at(lessee->name));
+    }
 }
 
 // The rows in the order they are numbered: by type group, locality, type, volume, position and
 // line of the chapter. The households are put in order first (a sixth of the rows), then the
 // parcels by their household's place and line.
-void ParcelTable::number(const std::vector<qint64> &households, const std::vector<int> &lines)
+void ParcelTable::number(const std::vector<int> &lines)
 {
     const Column &localities = sortedColumn(TLocalit);
     std::vector<int> place(size_t(localities.texts.size()));
     for (size_t i = 0; i < localities.sorted.size(); ++i)
         place[size_t(localities.sorted[i])] = int(i);
-    using HouseholdKey = std::tuple<int, int, int, int, int, qint64>;
-    std::vector<std::pair<HouseholdKey, int>> order; // a household's key and its first row
-    QHash<qint64, int> seen;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (seen.contains(households[i]))
-            continue;
-        const Row &r = m_rows[i];
-        seen.insert(households[i], int(order.size()));
-        order.push_back(
-            {{typeGroup(r.tipra), place[size_t(r.text[TLocalit])], r.tipra, r.volum, r.poz, households[i]},
-             int(i)});
-    }
-    std::vector<int> rank(order.size());
+    const auto keyOf = [&](const Holder &h) {
+        return std::make_tuple(typeGroup(h.tipra), place[size_t(h.locality)], h.tipra, h.volum, h.poz,
+                               h.idid);
+    };
+    std::vector<int> rank(m_holders.size());
     {
-        std::vector<int> byKey(order.size());
+        std::vector<int> byKey(m_holders.size());
         std::iota(byKey.begin(), byKey.end(), 0);
         std::sort(byKey.begin(), byKey.end(),
-                  [&](int a, int b) { return order[size_t(a)].first < order[size_t(b)].first; });
+                  [&](int a, int b) { return keyOf(m_holders[size_t(a)]) < keyOf(m_holders[size_t(b)]); });
         for (size_t i = 0; i < byKey.size(); ++i)
             rank[size_t(byKey[i])] = int(i);
     }
-    struct Seat
-    {
-        int household, line, row;
-    };
-    std::vector<Seat> seats;
-    seats.reserve(m_rows.size());
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        seats.push_back({rank[size_t(seen.value(households[i]))], lines[i], int(i)});
-    std::sort(seats.begin(), seats.end(), [](const Seat &a, const Seat &b) {
-        return std::tie(a.household, a.line, a.row) < std::tie(b.household, b.line, b.row);
+    std::vector<int> from = sortedByKeys(m_rows.size(), 2, [&](size_t i, size_t f) {
+        return f == 0 ? qint64(rank[size_t(m_rows[i].holder)]) : qint64(lines[i]);
     });
     // The rows moved to their places along the permutation's cycles, without a second copy.
-    for (size_t i = 0; i < seats.size(); ++i) {
-        if (seats[i].row < 0 || size_t(seats[i].row) == i)
+    for (size_t i = 0; i < from.size(); ++i) {
+        if (from[i] < 0 || size_t(from[i]) == i)
             continue;
         const Row first = m_rows[i];
         size_t at = i;
-        while (size_t(seats[at].row) != i) {
-            const size_t from = size_t(seats[at].row);
-            m_rows[at] = m_rows[from];
-            seats[at].row = -1;
-            at = from;
+        while (size_t(from[at]) != i) {
+            const size_t next = size_t(from[at]);
+            m_rows[at] = m_rows[next];
+            from[at] = -1;
+            at = next;
         }
         m_rows[at] = first;
-        seats[at].row = -1;
+        from[at] = -1;
     }
 }
 
@@ -496,8 +589,8 @@ const ParcelTable::Column &ParcelTable::sortedColumn(int column)
     keys.reserve(size_t(c.texts.size()));
     QStringList texts;
     texts.reserve(c.texts.size());
-    for (const QByteArray &text : std::as_const(c.texts)) {
-        texts << QString::fromUtf8(text);
+    for (int id = 0; id < c.texts.size(); ++id) {
+        texts << c.text(id);
         keys.push_back(RomanianSortKey(texts.last()));
     }
     c.sorted.resize(size_t(c.texts.size()));
@@ -524,28 +617,26 @@ const std::vector<int> &ParcelTable::order(const QStringList &fields)
     const auto found = m_orders.constFind(name);
     if (found != m_orders.constEnd())
         return *found;
-    const size_t width = size_t(fields.size());
-    const size_t count = m_rows.size();
-    std::vector<qint64> keys(count * width);
-    for (size_t f = 0; f < width; ++f) {
-        const int column = int(TextFields().indexOf(fields.at(int(f))));
-        const std::vector<int> *ranks = column >= 0 ? &sortedColumn(column).ranks : nullptr;
-        const bool numbered = fields.at(int(f)) == QLatin1String("NRCRT"); // the row's own place
-        for (size_t i = 0; i < count; ++i) {
-            const Row &r = m_rows[i];
-            keys[i * width + f] = ranks ? (*ranks)[size_t(r.text[column])]
-                                        : (numbered ? qint64(i) : r.number(fields.at(int(f))));
-        }
+    // Each field's way to its key, worked out once.
+    struct Field
+    {
+        int column;                    // a text field's, or -1
+        const std::vector<int> *ranks; // its texts' Romanian ranks
+        bool numbered;                 // the row's own place
+        int number;
+    };
+    std::vector<Field> ways;
+    for (const QString &field : fields) {
+        const int column = int(TextFields().indexOf(field));
+        ways.push_back({column, column >= 0 ? &sortedColumn(column).ranks : nullptr,
+                        field == QLatin1String("NRCRT"), numberField(field)});
     }
-    std::vector<int> rows(count);
-    std::iota(rows.begin(), rows.end(), 0);
-    std::sort(rows.begin(), rows.end(), [&](int a, int b) {
-        const qint64 *ka = keys.data() + size_t(a) * width;
-        const qint64 *kb = keys.data() + size_t(b) * width;
-        for (size_t f = 0; f < width; ++f)
-            if (ka[f] != kb[f])
-                return ka[f] < kb[f];
-        return a < b;
+    std::vector<int> rows = sortedByKeys(m_rows.size(), ways.size(), [&](size_t i, size_t f) {
+        const Field &way = ways[f];
+        const Row &r = m_rows[i];
+        if (way.ranks)
+            return qint64((*way.ranks)[size_t(textOf(r, way.column))]);
+        return way.numbered ? qint64(i) : numberOf(r, way.number);
     });
     return *m_orders.insert(name, std::move(rows));
 }
@@ -560,8 +651,7 @@ std::vector<ParcelTable::Check> ParcelTable::resolve(const ParcelCondition &cond
         case FilterRule::TypedOrNothing: {
             const int column = int(TextFields().indexOf(QLatin1String(ruleOf(t.filter).field)));
             // A text no row holds lets nothing through.
-            checks.push_back(
-                {Check::Text, column, int(m_columns[size_t(column)].texts.indexOf(t.text.toUtf8()))});
+            checks.push_back({Check::Text, column, m_columns[size_t(column)].texts.find(t.text.toUtf8())});
             break;
         }
         case FilterRule::Number:
@@ -587,10 +677,10 @@ bool ParcelTable::passes(const Row &r, const std::vector<Check> &checks) const
         bool ok = false;
         switch (c.kind) {
         case Check::Text:
-            ok = r.text[c.column] == c.value;
+            ok = textOf(r, c.column) == c.value;
             break;
         case Check::Type:
-            ok = r.tipra == c.value;
+            ok = m_holders[size_t(r.holder)].tipra == c.value;
             break;
         case Check::Category:
             ok = r.categ == c.value;
@@ -634,7 +724,7 @@ QStringList ParcelTable::filterItems(ParcelFilter filter)
     const Column &c = sortedColumn(column);
     std::vector<bool> held(size_t(c.texts.size()), false);
     for (const Row &r : m_rows)
-        held[size_t(r.text[column])] = true;
+        held[size_t(textOf(r, column))] = true;
     QStringList items;
     for (int id : c.sorted)
         if (held[size_t(id)] && !c.text(id).trimmed().isEmpty())
@@ -679,9 +769,10 @@ QList<int> ParcelTable::keys(const ParcelCondition &condition, const QString &or
 QVariantList ParcelTable::values(int index) const
 {
     const Row &r = m_rows[size_t(index)];
-    const auto text = [&](int column) { return QVariant(m_columns[size_t(column)].text(r.text[column])); };
-    return {qlonglong(index + 1), text(TLocalit),     qlonglong(r.tipra), qlonglong(r.volum),
-            qlonglong(r.poz),     text(TRol),         text(TNume1),       text(TActData),
+    const Holder &h = m_holders[size_t(r.holder)];
+    const auto text = [&](int column) { return QVariant(m_columns[size_t(column)].text(textOf(r, column))); };
+    return {qlonglong(index + 1), text(TLocalit),     qlonglong(h.tipra), qlonglong(h.volum),
+            qlonglong(h.poz),     text(TRol),         text(TNume1),       text(TActData),
             text(TActNr),         text(TTarla),       text(TNrTarla),     text(TNrParc),
             qlonglong(r.categ),   text(TCategS),      text(TNrCad),       text(TBlocF),
             text(TVecN),          text(TVecS),        text(TVecE),        text(TVecV),

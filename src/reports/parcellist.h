@@ -67,6 +67,9 @@ ParcelCondition ParcelConditions(const QList<FilterState> &filters);
 
 // Whether a filter's list accepts typing (its typed text is turned to upper case).
 bool FilterAllowsTyping(ParcelFilter filter);
+// Whether a filter's list is filled when the clerk turns to it rather than at the opening: the
+// lists typed into and the holders' names, which hold a value per parcel or per household.
+bool FilterFilledOnDemand(ParcelFilter filter);
 
 // A column of the list: its field, its title and the band above it (empty when none).
 struct ParcelColumn
@@ -118,12 +121,15 @@ public:
     static const QStringList &TextFields();
 
     struct Row;
+    struct Holder;
     struct Column;
     struct Check;
 
 private:
-    void readRows(int year, std::vector<qint64> &households, std::vector<int> &lines);
-    void number(const std::vector<qint64> &households, const std::vector<int> &lines);
+    void readRows(int year, std::vector<int> &lines);
+    void number(const std::vector<int> &lines);
+    int textOf(const Row &row, int column) const;
+    qint64 numberOf(const Row &row, int field) const;
     int textId(int column, QByteArrayView utf8);
     int textId(int column, const QString &text);
     const Column &sortedColumn(int column);
@@ -135,6 +141,9 @@ private:
     Database &m_db;
     bool m_built = false;
     std::vector<Row> m_rows;                   // by row number - 1
+    std::vector<Holder> m_holders;             // the households holding listed positions
+    std::vector<int> m_categories;             // the text ids of the category codes from 1
+    int m_noCategory = -1;                     // and of any other code
     std::vector<Column> m_columns;             // the distinct texts of each text field
     QHash<QString, std::vector<int>> m_orders; // by order: the row indexes in it
 };

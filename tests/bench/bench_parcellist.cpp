@@ -239,14 +239,14 @@ int main(int argc, char **argv)
     readAll(h, PersonsOfYear);
 
     QElapsedTimer clock;
-    // The logic alone: the table, the lists chosen from (those typed into are read when the clerk
-    // turns to them), the first query.
+    // The logic alone: the table, the lists filled at the opening (the others are read when the
+    // clerk turns to them), the first query.
     clock.start();
     {
         ParcelTable table(t.ctx.db);
         table.build(Year);
         for (int f = 0; f < ParcelFilterCount; ++f)
-            if (!FilterAllowsTyping(ParcelFilter(f)))
+            if (!FilterFilledOnDemand(ParcelFilter(f)))
                 table.filterItems(ParcelFilter(f));
         ParcelListModel model;
         model.setTable(&table);

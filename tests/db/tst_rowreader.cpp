@@ -16,6 +16,7 @@ private Q_SLOTS:
     void leavesNoLockBehind_data();
     void leavesNoLockBehind();
     void sharedTextsAreHeldOnce();
+    void textPoolNumbersEachTextOnce();
 };
 
 namespace {
@@ -191,6 +192,30 @@ void TestRowReader::sharedTextsAreHeldOnce()
     QCOMPARE(c, QStringLiteral("LUNCA"));
     QCOMPARE(shared(QByteArray::fromRawData("\xc5\x9e", 2)), QString::fromUtf8("Ş"));
     QVERIFY(shared(QByteArrayView()).isEmpty());
+}
+
+void TestRowReader::textPoolNumbersEachTextOnce()
+{
+    TextPool pool;
+    QCOMPARE(pool.find("A"), -1);
+    // Texts that begin alike, the empty text and letters of two bytes are all different texts.
+    const QList<QByteArray> first = {"A",         "AB", "", "AB ", QString::fromUtf8("ŞTEFĂNEŞTI").toUtf8(),
+                                     "STEFANESTI"};
+    for (int i = 0; i < first.size(); ++i)
+        QCOMPARE(pool.id(first[i]), i);
+    // Many more, met twice each, through several growths of the table.
+    for (int round = 0; round < 2; ++round)
+        for (int n = 0; n < 20000; ++n)
+            QCOMPARE(pool.id(QByteArray::number(n * 7919)), int(first.size()) + n);
+    QCOMPARE(pool.size(), int(first.size()) + 20000);
+    for (int i = 0; i < first.size(); ++i) {
+        QCOMPARE(pool.find(first[i]), i);
+        QCOMPARE(pool.at(i).toByteArray(), first[i]);
+    }
+    QCOMPARE(pool.text(4), QString::fromUtf8("ŞTEFĂNEŞTI"));
+    QCOMPARE(pool.find(QByteArray::number(19999 * 7919)), int(first.size()) + 19999);
+    QCOMPARE(pool.find("ABC"), -1);
+    QCOMPARE(pool.find(QByteArray::number(-7919)), -1);
 }
 
 QTEST_MAIN(TestRowReader)

@@ -88,6 +88,8 @@ private Q_SLOTS:
     void sorting();
     void numberOrders_data();
     void numberOrders();
+    void areaOrders_data();
+    void areaOrders();
     void romanianOrder();
     void lesseesWithoutParcels();
     void listing();
@@ -259,6 +261,45 @@ void TestParcelList::numberOrders()
     QCOMPARE(numbers(m), expected);
 }
 
+void TestParcelList::areaOrders_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QList<qint64>>("inside");  // of the parcels p1..p4
+    QTest::addColumn<QList<qint64>>("outside"); // of the same parcels
+    QTest::addColumn<QStringList>("expected");
+    const qint64 most = 999999999999;    // the widest area the register holds
+    const qint64 wide = qint64(1) << 39; // as wide, with nothing in its lower bits
+    QTest::newRow("below zero") << "SUPEX" << QList<qint64>{0, 0, 0, 0} << QList<qint64>{3, -5, 3, 0}
+                                << QStringList{"p2", "p4", "p1", "p3"};
+    QTest::newRow("two small fields") << "SUPIN, SUPEX" << QList<qint64>{1, 0, 1, 0}
+                                      << QList<qint64>{1, 9, 0, 9} << QStringList{"p2", "p4", "p3", "p1"};
+    QTest::newRow("two of the widest fields")
+        << "SUPIN, SUPEX" << QList<qint64>{wide, 0, wide, 0} << QList<qint64>{1, most, 0, most}
+        << QStringList{"p2", "p4", "p3", "p1"};
+}
+
+// Areas order by value, field after field, ties by row number, whatever their range.
+void TestParcelList::areaOrders()
+{
+    QFETCH(QString, order);
+    QFETCH(QList<qint64>, inside);
+    QFETCH(QList<qint64>, outside);
+    QFETCH(QStringList, expected);
+    TestContext t;
+    QList<qint64> h;
+    MakeVolume(t.ctx, Vol("MORII", 1, 1), {1}, &h);
+    for (int i = 0; i < 4; ++i)
+        insert(t.ctx.db, {h[0], i + 1, "", "", QStringLiteral("p%1").arg(i + 1), "", "", 1, inside[i],
+                          outside[i], "", "", "", -1});
+    ParcelTable table(t.ctx.db);
+    table.build(Year);
+    ParcelListModel m;
+    m.setTable(&table);
+    m.requery({});
+    m.sortBy(order);
+    QCOMPARE(numbers(m), expected);
+}
+
 // Localities and names in Romanian collation, as the clerk reads them: SQL alone would put
 // "ŞTEFĂNEŞTI" after "VALEA MARE" and "ŢUCĂ" after "ZAMFIR".
 void TestParcelList::romanianOrder()
@@ -362,6 +403,17 @@ void TestParcelList::window()
     QCOMPARE(block->itemText(1), QStringLiteral("12"));
     QCOMPARE(block->currentText(), QStringLiteral("* INDIFERENT *"));
     QCOMPARE(w.LiniiAfis->text(), QStringLiteral("5"));
+    // So is the list of the holders' names; a key then chooses among them.
+    QComboBox *holder = w.filter(ParcelFilter::Nume1);
+    QCOMPARE(holder->count(), 1);
+    QApplication::sendEvent(holder, &focus);
+    QCOMPARE(holder->count(), 5);
+    QCOMPARE(holder->itemText(1), QStringLiteral("POPESCU ION"));
+    QTest::keyClick(holder, Qt::Key_Down);
+    QCOMPARE(w.LiniiAfis->text(), QStringLiteral("2"));
+    QTest::keyClick(holder, Qt::Key_Up);
+    QCOMPARE(holder->currentIndex(), 0);
+    QCOMPARE(w.LiniiAfis->text(), QStringLiteral("5"));
     // Typing a block number, then erasing it, then going back to "* INDIFERENT *".
     block->setEditText("12");
     QCOMPARE(w.LiniiAfis->text(), QStringLiteral("2"));
@@ -382,7 +434,14 @@ void TestParcelList::window()
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown[0].text, QStringLiteral("Nu aveti ce lista!"));
     w.afterClose();
-    QCOMPARE(db().scalar("SELECT COUNT(*) FROM sqlite_temp_master WHERE name = 'Parcele'").toInt(), 0);
+    if (TestOnServer())
+        QCOMPARE(
+            db().scalar(
+                    "SELECT COUNT(*) FROM pg_class WHERE relpersistence = 't' AND relname ILIKE 'parcele'")
+                .toInt(),
+            0);
+    else
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM sqlite_temp_master WHERE name = 'Parcele'").toInt(), 0);
 }
 
 QTEST_MAIN(TestParcelList)

@@ -75,12 +75,13 @@ TParcele::TParcele(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ct
             box->setInsertPolicy(QComboBox::NoInsert);
             box->setMaxVisibleItems(12);
             MakeUpperCase(box, s.maxLength);
-            box->installEventFilter(this);
             box->lineEdit()->installEventFilter(this);
             connect(box, &QComboBox::editTextChanged, this, [this] { Filtru(); });
         } else {
             connect(box, &QComboBox::currentIndexChanged, this, [this] { Filtru(); });
         }
+        if (FilterFilledOnDemand(s.filter))
+            box->installEventFilter(this);
         m_filters[i] = box;
         const int row = (i / PerRow) * 2;
         const int column = i % PerRow;
@@ -195,9 +196,10 @@ void TParcele::fillFilters()
         box->addItem(ParcelAny);
         box->setCurrentIndex(0);
         m_filled[i] = false;
-        // The lists typed into can hold a value per parcel: they are read when the clerk turns
-        // to them (before any key reaches them), not at every opening.
-        if (!FilterAllowsTyping(Specs[i].filter))
+        // The lists of a value per parcel or per household (tens of thousands in a large
+        // commune) are filled when the clerk turns to them, before any key or click reaches
+        // them, not at every opening.
+        if (!FilterFilledOnDemand(Specs[i].filter))
             fillFilter(i);
         StepProgress();
     }

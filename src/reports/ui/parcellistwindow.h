@@ -61,7 +61,7 @@ private:
     std::unique_ptr<ParcelTable> m_table;
     ParcelListModel *m_model = nullptr;
     QComboBox *m_filters[ParcelFilterCount] = {};
-    bool m_filled[ParcelFilterCount] = {}; // a list typed into is filled when the clerk turns to it
+    bool m_filled[ParcelFilterCount] = {}; // some lists are filled when the clerk turns to them
     CountedEntry m_filtering;
     bool m_blocked = false;
     std::unique_ptr<TExportXLSModel> m_reports;
