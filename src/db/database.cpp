@@ -128,7 +128,15 @@ constexpr int KeptStatementsLimit = 200;
 // the same text is run meanwhile (a nested read) on a statement of its own.
 struct Database::Statement
 {
+    // Prepared when a run first needs it (rows(), and every run on a server): on the SQLite
+    // file, exec() and scalar() run the engine's statement alone.
     QSqlQuery query;
+    bool queryPrepared = false;
+    // The count of values the query was last run with: Qt keeps a run's values bound for the
+    // next, so a run with another count is given a query of its own, which reports it.
+    qsizetype queryValues = -1;
+    // Counted once, when its first form is prepared.
+    bool counted = false;
     bool busy = false;
     // On the SQLite file, the same text prepared on the engine's own handle, for the runs that
     // hand out no QSqlQuery (exec(), scalar()): the values are bound by position straight into
@@ -137,6 +145,9 @@ struct Database::Statement
     int nativeValues = 0;
 
     ~Statement() { sqlite3_finalize(native); }
+    // Prepares the Qt query of the kept text when it is not yet; raises SqlError (and lets the
+    // text go) when the engine refuses it.
+    static void prepareQuery(Database &db, Statement &s, const QString &sql);
     // Runs sql on its engine statement when the connection is the SQLite file and the text is
     // kept; false, with nothing run, otherwise. Gives the rows changed, or the first value of
     // the first row (invalid without a row).
@@ -166,7 +177,7 @@ bool Database::Statement::runNative(Database &db, const QString &sql, const QVar
     if (!handle)
         return false;
     if (!s->native) {
-        // A text the engine refuses here was refused by Qt's preparing just before.
+        // A text the engine refuses is left to Qt's preparing, which reports it as ever.
         const QByteArray text = sql.toUtf8();
         if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &s->native, nullptr) !=
             SQLITE_OK) {
@@ -175,6 +186,10 @@ bool Database::Statement::runNative(Database &db, const QString &sql, const QVar
             return false;
         }
         s->nativeValues = sqlite3_bind_parameter_count(s->native);
+        if (!s->counted) {
+            s->counted = true;
+            ++db.m_prepared;
+        }
     }
     // A count of values that is not the statement's is reported by Qt's run, as ever.
     if (s->nativeValues != values.size())
@@ -503,13 +518,26 @@ std::shared_ptr<Database::Statement> Database::keptStatement(const QString &sql)
     if (m_statements.size() >= KeptStatementsLimit)
         forgetStatements();
     auto s = std::make_shared<Statement>();
-    s->query = QSqlQuery(m_db);
-    s->query.setForwardOnly(true);
-    if (!s->query.prepare(m_dialect->translate(sql)))
-        throw engineFailure(s->query.lastError(), sql);
-    ++m_prepared;
     m_statements.insert(sql, s);
     return s;
+}
+
+void Database::Statement::prepareQuery(Database &db, Statement &s, const QString &sql)
+{
+    if (s.queryPrepared)
+        return;
+    s.query = QSqlQuery(db.m_db);
+    s.query.setForwardOnly(true);
+    if (!s.query.prepare(db.m_dialect->translate(sql))) {
+        const QSqlError error = s.query.lastError();
+        db.m_statements.remove(sql);
+        throw engineFailure(error, sql);
+    }
+    s.queryPrepared = true;
+    if (!s.counted) {
+        s.counted = true;
+        ++db.m_prepared;
+    }
 }
 
 void Database::runKept(const QString &sql, const QVariantList &values,
@@ -517,13 +545,16 @@ void Database::runKept(const QString &sql, const QVariantList &values,
 {
     if (!isOpen())
         throw SqlError(QStringLiteral("Baza de date nu este deschisa."), sql);
-    const std::shared_ptr<Statement> s = keptStatement(sql);
+    std::shared_ptr<Statement> s = keptStatement(sql);
+    if (s && s->queryValues >= 0 && s->queryValues != values.size())
+        s.reset();
     if (!s) {
         QSqlQuery q = prepare(sql, values);
         use(q);
         q.finish();
         return;
     }
+    Statement::prepareQuery(*this, *s, sql);
     // The result is closed however the reading ends: an open read holds the file's shared lock
     // and would keep every other workstation from writing.
     struct Release
@@ -538,6 +569,7 @@ void Database::runKept(const QString &sql, const QVariantList &values,
     s->busy = true;
     for (int i = 0; i < values.size(); ++i)
         s->query.bindValue(i, values.at(i));
+    s->queryValues = values.size();
     if (!s->query.exec()) {
         const QSqlError error = s->query.lastError();
         m_statements.remove(sql); // prepared anew next time, in whatever state this left it

@@ -46,9 +46,9 @@ const QString &sortText(const FoundPerson &p, int column)
     case PersonSearchModel::Numeg:
         return p.numeg;
     case PersonSearchModel::Localit:
-        return p.localit;
+        return p.localit();
     case PersonSearchModel::Rol:
-        return p.rol;
+        return p.rol();
     case PersonSearchModel::Cnp:
         return p.cnp;
     case PersonSearchModel::Locdom:
@@ -60,48 +60,83 @@ const QString &sortText(const FoundPerson &p, int column)
     }
 }
 
+const QString NoText;
+
+// A household as its members take it.
+struct Household
+{
+    int tipra = 0;
+    int volum = 0;
+    int poz = 0;
+    QString numeg;
+    QString locdom;
+    QString adresa;
+    QExplicitlySharedDataPointer<FoundHousehold> shared;
+};
+
+// Moves every person to its place (place[i] for the one now at i) following the cycles of the
+// permutation, so that no row is copied and no second list is made; place is left spent.
+void MoveToPlaces(QList<FoundPerson> &persons, std::vector<int> &place)
+{
+    for (std::size_t i = 0; i < place.size(); ++i) {
+        while (place[i] != int(i)) {
+            const auto to = std::size_t(place[i]);
+            std::swap(persons[qsizetype(i)], persons[qsizetype(to)]);
+            std::swap(place[i], place[to]);
+        }
+    }
+}
+
 } // namespace
 
 QList<FoundPerson> ReadPersons(Database &db, const QString &year)
 {
     // Two plain reads joined in memory: each household's texts are made once and shared by its
-    // members, and the texts that repeat over the commune (localities, streets, codes) once.
+    // members, and the texts that repeat over the commune (localities, streets, numbers) once.
     SharedTexts shared;
-    std::vector<FoundPerson> households;
+    QHash<QByteArray, QString> upperStreets;
+    QByteArray address;
+    std::vector<Household> households;
     QHash<qint64, qsizetype> householdOf;
     db.readRows(HouseholdsSql, {}, [&](RowReader &r) {
         while (r.next()) {
-            FoundPerson h;
-            h.localit = shared(r.utf8(1));
+            Household h;
+            h.shared = new FoundHousehold;
+            h.shared->localit = shared(r.utf8(1));
             h.tipra = int(r.integer(2));
             h.volum = int(r.integer(3));
             h.poz = int(r.integer(4));
-            h.rol = r.text(5);
+            h.shared->rol = r.text(5);
             h.numeg = r.text(6);
             h.locdom = shared(r.utf8(7));
-            const QString street = shared(r.utf8(8));
-            h.strada = street.toUpper();
-            h.nr = shared(r.utf8(9));
-            h.adresa = (QStringLiteral("str.") + street + QStringLiteral(" nr.") + h.nr +
-                        QStringLiteral(" bl.") + r.text(10) + QStringLiteral(" sc.") + r.text(11) +
-                        QStringLiteral(" et.") + r.text(12) + QStringLiteral(" ap.") + r.text(13))
-                           .left(160);
+            const QByteArrayView street = r.utf8(8);
+            QString &upper = h.shared->strada;
+            upper = upperStreets.value(QByteArray::fromRawData(street.data(), street.size()));
+            if (upper.isNull() && !street.isEmpty()) {
+                upper = QString::fromUtf8(street).toUpper();
+                upperStreets.insert(street.toByteArray(), upper);
+            }
+            const QByteArrayView number = r.utf8(9);
+            h.shared->nr = shared(number);
+            // The address put together in UTF-8 and made a text once.
+            address.clear();
+            address.append("str.").append(street).append(" nr.").append(number);
+            address.append(" bl.").append(r.utf8(10)).append(" sc.").append(r.utf8(11));
+            address.append(" et.").append(r.utf8(12)).append(" ap.").append(r.utf8(13));
+            h.adresa = QString::fromUtf8(address);
+            h.adresa.truncate(160);
             householdOf.insert(r.integer(0), qsizetype(households.size()));
             households.push_back(std::move(h));
         }
     });
-    // The members as read, compact: each distinct name (surname and first name) is made once.
-    struct Member
-    {
-        qint64 key;
-        qsizetype household;
-        int name;
-        QString cod;
-        QString cnp;
-        QString decedat;
-    };
-    std::vector<Member> members;
-    members.reserve(households.size() * 4);
+    // Each member made whole as read: its household's texts are copied while the household's
+    // row is still at hand (the members of a household come together), which costs far less than
+    // copying them in name order, where every member lands on another household. Each distinct
+    // name (surname and first name) is made once.
+    QList<FoundPerson> persons;
+    persons.reserve(qsizetype(households.size()) * 4);
+    std::vector<int> nameOfPerson;
+    nameOfPerson.reserve(households.size() * 4);
     QList<QString> names;
     QHash<QByteArray, int> nameOf;
     QByteArray pair;
@@ -120,12 +155,25 @@ QList<FoundPerson> ReadPersons(Database &db, const QString &year)
                 names << QString::fromUtf8(surname) + QLatin1Char(' ') + QString::fromUtf8(given).toUpper();
                 name = nameOf.insert(pair, int(names.size() - 1));
             }
-            members.push_back({idid * 100 + r.integer(1), household.value(), name.value(), shared(r.utf8(2)),
-                               r.text(3), shared(r.utf8(4))});
+            const Household &h = households[std::size_t(household.value())];
+            FoundPerson &p = persons.emplace_back();
+            p.key = idid * 100 + r.integer(1);
+            p.tipra = h.tipra;
+            p.volum = h.volum;
+            p.poz = h.poz;
+            p.head = r.utf8(2) == QByteArrayView("1");
+            p.cnp = r.text(3);
+            p.deceased = r.utf8(4) == QByteArrayView("DA");
+            p.numep = names.at(name.value());
+            p.numeg = h.numeg;
+            p.locdom = h.locdom;
+            p.adresa = h.adresa;
+            p.household = h.shared;
+            nameOfPerson.push_back(name.value());
         }
     });
-    // Ordered by name, equal names in the order read: the distinct names are sorted once, then
-    // the members counted into their places by the rank of their name.
+    // Ordered by name, equal names in the order read: the distinct names are sorted once, the
+    // members counted into their places by the rank of their name, then moved there.
     std::vector<int> byName(std::size_t(names.size()));
     std::iota(byName.begin(), byName.end(), 0);
     std::sort(byName.begin(), byName.end(), [&names](int a, int b) { return names.at(a) < names.at(b); });
@@ -139,36 +187,44 @@ QList<FoundPerson> ReadPersons(Database &db, const QString &year)
             ++ranked;
         rank[std::size_t(byName[r])] = ranked;
     }
-    for (const Member &m : members)
-        ++start[std::size_t(rank[std::size_t(m.name)]) + 1];
+    for (int name : nameOfPerson)
+        ++start[std::size_t(rank[std::size_t(name)]) + 1];
     std::partial_sum(start.begin(), start.end(), start.begin());
-    std::vector<int> order(members.size());
-    for (std::size_t i = 0; i < members.size(); ++i)
-        order[std::size_t(start[std::size_t(rank[std::size_t(members[i].name)])]++)] = int(i);
-
-    QList<FoundPerson> persons;
-    persons.reserve(qsizetype(members.size()));
-    for (int i : order) {
-        Member &m = members[std::size_t(i)];
-        FoundPerson p = households[std::size_t(m.household)];
-        p.key = m.key;
-        p.cod = std::move(m.cod);
-        p.cnp = std::move(m.cnp);
-        p.decedat = std::move(m.decedat);
-        p.numep = names.at(m.name);
-        persons.append(std::move(p));
-    }
+    std::vector<int> place(nameOfPerson.size());
+    for (std::size_t i = 0; i < nameOfPerson.size(); ++i)
+        place[i] = start[std::size_t(rank[std::size_t(nameOfPerson[i])])]++;
+    MoveToPlaces(persons, place);
     return persons;
+}
+
+const QString &FoundPerson::localit() const
+{
+    return household ? household->localit : NoText;
+}
+
+const QString &FoundPerson::rol() const
+{
+    return household ? household->rol : NoText;
+}
+
+const QString &FoundPerson::strada() const
+{
+    return household ? household->strada : NoText;
+}
+
+const QString &FoundPerson::nr() const
+{
+    return household ? household->nr : NoText;
 }
 
 bool PersonFilter::matches(const FoundPerson &p) const
 {
-    if (!withDeceased && p.decedat == QLatin1String("DA"))
+    if (!withDeceased && p.deceased)
         return false;
-    if (headsOnly && p.cod != QLatin1String("1"))
+    if (headsOnly && !p.head)
         return false;
     return startsWith(p.numep, name) && startsWith(p.cnp, cnp) && startsWith(p.numeg, household) &&
-           startsWith(p.strada, street) && equals(p.nr, number) && equals(p.locdom, domicile);
+           startsWith(p.strada(), street) && equals(p.nr(), number) && equals(p.locdom, domicile);
 }
 
 void PersonSearchModel::setPersons(QList<FoundPerson> persons)
@@ -225,13 +281,20 @@ int PersonSearchModel::rowOfKey(qint64 key) const
 
 QStringList PersonSearchModel::domiciles() const
 {
+    // The persons' localities share their texts: most are passed over by where their text lies,
+    // without reading it.
+    QSet<const QChar *> passed;
     QSet<QString> seen;
     QStringList list;
-    for (const FoundPerson &p : m_persons)
+    for (const FoundPerson &p : m_persons) {
+        if (passed.contains(p.locdom.constData()))
+            continue;
+        passed.insert(p.locdom.constData());
         if (!p.locdom.trimmed().isEmpty() && !seen.contains(p.locdom)) {
             seen.insert(p.locdom);
             list << p.locdom;
         }
+    }
     SortRomanian(list);
     return list;
 }
@@ -262,7 +325,7 @@ QVariant PersonSearchModel::data(const QModelIndex &index, int role) const
     case Numeg:
         return p.numeg;
     case Localit:
-        return p.localit;
+        return p.localit();
     case Tipra:
         return p.tipra;
     case Volum:
@@ -270,7 +333,7 @@ QVariant PersonSearchModel::data(const QModelIndex &index, int role) const
     case Poz:
         return p.poz;
     case Rol:
-        return p.rol;
+        return p.rol();
     case Cnp:
         return p.cnp;
     case Locdom:

@@ -1,33 +1,48 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QExplicitlySharedDataPointer>
 #include <QList>
+#include <QSharedData>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 class Database;
 
-// One member of one household of the year, as the person search lists it.
+// What the members of one household share and the list only shows or asks: held once for the
+// household.
+struct FoundHousehold : QSharedData
+{
+    QString localit;
+    QString rol;
+    QString strada; // upper case
+    QString nr;
+};
+
+// One member of one household of the year, as the person search lists it. A commune's search
+// holds hundreds of thousands of them, so a person is kept small: what is only asked (head,
+// deceased) as a flag, the household's texts that are only shown or asked once for the household.
 struct FoundPerson
 {
     qint64 key = 0; // the household's IDID * 100 + the member's RAND
-    QString localit;
     int tipra = 0;
     int volum = 0;
     int poz = 0;
-    QString rol;
-    QString cod;
+    bool head = false;     // the head of the household (code 1)
+    bool deceased = false; // marked deceased ("DA")
     QString cnp;
-    QString decedat;
     QString numep;  // surname, a blank, the first name in upper case
     QString numeg;  // the household's name
     QString locdom; // the locality of domicile
     QString adresa;
-    QString strada; // upper case
-    QString nr;
+    QExplicitlySharedDataPointer<FoundHousehold> household;
 
     qint64 idid() const { return key / 100; }
+    const QString &localit() const;
+    const QString &rol() const;
+    const QString &strada() const;
+    const QString &nr() const;
 };
 
 // Every member of every household of the year, ordered by NUMEP, read in one statement. A year

@@ -3,129 +3,33 @@
 // before. Prints how long the parcel list takes to open (its logic alone, then the window shown
 // and painted), to follow a filter change and how long the person search takes to open, each
 // beside its floor measured in the same run: the same rows read by the same SELECT through the
-// SQLite C API on the same connection, and the ratio. The commune is built once per size and kept
-// in $BRAZDA_BENCH_CACHE (default /work/benchcache) for the next runs. Built on request:
+// SQLite C API on the same connection, and the ratio. The commune is the varied one of
+// benchcommune.h, built once per size and kept for the next runs. Built on request:
 //   cmake --build <dir> --target bench_parcellist && <dir>/tests/bench_parcellist --households 50000
+#include "benchcommune.h"
 #include "benchtable.h"
-#include "db/schema.h"
 #include "db/schemaupgrade.h"
-#include "feedback/busysteps.h"
-#include "households/householdrows.h"
 #include "households/personsearch.h"
 #include "households/ui/personfind.h"
-#include "households/volumestore.h"
 #include "reports/parcellist.h"
 #include "reports/ui/parcellistwindow.h"
 #include "support/testfolders.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QSqlDriver>
-#include <QSqlQuery>
 #include <cstdio>
 #include <sqlite3.h>
 
 namespace {
 
-constexpr int PerVolume = 500;
-constexpr int ParcelsEach = 6;
-constexpr int PersonsEach = 3;
-constexpr int Year = 2012;
-const QList<int> FilledYears{2011, 2012};
+constexpr int Year = CommuneYear;
 
 double ms(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;
-}
-
-const QStringList Places{QStringLiteral("VALEA MARE"), QStringLiteral("DEALU"),
-                         QString::fromUtf8("ŞTEFĂNEŞTI"), QStringLiteral("LUNCA")};
-const QStringList Surnames{"POPESCU", "IONESCU", "STEFANESCU", "TURCANU", "BIRSAN", "MUNTEANU", "ŢUCĂ"};
-const QStringList Given{"Ion", "Maria", "Vasile", "Ana", "Petru", "Elena", "Gheorghe"};
-
-QList<qint64> households(Database &db)
-{
-    QList<qint64> ids;
-    QSqlQuery q = db.query(QStringLiteral("SELECT IDID FROM Identificare ORDER BY IDID"));
-    while (q.next())
-        ids << q.value(0).toLongLong();
-    return ids;
-}
-
-// Inserts rows of `columns` in groups of ten households; `row` gives the values of one row.
-void insertRows(Database &db, const QString &table, const QStringList &columns, const QList<qint64> &ids,
-                int each, const std::function<QVariantList(int, int, int)> &row)
-{
-    const QString marks =
-        QStringLiteral("(") + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + ")";
-    for (int year : FilledYears)
-        for (int i = 0; i < ids.size(); i += 10) {
-            QStringList rows;
-            QVariantList values;
-            for (int j = i; j < qMin(i + 10, int(ids.size())); ++j)
-                for (int r = 1; r <= each; ++r) {
-                    rows << marks;
-                    values << ids[j] << year << r << row(j, r, j * each + r);
-                }
-            db.exec(
-                QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(QStringLiteral(", "))) +
-                    rows.join(QStringLiteral(", ")),
-                values);
-        }
-}
-
-void buildCommune(AppContext &ctx, int count)
-{
-    CreateSchema(ctx.db);
-    NoBusySteps quiet;
-    VolumeStore volumes(ctx);
-    QList<int> rest;
-    for (int p = 2; p <= PerVolume; ++p)
-        rest << p;
-    for (int v = 1; v <= count / PerVolume; ++v) {
-        const int type = v % 10 == 9 ? 3 : 1; // some volumes of legal persons
-        const qint64 idvol = volumes.AddVolumeWithFirstPosition(
-            {Places[v % Places.size()], type, QStringLiteral("12345"), v, PerVolume, 1}, quiet);
-        CreateHouseholds(ctx, idvol, rest, 0, QStringLiteral("0"));
-    }
-    Transaction tx(ctx.db);
-    ctx.db.exec(
-        QStringLiteral("UPDATE Identificare SET NUME1 = ?1 || ' ' || UPPER(?2) || ' ' || IDID, "
-                       "NUME3 = 'SC AGRO ' || IDID || ' SRL', STRADA1 = 'PRINCIPALA', NR1 = IDID % 300"),
-        {Surnames.first(), Given.first()});
-    const QList<qint64> ids = households(ctx.db);
-    insertRows(ctx.db, QStringLiteral("Cap2b"),
-               {"IDID", "ANUL", "RAND", "TARLA", "NRTARLA", "NRPARC", "CATEG", "SUPIN", "SUPEX", "ACT",
-                "NRACT", "NRCAD", "BLOCF", "IDCINEL"},
-               ids, ParcelsEach, [&ids](int j, int, int n) {
-                   const bool inside = n % 3 == 0;
-                   return QVariantList{QStringLiteral("TARLA %1").arg(n % 40),
-                                       QString::number(n % 17),
-                                       QString::number(n),
-                                       1 + n % 11,
-                                       inside ? 500 + n % 900 : 0,
-                                       inside ? 0 : 2000 + n % 5000,
-                                       QStringLiteral("TITLU %1").arg(n % 300),
-                                       QString::number(n % 5000),
-                                       n % 7 == 0 ? QString::number(100000 + n) : QString::fromLatin1(""),
-                                       QStringLiteral("B%1").arg(n % 60),
-                                       n % 25 == 0 ? ids[(j + 7) % ids.size()] : qint64(-1)};
-               });
-    insertRows(ctx.db, QStringLiteral("Cap1"),
-               {"IDID", "ANUL", "RAND", "NUME", "INIT", "PRENUME", "CNP", "COD", "DECEDAT"}, ids, PersonsEach,
-               [](int, int r, int k) {
-                   return QVariantList{Surnames[k % Surnames.size()],
-                                       QString(QChar('A' + k % 26)),
-                                       Given[k % Given.size()],
-                                       QString::number(1 + k % 2) + QString::number(100000000000LL + k),
-                                       r == 1 ? QStringLiteral("1") : QStringLiteral("2"),
-                                       k % 40 == 0 ? QStringLiteral("DA") : QString::fromLatin1("")};
-               });
-    tx.commit();
 }
 
 sqlite3 *handleOf(Database &db)
@@ -200,31 +104,10 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int count = 5000;
-    const QStringList args = QCoreApplication::arguments();
-    const int at = int(args.indexOf(QStringLiteral("--households")));
-    if (at >= 0 && at + 1 < args.size())
-        count = qMax(PerVolume, args.at(at + 1).toInt() / PerVolume * PerVolume);
+    const int count = BenchHouseholds(QCoreApplication::arguments());
     TestContext t;
     t.ctx.selectedYear = QString::number(Year);
-    const QString cache = qEnvironmentVariable("BRAZDA_BENCH_CACHE", QStringLiteral("/work/benchcache"));
-    const QString kept = QDir(cache).filePath(QStringLiteral("parcellist-%1").arg(count));
-    const bool ready = QFileInfo::exists(QDir(kept).filePath(QStringLiteral("ready")));
-    if (!ready) {
-        QDir(kept).removeRecursively();
-        QDir().mkpath(kept);
-    }
-    t.ctx.openDataFolder(kept);
-    if (!ready) {
-        QElapsedTimer building;
-        building.start();
-        buildCommune(t.ctx, count);
-        QFile mark(QDir(kept).filePath(QStringLiteral("ready")));
-        if (mark.open(QIODevice::WriteOnly))
-            mark.close();
-        std::printf("commune built in %.0f s and kept in %s\n", building.elapsed() / 1000.0,
-                    qPrintable(kept));
-    }
+    OpenCommune(t, count, {}, {}, CommuneShape::Varied);
     // The program's own start-up step: missing tables and the upgrade steps (indexes included).
     PrepareStorage(t.ctx.db);
     sqlite3 *h = handleOf(t.ctx.db);

@@ -104,6 +104,88 @@ void addParcels(Database &db, const QList<qint64> &ids)
     tx.commit();
 }
 
+// The varied commune: its localities, names and the years filled.
+const QStringList VariedPlaces{QStringLiteral("VALEA MARE"), QStringLiteral("DEALU"),
+                               QString::fromUtf8("ŞTEFĂNEŞTI"), QStringLiteral("LUNCA")};
+const QStringList VariedSurnames{"POPESCU", "IONESCU", "STEFANESCU", "TURCANU", "BIRSAN", "MUNTEANU", "ŢUCĂ"};
+const QStringList VariedGiven{"Ion", "Maria", "Vasile", "Ana", "Petru", "Elena", "Gheorghe"};
+const QList<int> VariedYears{CommuneYear - 1, CommuneYear};
+
+// Inserts rows of `columns` for every household in every varied year, Batch households a
+// statement; `row` gives the values of one row after IDID, ANUL and RAND.
+void insertVariedRows(Database &db, const QString &table, const QStringList &columns,
+                      const QList<qint64> &ids, int each,
+                      const std::function<QVariantList(int, int, int)> &row)
+{
+    const QString marks =
+        QStringLiteral("(") + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + ")";
+    for (int year : VariedYears)
+        for (int i = 0; i < ids.size(); i += Batch) {
+            QStringList rows;
+            QVariantList values;
+            for (int j = i; j < qMin(i + Batch, int(ids.size())); ++j)
+                for (int r = 1; r <= each; ++r) {
+                    rows << marks;
+                    values << ids[j] << year << r << row(j, r, j * each + r);
+                }
+            db.exec(
+                QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(QStringLiteral(", "))) +
+                    rows.join(QStringLiteral(", ")),
+                values);
+        }
+}
+
+void buildVaried(AppContext &ctx, int count)
+{
+    NoBusySteps quiet;
+    VolumeStore volumes(ctx);
+    QList<int> rest;
+    for (int p = 2; p <= CommuneVolume; ++p)
+        rest << p;
+    for (int v = 1; v <= count / CommuneVolume; ++v) {
+        const int type = v % 10 == 9 ? 3 : 1;
+        const qint64 idvol = volumes.AddVolumeWithFirstPosition(
+            {VariedPlaces[v % VariedPlaces.size()], type, QStringLiteral("12345"), v, CommuneVolume, 1},
+            quiet);
+        CreateHouseholds(ctx, idvol, rest, 0, QStringLiteral("0"));
+    }
+    Transaction tx(ctx.db);
+    ctx.db.exec(
+        QStringLiteral("UPDATE Identificare SET NUME1 = ?1 || ' ' || UPPER(?2) || ' ' || IDID, "
+                       "NUME3 = 'SC AGRO ' || IDID || ' SRL', STRADA1 = 'PRINCIPALA', NR1 = IDID % 300"),
+        {VariedSurnames.first(), VariedGiven.first()});
+    const QList<qint64> ids = CommuneHouseholds(ctx.db);
+    insertVariedRows(ctx.db, QStringLiteral("Cap2b"),
+                     {"IDID", "ANUL", "RAND", "TARLA", "NRTARLA", "NRPARC", "CATEG", "SUPIN", "SUPEX", "ACT",
+                      "NRACT", "NRCAD", "BLOCF", "IDCINEL"},
+                     ids, CommuneParcels, [&ids](int j, int, int n) {
+                         const bool inside = n % 3 == 0;
+                         return QVariantList{QStringLiteral("TARLA %1").arg(n % 40),
+                                             QString::number(n % 17),
+                                             QString::number(n),
+                                             1 + n % 11,
+                                             inside ? 500 + n % 900 : 0,
+                                             inside ? 0 : 2000 + n % 5000,
+                                             QStringLiteral("TITLU %1").arg(n % 300),
+                                             QString::number(n % 5000),
+                                             n % 7 == 0 ? QString::number(100000 + n)
+                                                        : QString::fromLatin1(""),
+                                             QStringLiteral("B%1").arg(n % 60),
+                                             n % 25 == 0 ? ids[(j + 7) % ids.size()] : qint64(-1)};
+                     });
+    insertVariedRows(ctx.db, QStringLiteral("Cap1"),
+                     {"IDID", "ANUL", "RAND", "NUME", "INIT", "PRENUME", "CNP", "COD", "DECEDAT"}, ids,
+                     CommunePersons, [](int, int r, int k) {
+                         return QVariantList{VariedSurnames[k % VariedSurnames.size()],
+                                             QString(QChar('A' + k % 26)),
+                                             VariedGiven[k % VariedGiven.size()],
+                                             QString::number(1 + k % 2) + QString::number(100000000000LL + k),
+                                             r == 1 ? QStringLiteral("1") : QStringLiteral("2"),
+                                             k % 40 == 0 ? QStringLiteral("DA") : QString::fromLatin1("")};
+                     });
+    tx.commit();
+}
+
 void copyFiles(const QString &from, const QString &to)
 {
     QDir().mkpath(to);
@@ -153,9 +235,11 @@ QList<qint64> CommuneHouseholds(Database &db)
 }
 
 bool OpenCommune(TestContext &t, int households, const QString &kind,
-                 const std::function<void(AppContext &)> &fill)
+                 const std::function<void(AppContext &)> &fill, CommuneShape shape)
 {
-    QString name = QStringLiteral("commune-%1").arg(households);
+    QString name =
+        (shape == CommuneShape::Varied ? QStringLiteral("parcellist-%1") : QStringLiteral("commune-%1"))
+            .arg(households);
     if (!kind.isEmpty())
         name += QLatin1Char('-') + kind;
     QDir().mkpath(BenchCacheFolder());
@@ -169,13 +253,15 @@ bool OpenCommune(TestContext &t, int households, const QString &kind,
     }
     QElapsedTimer clock;
     clock.start();
-    if (kind.isEmpty()) {
+    if (kind.isEmpty() && shape == CommuneShape::Varied) {
+        buildVaried(t.ctx, households);
+    } else if (kind.isEmpty()) {
         createHouseholds(t.ctx, households);
         const QList<qint64> ids = CommuneHouseholds(t.ctx.db);
         addPersons(t.ctx.db, ids);
         addParcels(t.ctx.db, ids);
     } else {
-        OpenCommune(t, households);
+        OpenCommune(t, households, {}, {}, shape);
         fill(t.ctx);
     }
     keep(t.ctx, kept);

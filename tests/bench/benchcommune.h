@@ -25,12 +25,24 @@ int BenchHouseholds(const QStringList &arguments);
 // The folder that keeps the benchmarks' fixtures.
 QString BenchCacheFolder();
 
+// The communes that can be built. Varied is the commune of the lists that offer every value of a
+// column to choose from: volumes of 500 positions in four localities (one of them written with
+// diacritics), every tenth volume of legal persons (type 3), every household named in the
+// identification with three persons and six parcels (acts, cadastral numbers and physical blocks
+// filled, one in 25 leased to another household) in CommuneYear and the year before. It is kept
+// as "parcellist-N", the plain one as "commune-N".
+enum class CommuneShape {
+    Plain,
+    Varied,
+};
+
 // Puts a copy of the commune of this size into the context's data folder and opens it there.
-// A kind other than the plain commune is the plain commune with fill applied; it is kept under
-// its own name. Returns whether the commune had to be built in this run (the run's time and
-// memory then include the building).
+// A kind other than the plain commune is the commune of that shape with fill applied; it is kept
+// under its own name. Returns whether the commune had to be built in this run (the run's time
+// and memory then include the building).
 bool OpenCommune(TestContext &t, int households, const QString &kind = {},
-                 const std::function<void(AppContext &)> &fill = {});
+                 const std::function<void(AppContext &)> &fill = {},
+                 CommuneShape shape = CommuneShape::Plain);
 
 // The households' keys in the order of their creation.
 QList<qint64> CommuneHouseholds(Database &db);

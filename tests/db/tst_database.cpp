@@ -16,6 +16,7 @@ private Q_SLOTS:
     void newGenerationStopsTheOtherConnectionsWrites_data();
     void newGenerationStopsTheOtherConnectionsWrites();
     void keptStatementsTakeNewValuesEachRun();
+    void keptStatementServesEveryKindOfRun();
     void valuesAreStoredAsTheirKind_data();
     void valuesAreStoredAsTheirKind();
     void keptReadLeavesNoLockBehind_data();
@@ -166,6 +167,39 @@ void TestDatabase::keptStatementsTakeNewValuesEachRun()
     QCOMPARE(db.scalar("SELECT GROUP_CONCAT(ACTIUNE, '|') FROM (SELECT ACTIUNE FROM Log ORDER BY IDLOG)")
                  .toString(),
              QStringLiteral("pas 1|pas 2|pas 3|pas 4"));
+}
+
+// One text run by scalar() and read by rows() is one statement prepared; a text the engine
+// refuses is refused at every run and never kept, and a run given too few values is refused
+// without spoiling the next one.
+void TestDatabase::keptStatementServesEveryKindOfRun()
+{
+    TestContext t;
+    Database &db = t.ctx.db;
+    const QString insert = QStringLiteral("INSERT INTO Log (IDLOG, ACTIUNE) VALUES (?, ?)");
+    const QString action = QStringLiteral("SELECT ACTIUNE FROM Log WHERE IDLOG = ?");
+    const QString refused = QStringLiteral("SELECT NUEXISTA FROM Log WHERE IDLOG = ?");
+    const int before = db.statementsPrepared();
+    db.exec(insert, {1, QStringLiteral("unu")});
+    db.exec(insert, {2, QStringLiteral("doi")});
+    QCOMPARE(db.scalar(action, {1}).toString(), QStringLiteral("unu"));
+    QStringList read;
+    db.rows(action, {2}, [&read](QSqlQuery &q) {
+        while (q.next())
+            read << q.value(0).toString();
+    });
+    QCOMPARE(read, QStringList{"doi"});
+    QCOMPARE(db.scalar(action, {2}).toString(), QStringLiteral("doi"));
+    QCOMPARE(db.statementsPrepared() - before, 2);
+
+    for (int run = 0; run < 2; ++run) {
+        QVERIFY_THROWS_EXCEPTION(SqlError, db.scalar(refused, {1}));
+        QVERIFY_THROWS_EXCEPTION(SqlError, db.rows(refused, {1}, [](QSqlQuery &) {}));
+    }
+    QCOMPARE(db.statementsPrepared() - before, 2);
+
+    QVERIFY_THROWS_EXCEPTION(SqlError, db.scalar(action, {}));
+    QCOMPARE(db.scalar(action, {1}).toString(), QStringLiteral("unu"));
 }
 
 void TestDatabase::valuesAreStoredAsTheirKind_data()

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void readsEveryMemberOfTheYear();
     void emptyYearIsAnEmptyList();
     void equalNamesKeepTheOrderRead();
+    void streetsAndAddressesKeepTheirLetters();
     void quickFilters_data();
     void quickFilters();
     void sortingKeepsTheSelectedPerson();
@@ -127,6 +128,38 @@ void TestPersonSearch::equalNamesKeepTheOrderRead()
     QCOMPARE(names, (QStringList{"POP A ION", "POP ION", "POP ION", "POP ION", "POPA ANA"}));
     QCOMPARE(keys, (QList<qint64>{ids[1] * 100 + 5, ids[0] * 100 + 6, ids[1] * 100 + 6, ids[2] * 100 + 5,
                                   ids[0] * 100 + 5}));
+}
+
+// Households of one street share what is read of it; a street with diacritics is found however
+// it is typed, and a long address is cut at its 160th letter, not inside one.
+void TestPersonSearch::streetsAndAddressesKeepTheirLetters()
+{
+    TestContext t;
+    const QList<qint64> ids = MakeHouseholds(t.ctx, "MORII", 1, 1, {1, 2, 3});
+    const QString street = QString::fromUtf8("Ştefan cel Mare şi Sfânt ") + QString(150, QChar(0x0219));
+    NameHead(t.ctx, ids[0], "POPESCU", "Ion");
+    NameHead(t.ctx, ids[1], "IONESCU", "Ana");
+    NameHead(t.ctx, ids[2], "RADU", "Petru");
+    t.ctx.db.exec("UPDATE Identificare SET STRADA1 = ?, NR1 = '3' WHERE IDID IN (?, ?)",
+                  {street, ids[0], ids[1]});
+    t.ctx.db.exec("UPDATE Identificare SET STRADA1 = 'Garii', NR1 = '3' WHERE IDID = ?", {ids[2]});
+    const QList<FoundPerson> persons = ReadPersons(t.ctx.db, "2010");
+    QCOMPARE(persons.size(), 3);
+    const QString address = QStringLiteral("str.") + street;
+    QCOMPARE(persons.at(1).numep, QStringLiteral("POPESCU ION"));
+    QCOMPARE(persons.at(1).adresa, address.left(160));
+    QCOMPARE(persons.at(1).strada(), street.toUpper());
+    QCOMPARE(persons.at(0).strada(), street.toUpper());
+    PersonSearchModel model;
+    model.setPersons(persons);
+    PersonFilter filter;
+    filter.street = QString::fromUtf8("ştefan");
+    model.setFilter(filter);
+    QCOMPARE(names(model), (QStringList{"IONESCU ANA", "POPESCU ION"}));
+    filter.street = QString::fromUtf8("GARII");
+    filter.number = "3";
+    model.setFilter(filter);
+    QCOMPARE(names(model), QStringList{"RADU PETRU"});
 }
 
 void TestPersonSearch::quickFilters_data()

@@ -62,11 +62,7 @@ public:
                 int number, QTextStream &log)
         : m_number(number), m_log(log)
     {
-        ctx.folders.WindowsFolder = machineFolder;
-        ctx.folders.ProgramFolder = programFolder;
-        ctx.folders.LocalDataFolder = dataFolder;
-        ctx.settings.setMachineFolder(machineFolder);
-        ctx.openDataFolder(dataFolder);
+        OpenWorkstation(ctx, dataFolder, machineFolder, programFolder);
         ctx.UserLabel = QStringLiteral("STATIA %1").arg(number);
     }
 
@@ -293,12 +289,9 @@ int runParent(const QString &self, const QString &engine, double seconds)
             return 2;
         }
     }
+    // Not a TestContext: the engine is the one asked on the command line, not the test run's.
     AppContext ctx;
-    ctx.folders.WindowsFolder = folders.machineFolder();
-    ctx.folders.ProgramFolder = folders.programFolder();
-    ctx.folders.LocalDataFolder = folders.dataFolder();
-    ctx.settings.setMachineFolder(folders.machineFolder());
-    ctx.openDataFolder(folders.dataFolder());
+    OpenWorkstation(ctx, folders.dataFolder(), folders.machineFolder(), folders.programFolder());
     CreateSchema(ctx.db);
     SetTownHall(ctx);
     Shared shared;

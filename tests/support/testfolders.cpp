@@ -181,15 +181,21 @@ void InjectServerCancellations(Database &db, const QString &name, const QString 
                 .arg(name, when));
 }
 
+void OpenWorkstation(AppContext &ctx, const QString &dataFolder, const QString &machineFolder,
+                     const QString &programFolder)
+{
+    ctx.folders.WindowsFolder = machineFolder;
+    ctx.folders.ProgramFolder = programFolder;
+    ctx.folders.LocalDataFolder = dataFolder;
+    ctx.settings.setMachineFolder(machineFolder);
+    ctx.openDataFolder(dataFolder);
+}
+
 TestContext::TestContext()
 {
     if (TestOnServer())
         PutDataFolderOnServer(folders.dataFolder());
-    ctx.folders.WindowsFolder = folders.machineFolder();
-    ctx.folders.ProgramFolder = folders.programFolder();
-    ctx.folders.LocalDataFolder = folders.dataFolder();
-    ctx.settings.setMachineFolder(folders.machineFolder());
-    ctx.openDataFolder(folders.dataFolder());
+    OpenWorkstation(ctx, folders.dataFolder(), folders.machineFolder(), folders.programFolder());
     CreateSchema(ctx.db);
     SetCurrentTestContext(&ctx);
 }
@@ -217,11 +223,7 @@ AppContext &CurrentTestContext()
 
 OtherWorkstation::OtherWorkstation(const TestFolders &folders)
 {
-    ctx.folders.WindowsFolder = folders.machineFolder();
-    ctx.folders.ProgramFolder = folders.programFolder();
-    ctx.folders.LocalDataFolder = folders.dataFolder();
-    ctx.settings.setMachineFolder(folders.machineFolder());
-    ctx.openDataFolder(folders.dataFolder());
+    OpenWorkstation(ctx, folders.dataFolder(), folders.machineFolder(), folders.programFolder());
     ctx.UserLabel = QStringLiteral("ALT CALCULATOR - clerk");
 }
 

@@ -58,6 +58,13 @@ void RemoveWriteFailure(Database &db, const QString &name, const QString &table)
 void InjectServerCancellations(Database &db, const QString &name, const QString &when, int times,
                                const QString &sqlState = QStringLiteral("40001"));
 
+// Points a context at a workstation's folders (its own machine folder, the program folder and
+// the data folder shared with the others) and opens the data folder's database, as the program's
+// start does. For a context of its own and for a workstation run as a process of its own, which
+// is handed its folders rather than making them.
+void OpenWorkstation(AppContext &ctx, const QString &dataFolder, const QString &machineFolder,
+                     const QString &programFolder);
+
 // A run's context on a fresh data folder with every table created, installed as current.
 class TestContext
 {

@@ -258,7 +258,7 @@ void TOmFind::chooseClick()
     }
     const FoundPerson &p = m_model->person(current.row());
     m_choice = PersonChoice{
-        p.localit, QString::number(p.tipra), QString::number(p.volum), QString::number(p.poz), p.idid(),
+        p.localit(), QString::number(p.tipra), QString::number(p.volum), QString::number(p.poz), p.idid(),
         p.numep};
     accept();
 }
