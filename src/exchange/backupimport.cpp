@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "db/schema.h"
 #include "db/schemaupgrade.h"
+#include "db/storedrecords.h"
 #include "exchange/dbcopy.h"
 #include "households/householdrows.h"
 
@@ -363,19 +364,17 @@ QStringList declaredColumns(Database &db, const QString &table, const QString &s
 // through storedValue() would make of it (a number column's whole numbers stored as such, at
 // least their smallest for a key; a text column's texts). An empty number or text is neither:
 // such a table goes through storedValue() too.
-bool storedAsIs(Database &db, const TableDef &t)
+bool storedAsIs(Database &db, const TableDef &t, const QString &sourceFile)
 {
     const QStringList own = declaredColumns(db, t.name, QStringLiteral("main"));
     if (own.size() != t.columns.size() || declaredColumns(db, t.name, Source) != own)
         return false;
     const QStringList keys = keyColumns(t);
-    QStringList names;
     QList<StoredColumn> kinds;
     for (int i = 0; i < t.columns.size(); ++i) {
         const ColumnDef &c = t.columns.at(i);
         if (own.at(i).section(QLatin1Char('\t'), 0, 0) != c.name)
             return false;
-        names << quoted(c.name);
         StoredColumn kind;
         if (c.type == ColumnType::Decimal) {
             kind.kind = StoredColumn::Integer;
@@ -386,16 +385,20 @@ bool storedAsIs(Database &db, const TableDef &t)
         }
         kinds << kind;
     }
-    return ValuesStoredAs(
-        db, QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), sourceTable(t.name)),
-        kinds);
+    // The file is private and nobody writes it now: its records are read from its pages, a
+    // fraction of the cost of the engine decoding every value.
+    const QVariant root = db.scalar(
+        QStringLiteral("SELECT rootpage FROM %1.sqlite_master WHERE type = 'table' AND name = ?").arg(Source),
+        {t.name});
+    return RecordsStoredAs(sourceFile, root.toLongLong(), kinds);
 }
 
-void copyTableChecked(Database &db, const TableDef &t, const QSet<QString> &present)
+void copyTableChecked(Database &db, const TableDef &t, const QSet<QString> &present,
+                      const QString &sourceFile)
 {
     // The rows as stored go across whole: the engine copies each record without reading it
     // into values again (the indexes of the copy are set aside meanwhile).
-    if (storedAsIs(db, t))
+    if (storedAsIs(db, t, sourceFile))
         db.exec(
             QStringLiteral("INSERT INTO main.%1 SELECT * FROM %2").arg(quoted(t.name), sourceTable(t.name)));
     else
@@ -405,7 +408,7 @@ void copyTableChecked(Database &db, const TableDef &t, const QSet<QString> &pres
 // Copies a table with its indexes set aside and built again once its rows are in. A value
 // refused or a key repeated stops it; the backup's table is then read again to name the first
 // problem.
-void copyChecked(Database &db, const TableDef &t, const QSet<QString> &present)
+void copyChecked(Database &db, const TableDef &t, const QSet<QString> &present, const QString &sourceFile)
 {
     QStringList names, statements;
     QSqlQuery q = db.query(QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' AND "
@@ -419,7 +422,7 @@ void copyChecked(Database &db, const TableDef &t, const QSet<QString> &present)
     for (const QString &name : names)
         db.exec(QStringLiteral("DROP INDEX main.%1").arg(quoted(name)));
     try {
-        copyTableChecked(db, t, present);
+        copyTableChecked(db, t, present, sourceFile);
         for (const QString &sql : statements)
             db.exec(sql);
     } catch (const SqlError &) {
@@ -459,7 +462,7 @@ void buildChecked(const QString &sourceFile, const QString &work)
         Transaction tx(clean);
         for (const TableDef &t : SchemaTables())
             if (present.contains(t.name))
-                copyChecked(clean, t, present.value(t.name));
+                copyChecked(clean, t, present.value(t.name), sourceFile);
         if (!ledger.isEmpty())
             copyLedger(clean, ledger);
         for (const TableDef &t : SchemaTables())
