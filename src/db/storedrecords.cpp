@@ -320,8 +320,8 @@ bool TableReader::record(const uchar *payload, quint64 size)
 bool RecordsStoredAs(const QString &path, qint64 rootPage, const QList<StoredColumn> &columns, int collect,
                      QList<qint64> *collected)
 {
-    if (collected && (collect < 0 || collect >= columns.size() ||
-                      columns.at(collect).kind != StoredColumn::Integer))
+    if (collected &&
+        (collect < 0 || collect >= columns.size() || columns.at(collect).kind != StoredColumn::Integer))
         return false;
     TableReader reader(columns, collect, collected);
     return reader.open(path) && reader.walk(rootPage);

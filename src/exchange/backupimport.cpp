@@ -38,6 +38,25 @@ QString databaseFile(const QString &folder)
     return QDir(folder).filePath(QString::fromLatin1(Database::FileName));
 }
 
+// The upgrade steps that bring the backup's tables and columns to the current shape. Its indexes
+// are never read (every table is copied whole into the program's own, indexed anew), so the step
+// that adds indexes to a database of an older program is left out: on a large backup it built a
+// dozen indexes only to throw them away. The version it stores is not read either.
+void upgradeShape(Database &db)
+{
+    QList<const UpgradeStep *> pending;
+    for (const UpgradeStep &s : UpgradeSteps())
+        if (s.name != IndexesStepName && s.needed(db))
+            pending << &s;
+    if (pending.isEmpty())
+        return; // a backup of the current shape is only read
+    Transaction tx(db);
+    for (const UpgradeStep *s : pending)
+        if (s->needed(db)) // an earlier step may have brought this too
+            s->apply(db);
+    tx.commit();
+}
+
 // In the backup's private copy: its triggers and views go before anything is written there, then
 // it is brought to the current shape as the program's own data would be.
 void prepareSource(const QString &folder)
@@ -54,7 +73,7 @@ void prepareSource(const QString &folder)
         if (!problems.isEmpty())
             throw Refused{QStringLiteral("Baza de date din salvare nu are forma registrului agricol: ") +
                           problems.first() + QLatin1Char('.')};
-        UpgradeSchema(db);
+        upgradeShape(db);
     } catch (const SqlError &e) {
         throw Refused{QStringLiteral("Baza de date din salvare nu poate fi adusa la forma actuala.\r") +
                       e.message()};

@@ -161,10 +161,14 @@ void TestStoredRecords::readsTheKindsTheEngineReads_data()
     const QString numberAndText = QStringLiteral("A INTEGER NOT NULL, B TEXT NOT NULL");
     // Each integer serial type: the constants 0 and 1, then 1, 2, 3, 4, 6 and 8 bytes, signed.
     QTest::newRow("every integer size") << numberAndText
-                                        << QStringList{"0, 'a'",         "1, 'b'",
-                                                       "100, 'c'",       "-30000, 'd'",
-                                                       "8000000, 'e'",   "-2000000000, 'f'",
-                                                       "100000000000, 'g'", "-9223372036854775807, 'h'",
+                                        << QStringList{"0, 'a'",
+                                                       "1, 'b'",
+                                                       "100, 'c'",
+                                                       "-30000, 'd'",
+                                                       "8000000, 'e'",
+                                                       "-2000000000, 'f'",
+                                                       "100000000000, 'g'",
+                                                       "-9223372036854775807, 'h'",
                                                        "9223372036854775807, 'i'"}
                                         << Kinds{integer(), Text} << true << true;
     QTest::newRow("empty text") << numberAndText << QStringList{"1, ''"} << Kinds{integer(), Text} << true
@@ -189,10 +193,9 @@ void TestStoredRecords::readsTheKindsTheEngineReads_data()
         << numberAndText << QStringList{"1, 'a'", "2, 'b'"} << Kinds{integer(1), Text} << true << true;
     QTest::newRow("key below a least of one")
         << numberAndText << QStringList{"1, 'a'", "0, 'b'"} << Kinds{integer(1), Text} << false << false;
-    QTest::newRow("anything in a free column")
-        << QStringLiteral("A INTEGER, B, C, D, E")
-        << QStringList{"1, NULL, 2.5, X'00', 'x'", "2, 7, '', 0, -1"} << Kinds{integer(), Any, Any, Any, Any}
-        << true << true;
+    QTest::newRow("anything in a free column") << QStringLiteral("A INTEGER, B, C, D, E")
+                                               << QStringList{"1, NULL, 2.5, X'00', 'x'", "2, 7, '', 0, -1"}
+                                               << Kinds{integer(), Any, Any, Any, Any} << true << true;
     QTest::newRow("long texts over overflow pages")
         << QStringLiteral("A INTEGER NOT NULL, B TEXT NOT NULL, C TEXT NOT NULL") << manyRows(600, 7)
         << Kinds{integer(1), Text, Text} << true << true;
@@ -209,9 +212,8 @@ void TestStoredRecords::readsTheKindsTheEngineReads_data()
         << Kinds{Text, Text, integer()} << false << false;
     // A row written before a column was added holds fewer values: the engine gives the
     // column's default, the pass does not guess it and leaves the table to the engine.
-    QTest::newRow("a row shorter than the table")
-        << numberAndText << QStringList{"1, 'a'", "2, 'b'"} << Kinds{integer(), Text, integer()} << false
-        << true;
+    QTest::newRow("a row shorter than the table") << numberAndText << QStringList{"1, 'a'", "2, 'b'"}
+                                                  << Kinds{integer(), Text, integer()} << false << true;
 }
 
 void TestStoredRecords::readsTheKindsTheEngineReads()
@@ -230,8 +232,7 @@ void TestStoredRecords::readsTheKindsTheEngineReads()
 
     const int key = kinds.first().kind == StoredColumn::Integer ? 0 : kinds.size() - 1;
     QList<qint64> engineKeys;
-    QCOMPARE(engineReads(path, kinds, key, &engineKeys),
-             engine ? EngineRead::Stored : EngineRead::NotStored);
+    QCOMPARE(engineReads(path, kinds, key, &engineKeys), engine ? EngineRead::Stored : EngineRead::NotStored);
     QList<qint64> collected;
     QCOMPARE(RecordsStoredAs(path, rootOf(path), kinds, key, &collected), asStored);
     if (asStored)
@@ -280,7 +281,8 @@ void TestStoredRecords::refusesADamagedFile()
         // Every overflow page's link to its next one points back at the root.
         for (qsizetype at = 0; at < bytes.size(); at += PageSize) {
             const char kind = bytes.at(at);
-            if (at > 0 && kind != 0x05 && kind != 0x0D && kind != 0x0A && kind != 0x02 && be32(bytes, at) != 0)
+            if (at > 0 && kind != 0x05 && kind != 0x0D && kind != 0x0A && kind != 0x02 &&
+                be32(bytes, at) != 0)
                 setBe32(bytes, at, quint32(root));
         }
     } else if (damage == QLatin1String("journal")) {
