@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSet>
 #include <QSqlQuery>
+#include <future>
 
 namespace {
 
@@ -57,27 +58,49 @@ void upgradeShape(Database &db)
     tx.commit();
 }
 
+bool hasTriggersOrViews(Database &db)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('trigger', 'view')"))
+               .toInt() > 0;
+}
+
+bool shapeStepsPending(Database &db)
+{
+    for (const UpgradeStep &s : UpgradeSteps())
+        if (s.name != IndexesStepName && s.needed(db))
+            return true;
+    return false;
+}
+
+enum class SourceWrites { Allowed, NotYet };
+
 // In the backup's private copy: its triggers and views go before anything is written there, then
-// it is brought to the current shape as the program's own data would be.
-void prepareSource(const QString &folder)
+// it is brought to the current shape as the program's own data would be. With NotYet nothing is
+// written: false when the copy would need a change (it is then prepared again, allowed).
+bool prepareSource(const QString &folder, SourceWrites writes)
 {
     Database db;
     try {
-        db.open(folder, Database::OpenCheck::None); // its pages were checked by the caller
+        db.open(folder, Database::OpenCheck::None); // its pages are checked by the caller
     } catch (const SqlError &e) {
         throw Refused{QStringLiteral("Baza de date din salvare nu poate fi citita.\r") + e.message()};
     }
     try {
+        if (writes == SourceWrites::NotYet && hasTriggersOrViews(db))
+            return false;
         db.dropTriggersAndViews();
         const QStringList problems = ShapeProblems(db);
         if (!problems.isEmpty())
             throw Refused{QStringLiteral("Baza de date din salvare nu are forma registrului agricol: ") +
                           problems.first() + QLatin1Char('.')};
+        if (writes == SourceWrites::NotYet)
+            return !shapeStepsPending(db);
         upgradeShape(db);
     } catch (const SqlError &e) {
         throw Refused{QStringLiteral("Baza de date din salvare nu poate fi adusa la forma actuala.\r") +
                       e.message()};
     }
+    return true;
 }
 
 // The backup's columns of a table, upper case; empty when it lacks the table.
@@ -500,27 +523,55 @@ void buildChecked(const QString &sourceFile, const QString &work)
 
 QString ImportBackupDatabase(const QString &folder, const QString &targetFolder)
 {
+    return ImportBackupDatabase(folder, targetFolder, SourceFileCheck());
+}
+
+QString ImportBackupDatabase(const QString &folder, const QString &targetFolder, const SourceFileCheck &check)
+{
     QDir(targetFolder).removeRecursively();
     if (!QDir().mkpath(targetFolder))
         return QStringLiteral("Nu pot scrie in dosarul de lucru ") + targetFolder + QLatin1Char('.');
     QString problem;
+    QString damage;
+    bool checked = !check;
+    // Waits for the check on every way out (the future of std::async joins when destroyed).
+    std::future<QString> checking;
     try {
-        prepareSource(folder);
+        if (checked) {
+            prepareSource(folder, SourceWrites::Allowed);
+        } else if (prepareSource(folder, SourceWrites::NotYet)) {
+            // From here on the file is only read, by the copy and by the check side by side.
+            checking = std::async(std::launch::async, check);
+            checked = true;
+        } else {
+            damage = check();
+            checked = true;
+            if (!damage.isEmpty())
+                throw Refused{damage};
+            prepareSource(folder, SourceWrites::Allowed);
+        }
         buildChecked(databaseFile(folder), targetFolder);
     } catch (const Refused &r) {
         problem = r.reason;
     } catch (const SqlError &e) {
         problem = QStringLiteral("Baza de date din salvare nu poate fi preluata.\r") + e.message();
     }
+    // A damaged file is refused as such, whatever its copy found.
+    if (checking.valid())
+        damage = checking.get();
+    else if (!checked)
+        damage = check(); // the file was refused before its check, which it had not yet passed
+    if (!damage.isEmpty())
+        problem = damage;
     if (!problem.isEmpty())
         QDir(targetFolder).removeRecursively();
     return problem;
 }
 
-QString ImportBackupDatabaseInPlace(const QString &folder)
+QString ImportBackupDatabaseInPlace(const QString &folder, const SourceFileCheck &check)
 {
     const QString work = QDir(folder).filePath(ImportFolder);
-    QString problem = ImportBackupDatabase(folder, work);
+    QString problem = ImportBackupDatabase(folder, work, check);
     if (problem.isEmpty()) {
         // The backup's own file steps aside first, so that a failing move leaves it in place.
         const QString outside = databaseFile(folder) + QStringLiteral("-din-salvare");
