@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -107,6 +108,7 @@ private:
     bool cell(const uchar *p, const uchar *end);
     bool overflow(quint32 page, quint64 remaining);
     bool record(const uchar *payload, quint64 size);
+    bool isAmong(int column, qint64 value);
 
     const QList<StoredColumn> &m_columns;
     const int m_collect;
@@ -119,6 +121,8 @@ private:
     std::vector<std::vector<uchar>> m_runs; // one buffer of pages per depth
     std::vector<uchar> m_page;              // an overflow page
     std::vector<uchar> m_payload;           // a record spread over overflow pages
+    std::vector<qint64> m_lastAmong;        // per column, the last value found among its list
+    std::vector<bool> m_hasLastAmong;
 };
 
 bool TableReader::open(const QString &path)
@@ -274,6 +278,24 @@ bool TableReader::overflow(quint32 page, quint64 remaining)
     return true;
 }
 
+// The rows of a table come in key order, many of one owner after another: the value last found
+// is asked first.
+bool TableReader::isAmong(int column, qint64 value)
+{
+    if (m_lastAmong.empty()) {
+        m_lastAmong.assign(m_columns.size(), 0);
+        m_hasLastAmong.assign(m_columns.size(), false);
+    }
+    if (m_hasLastAmong[column] && m_lastAmong[column] == value)
+        return true;
+    const QList<qint64> &sorted = *m_columns.at(column).among;
+    if (!std::binary_search(sorted.begin(), sorted.end(), value))
+        return false;
+    m_lastAmong[column] = value;
+    m_hasLastAmong[column] = true;
+    return true;
+}
+
 // A record: its header's size, one serial type per value, then the values in that order.
 bool TableReader::record(const uchar *payload, quint64 size)
 {
@@ -300,9 +322,9 @@ bool TableReader::record(const uchar *payload, quint64 size)
         if (c.kind == StoredColumn::Integer) {
             if (!isInteger(t))
                 return false;
-            if (c.least != std::numeric_limits<qint64>::min() || i == m_collect) {
+            if (c.least != std::numeric_limits<qint64>::min() || c.among || i == m_collect) {
                 const qint64 value = integerValue(t, body + at, bytes);
-                if (value < c.least)
+                if (value < c.least || (c.among && !isAmong(i, value)))
                     return false;
                 if (i == m_collect)
                     m_collected->append(value);

@@ -5,11 +5,12 @@
 #include <limits>
 
 // What every value of a column must be as stored: a whole number (stored as one, at least
-// least), a text, or anything.
+// least and, with among, one of those sorted numbers), a text, or anything.
 struct StoredColumn
 {
     enum Kind { Integer, Text, Any } kind = Any;
     qint64 least = std::numeric_limits<qint64>::min();
+    const QList<qint64> *among = nullptr;
 };
 
 // Reads every record of one table straight from the pages of a SQLite database file that

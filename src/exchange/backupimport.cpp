@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
 #include <future>
 
 namespace {
@@ -271,7 +272,8 @@ void checkUnique(Database &db, const TableDef &t, const QSet<QString> &present, 
 
 // Run on the copy, whose indexes the program built itself: an index of the backup that does
 // not match its table could hide a row from the lookups.
-void checkHouseholds(Database &db, const QHash<QString, QSet<QString>> &present)
+void checkHouseholds(Database &db, const QHash<QString, QSet<QString>> &present,
+                     const QSet<QString> &ownersFound)
 {
     QString value;
     if (found(db,
@@ -282,8 +284,8 @@ void checkHouseholds(Database &db, const QHash<QString, QSet<QString>> &present)
                                      "volum).")
                           .arg(value)};
     for (const QString &table : ChapterTables()) {
-        if (!present.value(table).contains(QStringLiteral("IDID")))
-            continue;
+        if (!present.value(table).contains(QStringLiteral("IDID")) || ownersFound.contains(table))
+            continue; // no owners, or each found among the households as the rows were read
         if (found(db,
                   QStringLiteral(
                       "SELECT c.IDID FROM %1 c WHERE NOT EXISTS (SELECT 1 FROM %2 i WHERE i.IDID = c.IDID)")
@@ -406,7 +408,17 @@ QStringList declaredColumns(Database &db, const QString &table, const QString &s
 // through storedValue() would make of it (a number column's whole numbers stored as such, at
 // least their smallest for a key; a text column's texts). An empty number or text is neither:
 // such a table goes through storedValue() too.
-bool storedAsIs(Database &db, const TableDef &t, const QString &sourceFile)
+// What the pass over the backup's records learnt on the way: the households' keys (read with
+// Identificare), and the tables whose every row was found to belong to one of them.
+struct SourcePass
+{
+    QString file;
+    QList<qint64> households;
+    bool householdsRead = false;
+    QSet<QString> ownersFound;
+};
+
+bool storedAsIs(Database &db, const TableDef &t, SourcePass &pass)
 {
     const QStringList own = declaredColumns(db, t.name, QStringLiteral("main"));
     if (own.size() != t.columns.size() || declaredColumns(db, t.name, Source) != own)
@@ -429,18 +441,35 @@ bool storedAsIs(Database &db, const TableDef &t, const QString &sourceFile)
     }
     // The file is private and nobody writes it now: its records are read from its pages, a
     // fraction of the cost of the engine decoding every value.
-    const QVariant root = db.scalar(
-        QStringLiteral("SELECT rootpage FROM %1.sqlite_master WHERE type = 'table' AND name = ?").arg(Source),
-        {t.name});
-    return RecordsStoredAs(sourceFile, root.toLongLong(), kinds);
+    const qint64 root =
+        db.scalar(QStringLiteral("SELECT rootpage FROM %1.sqlite_master WHERE type = 'table' AND name = ?")
+                      .arg(Source),
+                  {t.name})
+            .toLongLong();
+    const int owner = int(t.columnNames().indexOf(QStringLiteral("IDID")));
+    if (t.name == QLatin1String("Identificare") && owner >= 0) {
+        pass.households.clear();
+        pass.householdsRead = RecordsStoredAs(pass.file, root, kinds, owner, &pass.households);
+        std::sort(pass.households.begin(), pass.households.end());
+        return pass.householdsRead;
+    }
+    // A chapter's rows are checked to belong to a household on the way; a row of none makes the
+    // table go value by value, and the check on the copy names it.
+    const bool owned = pass.householdsRead && owner >= 0 && ChapterTables().contains(t.name);
+    if (owned)
+        kinds[owner].among = &pass.households;
+    if (!RecordsStoredAs(pass.file, root, kinds))
+        return false;
+    if (owned)
+        pass.ownersFound << t.name;
+    return true;
 }
 
-void copyTableChecked(Database &db, const TableDef &t, const QSet<QString> &present,
-                      const QString &sourceFile)
+void copyTableChecked(Database &db, const TableDef &t, const QSet<QString> &present, SourcePass &pass)
 {
     // The rows as stored go across whole: the engine copies each record without reading it
     // into values again (the indexes of the copy are set aside meanwhile).
-    if (storedAsIs(db, t, sourceFile))
+    if (storedAsIs(db, t, pass))
         db.exec(
             QStringLiteral("INSERT INTO main.%1 SELECT * FROM %2").arg(quoted(t.name), sourceTable(t.name)));
     else
@@ -450,7 +479,7 @@ void copyTableChecked(Database &db, const TableDef &t, const QSet<QString> &pres
 // Copies a table with its indexes set aside and built again once its rows are in. A value
 // refused or a key repeated stops it; the backup's table is then read again to name the first
 // problem.
-void copyChecked(Database &db, const TableDef &t, const QSet<QString> &present, const QString &sourceFile)
+void copyChecked(Database &db, const TableDef &t, const QSet<QString> &present, SourcePass &pass)
 {
     QStringList names, statements;
     QSqlQuery q = db.query(QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' AND "
@@ -464,7 +493,7 @@ void copyChecked(Database &db, const TableDef &t, const QSet<QString> &present, 
     for (const QString &name : names)
         db.exec(QStringLiteral("DROP INDEX main.%1").arg(quoted(name)));
     try {
-        copyTableChecked(db, t, present, sourceFile);
+        copyTableChecked(db, t, present, pass);
         for (const QString &sql : statements)
             db.exec(sql);
     } catch (const SqlError &) {
@@ -502,15 +531,16 @@ void buildChecked(const QString &sourceFile, const QString &work)
         if (!ledger.isEmpty())
             checkLedger(clean, ledger);
         Transaction tx(clean);
+        SourcePass pass{sourceFile};
         for (const TableDef &t : SchemaTables())
             if (present.contains(t.name))
-                copyChecked(clean, t, present.value(t.name), sourceFile);
+                copyChecked(clean, t, present.value(t.name), pass);
         if (!ledger.isEmpty())
             copyLedger(clean, ledger);
         for (const TableDef &t : SchemaTables())
             if (present.contains(t.name))
                 checkUnique(clean, t, present.value(t.name), quoted(t.name), true);
-        checkHouseholds(clean, present);
+        checkHouseholds(clean, present, pass.ownersFound);
         tx.commit();
     } catch (...) {
         clean.detach(Source);

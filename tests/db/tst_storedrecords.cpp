@@ -210,6 +210,15 @@ void TestStoredRecords::readsTheKindsTheEngineReads_data()
     QTest::newRow("blob after a long text")
         << QStringLiteral("B, C, A") << QStringList{"printf('%.*c', 5000, 'z'), X'01', 4"}
         << Kinds{Text, Text, integer()} << false << false;
+    // Owners looked up among the households' sorted keys; the engine reads the same kinds.
+    static const QList<qint64> households{1, 2, 5, 9};
+    const StoredColumn owner{StoredColumn::Integer, 1, &households};
+    QTest::newRow("owners among the households")
+        << numberAndText << QStringList{"1, 'a'", "1, 'b'", "5, 'c'", "2, 'd'", "9, 'e'"}
+        << Kinds{owner, Text} << true << true;
+    QTest::newRow("an owner not among the households")
+        << numberAndText << QStringList{"1, 'a'", "1, 'b'", "3, 'c'", "9, 'e'"} << Kinds{owner, Text} << false
+        << true;
     // A row written before a column was added holds fewer values: the engine gives the
     // column's default, the pass does not guess it and leaves the table to the engine.
     QTest::newRow("a row shorter than the table") << numberAndText << QStringList{"1, 'a'", "2, 'b'"}
