@@ -15,6 +15,8 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <cstdio>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -78,13 +80,13 @@ bool inflateEntry(QIODevice &in, QIODevice *out, qint64 expected)
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
         return false;
-    QByteArray outBuf(64 * 1024, Qt::Uninitialized);
+    QByteArray outBuf(256 * 1024, Qt::Uninitialized);
     qint64 produced = 0;
     int rc = Z_OK;
     bool ok = true;
     while (ok && rc != Z_STREAM_END) {
         const qint64 start = in.pos();
-        QByteArray chunk = in.read(16 * 1024);
+        QByteArray chunk = in.read(256 * 1024);
         if (chunk.isEmpty()) {
             ok = false; // truncated
             break;
@@ -213,36 +215,59 @@ QStringList ArchiveEntries(const QString &archive, QString *error)
 
 bool DecompressFiles(const QString &archive, const QString &folder, QString *error)
 {
-    // Check the whole archive before writing anything into the folder.
-    QString check;
-    const QStringList names = ArchiveEntries(archive, &check);
-    if (!check.isEmpty()) {
-        setError(error, check);
-        return false;
-    }
     QFile in(archive);
     qint32 count = 0;
-    if (!in.open(QIODevice::ReadOnly) || !readInt(in, &count) || !QDir().mkpath(folder)) {
+    if (!in.open(QIODevice::ReadOnly) || !readInt(in, &count) || count < 0 || count > 10000) {
+        setError(error, QStringLiteral("Salvarea ") + archive + QStringLiteral(" nu poate fi citita."));
+        return false;
+    }
+    const bool madeFolder = !QFileInfo::exists(folder);
+    if (!QDir().mkpath(folder)) {
         setError(error, QStringLiteral("Nu pot scrie in ") + folder);
         return false;
     }
+    // One pass over the archive: each entry is inflated beside its place under a name of its
+    // own, and only once every entry came whole do they take their names, so that a damaged
+    // archive leaves nothing in the folder. The register's database is not put on the disk
+    // here: every caller reads it into a database of its own, which is.
+    QStringList unpacked, targets;
+    const auto fail = [&](const QString &text) {
+        for (const QString &file : unpacked)
+            QFile::remove(file);
+        if (madeFolder)
+            QDir().rmdir(folder);
+        if (error && (error->isEmpty() || !text.isEmpty()))
+            setError(error, text.isEmpty() ? QStringLiteral("Salvarea este incompleta.") : text);
+        return false;
+    };
     for (qint32 i = 0; i < count; ++i) {
         EntryHeader h;
         if (!readHeader(in, &h, error))
-            return false;
+            return fail({});
         const QString target = QDir(folder).filePath(h.name);
-        // A symbolic link of that name would lead the write outside the folder: the entry
-        // replaces the link itself, never what it points to.
-        if (QFileInfo(target).isSymLink() && !QFile::remove(target)) {
-            setError(error, QStringLiteral("Nu pot scrie ") + target);
-            return false;
-        }
-        QSaveFile out(target);
-        out.setDirectWriteFallback(false);
-        if (!out.open(QIODevice::WriteOnly) || !inflateEntry(in, &out, h.size) || !out.commit()) {
-            setError(error, QStringLiteral("Nu pot scrie ") + target);
-            return false;
-        }
+        QFile out(QDir(folder).filePath(QStringLiteral(".dezarhivez-%1").arg(i)));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return fail(QStringLiteral("Nu pot scrie ") + target);
+        unpacked << out.fileName();
+        targets << target;
+        const bool whole = inflateEntry(in, &out, h.size);
+        const bool written =
+            out.error() == QFileDevice::NoError && out.flush() &&
+            (h.name.startsWith(QString::fromLatin1(Database::FileName), Qt::CaseInsensitive) ||
+             ::fsync(out.handle()) == 0);
+        out.close();
+        if (!written)
+            return fail(QStringLiteral("Nu pot scrie ") + target);
+        if (!whole)
+            return fail(QStringLiteral("Salvarea este incompleta."));
+    }
+    for (int i = 0; i < unpacked.size(); ++i) {
+        // A symbolic link of that name is replaced itself, never what it points to: rename
+        // replaces the name.
+        if (::rename(QFile::encodeName(unpacked.at(i)).constData(),
+                     QFile::encodeName(targets.at(i)).constData()) != 0)
+            return fail(QStringLiteral("Nu pot scrie ") + targets.at(i));
+        unpacked[i].clear();
     }
     return true;
 }

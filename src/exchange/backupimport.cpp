@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "db/schema.h"
 #include "db/schemaupgrade.h"
+#include "db/storedrecords.h"
 #include "exchange/dbcopy.h"
 #include "households/householdrows.h"
 
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
+#include <future>
 
 namespace {
 
@@ -37,27 +40,68 @@ QString databaseFile(const QString &folder)
     return QDir(folder).filePath(QString::fromLatin1(Database::FileName));
 }
 
+// The upgrade steps that bring the backup's tables and columns to the current shape. Its indexes
+// are never read (every table is copied whole into the program's own, indexed anew), so the step
+// that adds indexes to a database of an older program is left out: on a large backup it built a
+// dozen indexes only to throw them away. The version it stores is not read either.
+void upgradeShape(Database &db)
+{
+    QList<const UpgradeStep *> pending;
+    for (const UpgradeStep &s : UpgradeSteps())
+        if (s.name != IndexesStepName && s.needed(db))
+            pending << &s;
+    if (pending.isEmpty())
+        return; // a backup of the current shape is only read
+    Transaction tx(db);
+    for (const UpgradeStep *s : pending)
+        if (s->needed(db)) // an earlier step may have brought this too
+            s->apply(db);
+    tx.commit();
+}
+
+bool hasTriggersOrViews(Database &db)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('trigger', 'view')"))
+               .toInt() > 0;
+}
+
+bool shapeStepsPending(Database &db)
+{
+    for (const UpgradeStep &s : UpgradeSteps())
+        if (s.name != IndexesStepName && s.needed(db))
+            return true;
+    return false;
+}
+
+enum class SourceWrites { Allowed, NotYet };
+
 // In the backup's private copy: its triggers and views go before anything is written there, then
-// it is brought to the current shape as the program's own data would be.
-void prepareSource(const QString &folder)
+// it is brought to the current shape as the program's own data would be. With NotYet nothing is
+// written: false when the copy would need a change (it is then prepared again, allowed).
+bool prepareSource(const QString &folder, SourceWrites writes)
 {
     Database db;
     try {
-        db.open(folder, Database::OpenCheck::None); // its pages were checked by the caller
+        db.open(folder, Database::OpenCheck::None); // its pages are checked by the caller
     } catch (const SqlError &e) {
         throw Refused{QStringLiteral("Baza de date din salvare nu poate fi citita.\r") + e.message()};
     }
     try {
+        if (writes == SourceWrites::NotYet && hasTriggersOrViews(db))
+            return false;
         db.dropTriggersAndViews();
         const QStringList problems = ShapeProblems(db);
         if (!problems.isEmpty())
             throw Refused{QStringLiteral("Baza de date din salvare nu are forma registrului agricol: ") +
                           problems.first() + QLatin1Char('.')};
-        UpgradeSchema(db);
+        if (writes == SourceWrites::NotYet)
+            return !shapeStepsPending(db);
+        upgradeShape(db);
     } catch (const SqlError &e) {
         throw Refused{QStringLiteral("Baza de date din salvare nu poate fi adusa la forma actuala.\r") +
                       e.message()};
     }
+    return true;
 }
 
 // The backup's columns of a table, upper case; empty when it lacks the table.
@@ -228,7 +272,8 @@ void checkUnique(Database &db, const TableDef &t, const QSet<QString> &present, 
 
 // Run on the copy, whose indexes the program built itself: an index of the backup that does
 // not match its table could hide a row from the lookups.
-void checkHouseholds(Database &db, const QHash<QString, QSet<QString>> &present)
+void checkHouseholds(Database &db, const QHash<QString, QSet<QString>> &present,
+                     const QSet<QString> &ownersFound)
 {
     QString value;
     if (found(db,
@@ -239,8 +284,8 @@ void checkHouseholds(Database &db, const QHash<QString, QSet<QString>> &present)
                                      "volum).")
                           .arg(value)};
     for (const QString &table : ChapterTables()) {
-        if (!present.value(table).contains(QStringLiteral("IDID")))
-            continue;
+        if (!present.value(table).contains(QStringLiteral("IDID")) || ownersFound.contains(table))
+            continue; // no owners, or each found among the households as the rows were read
         if (found(db,
                   QStringLiteral(
                       "SELECT c.IDID FROM %1 c WHERE NOT EXISTS (SELECT 1 FROM %2 i WHERE i.IDID = c.IDID)")
@@ -363,19 +408,27 @@ QStringList declaredColumns(Database &db, const QString &table, const QString &s
 // through storedValue() would make of it (a number column's whole numbers stored as such, at
 // least their smallest for a key; a text column's texts). An empty number or text is neither:
 // such a table goes through storedValue() too.
-bool storedAsIs(Database &db, const TableDef &t)
+// What the pass over the backup's records learnt on the way: the households' keys (read with
+// Identificare), and the tables whose every row was found to belong to one of them.
+struct SourcePass
+{
+    QString file;
+    QList<qint64> households;
+    bool householdsRead = false;
+    QSet<QString> ownersFound;
+};
+
+bool storedAsIs(Database &db, const TableDef &t, SourcePass &pass)
 {
     const QStringList own = declaredColumns(db, t.name, QStringLiteral("main"));
     if (own.size() != t.columns.size() || declaredColumns(db, t.name, Source) != own)
         return false;
     const QStringList keys = keyColumns(t);
-    QStringList names;
     QList<StoredColumn> kinds;
     for (int i = 0; i < t.columns.size(); ++i) {
         const ColumnDef &c = t.columns.at(i);
         if (own.at(i).section(QLatin1Char('\t'), 0, 0) != c.name)
             return false;
-        names << quoted(c.name);
         StoredColumn kind;
         if (c.type == ColumnType::Decimal) {
             kind.kind = StoredColumn::Integer;
@@ -386,16 +439,37 @@ bool storedAsIs(Database &db, const TableDef &t)
         }
         kinds << kind;
     }
-    return ValuesStoredAs(
-        db, QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), sourceTable(t.name)),
-        kinds);
+    // The file is private and nobody writes it now: its records are read from its pages, a
+    // fraction of the cost of the engine decoding every value.
+    const qint64 root =
+        db.scalar(QStringLiteral("SELECT rootpage FROM %1.sqlite_master WHERE type = 'table' AND name = ?")
+                      .arg(Source),
+                  {t.name})
+            .toLongLong();
+    const int owner = int(t.columnNames().indexOf(QStringLiteral("IDID")));
+    if (t.name == QLatin1String("Identificare") && owner >= 0) {
+        pass.households.clear();
+        pass.householdsRead = RecordsStoredAs(pass.file, root, kinds, owner, &pass.households);
+        std::sort(pass.households.begin(), pass.households.end());
+        return pass.householdsRead;
+    }
+    // A chapter's rows are checked to belong to a household on the way; a row of none makes the
+    // table go value by value, and the check on the copy names it.
+    const bool owned = pass.householdsRead && owner >= 0 && ChapterTables().contains(t.name);
+    if (owned)
+        kinds[owner].among = &pass.households;
+    if (!RecordsStoredAs(pass.file, root, kinds))
+        return false;
+    if (owned)
+        pass.ownersFound << t.name;
+    return true;
 }
 
-void copyTableChecked(Database &db, const TableDef &t, const QSet<QString> &present)
+void copyTableChecked(Database &db, const TableDef &t, const QSet<QString> &present, SourcePass &pass)
 {
     // The rows as stored go across whole: the engine copies each record without reading it
     // into values again (the indexes of the copy are set aside meanwhile).
-    if (storedAsIs(db, t))
+    if (storedAsIs(db, t, pass))
         db.exec(
             QStringLiteral("INSERT INTO main.%1 SELECT * FROM %2").arg(quoted(t.name), sourceTable(t.name)));
     else
@@ -405,7 +479,7 @@ void copyTableChecked(Database &db, const TableDef &t, const QSet<QString> &pres
 // Copies a table with its indexes set aside and built again once its rows are in. A value
 // refused or a key repeated stops it; the backup's table is then read again to name the first
 // problem.
-void copyChecked(Database &db, const TableDef &t, const QSet<QString> &present)
+void copyChecked(Database &db, const TableDef &t, const QSet<QString> &present, SourcePass &pass)
 {
     QStringList names, statements;
     QSqlQuery q = db.query(QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' AND "
@@ -419,7 +493,7 @@ void copyChecked(Database &db, const TableDef &t, const QSet<QString> &present)
     for (const QString &name : names)
         db.exec(QStringLiteral("DROP INDEX main.%1").arg(quoted(name)));
     try {
-        copyTableChecked(db, t, present);
+        copyTableChecked(db, t, present, pass);
         for (const QString &sql : statements)
             db.exec(sql);
     } catch (const SqlError &) {
@@ -457,15 +531,16 @@ void buildChecked(const QString &sourceFile, const QString &work)
         if (!ledger.isEmpty())
             checkLedger(clean, ledger);
         Transaction tx(clean);
+        SourcePass pass{sourceFile};
         for (const TableDef &t : SchemaTables())
             if (present.contains(t.name))
-                copyChecked(clean, t, present.value(t.name));
+                copyChecked(clean, t, present.value(t.name), pass);
         if (!ledger.isEmpty())
             copyLedger(clean, ledger);
         for (const TableDef &t : SchemaTables())
             if (present.contains(t.name))
                 checkUnique(clean, t, present.value(t.name), quoted(t.name), true);
-        checkHouseholds(clean, present);
+        checkHouseholds(clean, present, pass.ownersFound);
         tx.commit();
     } catch (...) {
         clean.detach(Source);
@@ -478,27 +553,55 @@ void buildChecked(const QString &sourceFile, const QString &work)
 
 QString ImportBackupDatabase(const QString &folder, const QString &targetFolder)
 {
+    return ImportBackupDatabase(folder, targetFolder, SourceFileCheck());
+}
+
+QString ImportBackupDatabase(const QString &folder, const QString &targetFolder, const SourceFileCheck &check)
+{
     QDir(targetFolder).removeRecursively();
     if (!QDir().mkpath(targetFolder))
         return QStringLiteral("Nu pot scrie in dosarul de lucru ") + targetFolder + QLatin1Char('.');
     QString problem;
+    QString damage;
+    bool checked = !check;
+    // Waits for the check on every way out (the future of std::async joins when destroyed).
+    std::future<QString> checking;
     try {
-        prepareSource(folder);
+        if (checked) {
+            prepareSource(folder, SourceWrites::Allowed);
+        } else if (prepareSource(folder, SourceWrites::NotYet)) {
+            // From here on the file is only read, by the copy and by the check side by side.
+            checking = std::async(std::launch::async, check);
+            checked = true;
+        } else {
+            damage = check();
+            checked = true;
+            if (!damage.isEmpty())
+                throw Refused{damage};
+            prepareSource(folder, SourceWrites::Allowed);
+        }
         buildChecked(databaseFile(folder), targetFolder);
     } catch (const Refused &r) {
         problem = r.reason;
     } catch (const SqlError &e) {
         problem = QStringLiteral("Baza de date din salvare nu poate fi preluata.\r") + e.message();
     }
+    // A damaged file is refused as such, whatever its copy found.
+    if (checking.valid())
+        damage = checking.get();
+    else if (!checked)
+        damage = check(); // the file was refused before its check, which it had not yet passed
+    if (!damage.isEmpty())
+        problem = damage;
     if (!problem.isEmpty())
         QDir(targetFolder).removeRecursively();
     return problem;
 }
 
-QString ImportBackupDatabaseInPlace(const QString &folder)
+QString ImportBackupDatabaseInPlace(const QString &folder, const SourceFileCheck &check)
 {
     const QString work = QDir(folder).filePath(ImportFolder);
-    QString problem = ImportBackupDatabase(folder, work);
+    QString problem = ImportBackupDatabase(folder, work, check);
     if (problem.isEmpty()) {
         // The backup's own file steps aside first, so that a failing move leaves it in place.
         const QString outside = databaseFile(folder) + QStringLiteral("-din-salvare");

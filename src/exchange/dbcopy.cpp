@@ -169,34 +169,6 @@ bool VerifyDatabaseFile(const QString &path, QString *error, FileCheck depth)
     return true;
 }
 
-bool ValuesStoredAs(Database &db, const QString &select, const QList<StoredColumn> &columns)
-{
-    sqlite3 *handle = handleOf(db);
-    sqlite3_stmt *statement = nullptr;
-    if (!handle ||
-        sqlite3_prepare_v2(handle, select.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        return false;
-    }
-    const int count = qMin(int(columns.size()), sqlite3_column_count(statement));
-    bool stored = true;
-    int rc = SQLITE_ROW;
-    // Read in C: a pass that asks each value its storage class costs a fraction of one that
-    // calls a function of the engine for each.
-    while (stored && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        for (int i = 0; i < count && stored; ++i) {
-            const StoredColumn &c = columns.at(i);
-            const int type = sqlite3_column_type(statement, i);
-            if (c.kind == StoredColumn::Integer)
-                stored = type == SQLITE_INTEGER && sqlite3_column_int64(statement, i) >= c.least;
-            else if (c.kind == StoredColumn::Text)
-                stored = type == SQLITE_TEXT;
-        }
-    }
-    sqlite3_finalize(statement);
-    return stored && rc == SQLITE_DONE;
-}
-
 bool ReplaceDatabaseFrom(Database &db, const QString &source, const ReplaceStep &step, QString *error)
 {
     sqlite3 *live = handleOf(db);

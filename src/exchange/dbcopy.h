@@ -3,7 +3,6 @@
 #include <QList>
 #include <QString>
 #include <functional>
-#include <limits>
 
 class Database;
 
@@ -24,19 +23,6 @@ enum class FileCheck { Whole, Structure };
 // PRAGMA integrity_check (quick_check for Structure) and holds every table of the register.
 // False with the reason in error.
 bool VerifyDatabaseFile(const QString &path, QString *error = nullptr, FileCheck depth = FileCheck::Whole);
-
-// What every value of a column read by ValuesStoredAs must be: a whole number (stored as one,
-// at least least), a text, or anything.
-struct StoredColumn
-{
-    enum Kind { Integer, Text, Any } kind = Any;
-    qint64 least = std::numeric_limits<qint64>::min();
-};
-
-// Runs select (a SELECT of the open database) and reads every row it gives once, as the engine
-// stores the values: true when every value of the i-th column is of columns[i]'s kind. False at
-// the first value that is not, or when the rows cannot be read.
-bool ValuesStoredAs(Database &db, const QString &select, const QList<StoredColumn> &columns);
 
 // Called between batches of pages while the live database is being replaced; returning false
 // abandons the replacement, which rolls back and leaves the old data.

@@ -100,13 +100,14 @@ LegacyConversionResult verifyUnpacked(const AppContext &ctx, const QString &arch
     const QString db = QDir(work).filePath(DbName);
     if (!QFileInfo::exists(db))
         throw RestoreFailed(QStringLiteral("Salvarea nu contine baza de date."));
-    QString error;
-    // Every row is read again into the program's own schema and checked there (below), so the
-    // file's pages and b-trees are checked here, not each index against its table.
-    if (!VerifyDatabaseFile(db, &error, FileCheck::Structure))
-        throw RestoreFailed(error);
-    // Only the register's tables and columns, checked, replace the current data.
-    error = ImportBackupDatabaseInPlace(work);
+    // Every row is read again into the program's own schema and checked there, so the file's
+    // pages and b-trees are checked, not each index against its table; the check runs beside
+    // the copy when the copy only reads the file. Only the register's tables and columns,
+    // checked, replace the current data.
+    const QString error = ImportBackupDatabaseInPlace(work, [db] {
+        QString damage;
+        return VerifyDatabaseFile(db, &damage, FileCheck::Structure) ? QString() : damage;
+    });
     if (!error.isEmpty())
         throw RestoreFailed(error);
     return legacy;

@@ -3,6 +3,7 @@
 //   cmake --build <dir> --target bench_backup && <dir>/tests/bench_backup --households 50000
 #include "benchcommune.h"
 #include "benchtable.h"
+#include "db/sqlerror.h"
 #include "exchange/archive.h"
 #include "exchange/backupimport.h"
 #include "exchange/dbcopy.h"
@@ -10,8 +11,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char **argv)
 {
@@ -56,7 +59,8 @@ int main(int argc, char **argv)
         BenchFail(QStringLiteral("unpack failed"));
     const double unpackMs = Ms(clock);
     clock.restart();
-    if (!VerifyDatabaseFile(unpacked + QStringLiteral("/BZ2010.db")))
+    // The restore checks the pages and b-trees: every row is read again into the program's shapes.
+    if (!VerifyDatabaseFile(unpacked + QStringLiteral("/BZ2010.db"), nullptr, FileCheck::Structure))
         BenchFail(QStringLiteral("verify failed"));
     const double verifyMs = Ms(clock);
     clock.restart();
@@ -64,13 +68,31 @@ int main(int argc, char **argv)
     if (!takenIn.isEmpty())
         BenchFail(QStringLiteral("the register's tables were not taken in: ") + takenIn);
     const double takeInMs = Ms(clock);
+    // As the restore keeps and replaces when no other workstation has the data open: the current
+    // file keeps a second name in DataBAK, and the prepared one, moved beside it, takes its place
+    // by one rename.
     clock.restart();
-    if (!CopyDatabaseTo(t.ctx.db, root + QStringLiteral("/kept.db")))
-        BenchFail(QStringLiteral("copy failed"));
+    if (::link(QFile::encodeName(t.ctx.db.filePath()).constData(),
+               QFile::encodeName(root + QStringLiteral("/kept.db")).constData()) != 0)
+        BenchFail(QStringLiteral("the current file could not be kept"));
     const double keepMs = Ms(clock);
     clock.restart();
-    if (!ReplaceDatabaseFrom(t.ctx.db, unpacked + QStringLiteral("/BZ2010.db")))
-        BenchFail(QStringLiteral("replace failed"));
+    const QString staged = t.ctx.db.filePath() + QStringLiteral("-restaurare");
+    if (::rename(QFile::encodeName(unpacked + QStringLiteral("/BZ2010.db")).constData(),
+                 QFile::encodeName(staged).constData()) != 0)
+        BenchFail(QStringLiteral("the prepared file could not be staged"));
+    bool swapped = false;
+    try {
+        swapped = t.ctx.db.runAlone([&] {
+            if (!t.ctx.db.canSwapFile())
+                BenchFail(QStringLiteral("the file cannot be swapped here"));
+            t.ctx.db.swapFile(staged);
+        });
+    } catch (const SqlError &e) {
+        BenchFail(QStringLiteral("replace failed: ") + e.message());
+    }
+    if (!swapped)
+        BenchFail(QStringLiteral("replace failed: the data are in use"));
     const double replaceMs = Ms(clock);
 
     const qint64 dbSize = QFileInfo(dbFile).size();

@@ -110,6 +110,8 @@ void TestArchive::refusesUnsafeNames()
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFileInfo::exists(f.root() + "/u/Adv.rtf")); // nothing written from a refused archive
     QVERIFY(!QFileInfo::exists(f.root() + "/evil.txt"));
+    QVERIFY(
+        QDir(f.root() + "/u").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 void TestArchive::truncatedOrForeignFilesStopCleanly_data()
@@ -140,6 +142,8 @@ void TestArchive::truncatedOrForeignFilesStopCleanly()
     QVERIFY(!DecompressFiles(archive, f.root() + "/u", &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(ArchiveEntries(archive).isEmpty());
+    QVERIFY(
+        QDir(f.root() + "/u").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 void TestArchive::backupOfTheDataFolder()

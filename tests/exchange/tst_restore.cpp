@@ -116,18 +116,31 @@ struct RestoreFixture
 
     // An archive of the current data (two households) after the statements, one a line,
     // changed its database.
-    QString craftedArchive(const QString &statements)
+    // With damagedPage, the first byte of that object's root page is overwritten afterwards.
+    QString craftedArchive(const QString &statements, const QString &damagedPage = {})
     {
         const QString folder = t.folders.root() + QStringLiteral("/crafted");
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
         const QString file = folder + QStringLiteral("/BZ2010.db");
         CopyDatabaseInto(t.ctx.db, folder);
+        qint64 damagedAt = -1;
         {
             Database db;
             db.open(folder);
-            for (const QString &statement : statements.split(QLatin1Char('\n')))
+            for (const QString &statement : statements.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
                 db.exec(statement);
+            if (!damagedPage.isEmpty())
+                damagedAt = (db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"),
+                                       {damagedPage})
+                                 .toLongLong() -
+                             1) *
+                            db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        }
+        if (damagedAt >= 0) {
+            QFile f(file);
+            if (!f.open(QIODevice::ReadWrite) || !f.seek(damagedAt) || f.write("\x01", 1) != 1)
+                qFatal("damage");
         }
         QFile::remove(file + QStringLiteral("-use"));
         const QString crafted = t.folders.root() + QStringLiteral("/crafted.bz1");
@@ -212,6 +225,8 @@ private Q_SLOTS:
     void unsoundArchivesAreRefused();
     void craftedBackupsAreRefused_data();
     void craftedBackupsAreRefused();
+    void damagedPagesAreRefusedWhateverTheCopyReads_data();
+    void damagedPagesAreRefusedWhateverTheCopyReads();
     void backupTriggersAreLeftBehind();
     void restoredRowsAreStoredAsTheProgramStoresThem_data();
     void restoredRowsAreStoredAsTheProgramStoresThem();
@@ -487,6 +502,38 @@ void TestRestore::craftedBackupsAreRefused()
     QVERIFY(messages.shown[0].text.contains(QStringLiteral("Datele curente au ramas neschimbate.")));
     QCOMPARE(Snapshot(f.t.ctx.db), before);
     QCOMPARE(readFile(f.t.folders.dataFolder() + QStringLiteral("/BZ2010.set")), settingsBefore);
+    QVERIFY(!QFileInfo::exists(PreviousDataFolder(f.t.ctx) + QStringLiteral("/BZ2010.db")));
+}
+
+// The file's pages are checked whether the copy reads them (a table) or not (an index, which the
+// copy builds anew), for a backup the copy only reads and one it must change first.
+void TestRestore::damagedPagesAreRefusedWhateverTheCopyReads_data()
+{
+    QTest::addColumn<QString>("statements");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("an index page") << QString() << "ux_Identificare_key";
+    QTest::newRow("a table page") << QString() << "Cap4a";
+    QTest::newRow("an index page of a backup with a view") << "CREATE VIEW Vedere AS SELECT * FROM Volume"
+                                                           << "ix_Cap1_key";
+}
+
+void TestRestore::damagedPagesAreRefusedWhateverTheCopyReads()
+{
+    QFETCH(QString, statements);
+    QFETCH(QString, page);
+    RestoreFixture f;
+    const QString archive = f.craftedArchive(statements, page);
+    const QString before = Snapshot(f.t.ctx.db);
+    ScriptedMessages messages;
+    QVERIFY(!RestoreArchive(f.t.ctx, archive));
+    QCOMPARE(messages.shown.size(), 1);
+    // The refusal is the check's, in its own words.
+    QString damage;
+    QVERIFY(!VerifyDatabaseFile(f.t.folders.root() + QStringLiteral("/crafted/BZ2010.db"), &damage,
+                                FileCheck::Structure));
+    QVERIFY2(messages.shown[0].text.startsWith(QStringLiteral("Restaurare esuata!\r") + damage),
+             qPrintable(messages.shown[0].text));
+    QCOMPARE(Snapshot(f.t.ctx.db), before);
     QVERIFY(!QFileInfo::exists(PreviousDataFolder(f.t.ctx) + QStringLiteral("/BZ2010.db")));
 }
 
