@@ -189,5 +189,14 @@ int main(int argc, char **argv)
                 parcelPeak);
     print({"person search reading (logic)", reading, personsFloor}, "floor: the same rows");
     print({"person search opened", persons, personsFloor}, "aim < 500 ms at 50,000");
-    return 0;
+
+    BenchTable table(count);
+    table.add(QStringLiteral("parcel list logic (table, lists, first query)"), logic, openFloor);
+    table.add(QStringLiteral("parcel list window opened and painted"), window, openFloor, 1000);
+    table.add(QStringLiteral("parcel list filter change (locality)"), filter, filterFloor, 100);
+    table.addValue(QStringLiteral("peak memory up to the parcel list's closing"), parcelPeak,
+                   QStringLiteral("MB"), 300);
+    table.add(QStringLiteral("person search reading (logic)"), reading, personsFloor);
+    table.add(QStringLiteral("person search opened"), persons, personsFloor, 500);
+    return table.print();
 }
