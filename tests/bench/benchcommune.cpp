@@ -1,6 +1,7 @@
 #include "benchcommune.h"
 
 #include "benchtable.h"
+#include "db/schemaupgrade.h"
 #include "feedback/busysteps.h"
 #include "households/householdrows.h"
 #include "households/volumestore.h"
@@ -197,6 +198,21 @@ void copyFiles(const QString &from, const QString &to)
             BenchFail(QStringLiteral("cannot copy %1 to %2").arg(fi.absoluteFilePath(), to));
 }
 
+// A commune kept by an older build is brought to the program's current shape once, where it is
+// kept: else every run would time the upgrade's steps (the year indexes) inside its first
+// figure, and a backup made of it would be an older program's.
+void bringToCurrentShape(const QString &kept)
+{
+    Database db;
+    db.open(kept, Database::OpenCheck::None);
+    if (!UpgradeNeeded(db))
+        return;
+    const QStringList applied = UpgradeSchema(db);
+    std::printf("kept commune %s brought to the current shape (%s)\n", qPrintable(kept),
+                qPrintable(applied.join(QStringLiteral(", "))));
+    std::fflush(stdout);
+}
+
 // The data folder, complete, under the cache's name: copied beside it, then renamed.
 void keep(AppContext &ctx, const QString &kept)
 {
@@ -247,6 +263,7 @@ bool OpenCommune(TestContext &t, int households, const QString &kind,
     const QString data = t.folders.dataFolder();
     if (QFileInfo(kept).isDir()) {
         t.ctx.db.close();
+        bringToCurrentShape(kept);
         copyFiles(kept, data);
         t.ctx.openDataFolder(data, Database::OpenCheck::None);
         return false;
