@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -17,14 +18,15 @@ constexpr uchar InteriorTablePage = 0x05;
 constexpr uchar LeafTablePage = 0x0D;
 constexpr int FileHeaderSize = 100;
 
+// The file format's numbers are big-endian.
 quint32 be16(const uchar *p)
 {
-    return (quint32(p[0]) << 8) | p[1];
+    return qFromBigEndian<quint16>(p);
 }
 
 quint32 be32(const uchar *p)
 {
-    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3];
+    return qFromBigEndian<quint32>(p);
 }
 
 // The file format's variable-length integer at p, read no further than end: its length in
