@@ -43,13 +43,20 @@ QString databaseFile(const QString &folder)
 // The upgrade steps that bring the backup's tables and columns to the current shape. Its indexes
 // are never read (every table is copied whole into the program's own, indexed anew), so the step
 // that adds indexes to a database of an older program is left out: on a large backup it built a
-// dozen indexes only to throw them away. The version it stores is not read either.
-void upgradeShape(Database &db)
+// dozen indexes only to throw them away.
+QList<const UpgradeStep *> pendingShapeSteps(Database &db)
 {
     QList<const UpgradeStep *> pending;
     for (const UpgradeStep &s : UpgradeSteps())
         if (s.name != IndexesStepName && s.needed(db))
             pending << &s;
+    return pending;
+}
+
+// Applies those steps in one transaction; no version is stored, as nothing reads it here.
+void upgradeShape(Database &db)
+{
+    const QList<const UpgradeStep *> pending = pendingShapeSteps(db);
     if (pending.isEmpty())
         return; // a backup of the current shape is only read
     Transaction tx(db);
@@ -63,14 +70,6 @@ bool hasTriggersOrViews(Database &db)
 {
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('trigger', 'view')"))
                .toInt() > 0;
-}
-
-bool shapeStepsPending(Database &db)
-{
-    for (const UpgradeStep &s : UpgradeSteps())
-        if (s.name != IndexesStepName && s.needed(db))
-            return true;
-    return false;
 }
 
 enum class SourceWrites { Allowed, NotYet };
@@ -95,7 +94,7 @@ bool prepareSource(const QString &folder, SourceWrites writes)
             throw Refused{QStringLiteral("Baza de date din salvare nu are forma registrului agricol: ") +
                           problems.first() + QLatin1Char('.')};
         if (writes == SourceWrites::NotYet)
-            return !shapeStepsPending(db);
+            return pendingShapeSteps(db).isEmpty();
         upgradeShape(db);
     } catch (const SqlError &e) {
         throw Refused{QStringLiteral("Baza de date din salvare nu poate fi adusa la forma actuala.\r") +
@@ -403,11 +402,6 @@ QStringList declaredColumns(Database &db, const QString &table, const QString &s
     return columns;
 }
 
-// Whether every row of the backup's table can be copied as it is stored: the table declares
-// exactly the program's columns, in the same order, and every value already is what the copy
-// through storedValue() would make of it (a number column's whole numbers stored as such, at
-// least their smallest for a key; a text column's texts). An empty number or text is neither:
-// such a table goes through storedValue() too.
 // What the pass over the backup's records learnt on the way: the households' keys (read with
 // Identificare), and the tables whose every row was found to belong to one of them.
 struct SourcePass
@@ -418,6 +412,11 @@ struct SourcePass
     QSet<QString> ownersFound;
 };
 
+// Whether every row of the backup's table can be copied as it is stored: the table declares
+// exactly the program's columns, in the same order, and every value already is what the copy
+// through storedValue() would make of it (a number column's whole numbers stored as such, at
+// least their smallest for a key; a text column's texts). An empty number or text is neither:
+// such a table goes through storedValue() too.
 bool storedAsIs(Database &db, const TableDef &t, SourcePass &pass)
 {
     const QStringList own = declaredColumns(db, t.name, QStringLiteral("main"));
