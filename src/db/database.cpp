@@ -135,8 +135,6 @@ struct Database::Statement
     // The count of values the query was last run with: Qt keeps a run's values bound for the
     // next, so a run with another count is given a query of its own, which reports it.
     qsizetype queryValues = -1;
-    // Counted once, when its first form is prepared.
-    bool counted = false;
     bool busy = false;
     // On the SQLite file, the same text prepared on the engine's own handle, for the runs that
     // hand out no QSqlQuery (exec(), scalar()): the values are bound by position straight into
@@ -186,10 +184,8 @@ bool Database::Statement::runNative(Database &db, const QString &sql, const QVar
             return false;
         }
         s->nativeValues = sqlite3_bind_parameter_count(s->native);
-        if (!s->counted) {
-            s->counted = true;
+        if (!s->queryPrepared) // a text is counted once, when its first form is prepared
             ++db.m_prepared;
-        }
     }
     // A count of values that is not the statement's is reported by Qt's run, as ever.
     if (s->nativeValues != values.size())
@@ -534,10 +530,8 @@ void Database::Statement::prepareQuery(Database &db, Statement &s, const QString
         throw engineFailure(error, sql);
     }
     s.queryPrepared = true;
-    if (!s.counted) {
-        s.counted = true;
+    if (!s.native) // a text is counted once, when its first form is prepared
         ++db.m_prepared;
-    }
 }
 
 void Database::runKept(const QString &sql, const QVariantList &values,
