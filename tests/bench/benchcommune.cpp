@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -24,7 +26,9 @@ const char *const Relations[][2] = {{"1", "cap gospodarie"}, {"2", "sot/sotie"},
 // Rows of one multi-row INSERT: households are written ten at a time.
 constexpr int Batch = 10;
 
-void createHouseholds(AppContext &ctx, int households)
+// The commune's volumes, each of CommuneVolume households: volume v's locality and type from
+// placeOf(v).
+void addVolumes(AppContext &ctx, int households, const std::function<std::pair<QString, int>(int)> &placeOf)
 {
     NoBusySteps quiet;
     VolumeStore volumes(ctx);
@@ -32,11 +36,17 @@ void createHouseholds(AppContext &ctx, int households)
     for (int p = 2; p <= CommuneVolume; ++p)
         rest << p;
     for (int v = 1; v <= households / CommuneVolume; ++v) {
-        const QString locality = v % 2 ? QStringLiteral("MORII") : QStringLiteral("DEALU");
+        const auto [locality, type] = placeOf(v);
         const qint64 idvol = volumes.AddVolumeWithFirstPosition(
-            {locality, 1, QStringLiteral("12345"), v, CommuneVolume, 1}, quiet);
+            {locality, type, QStringLiteral("12345"), v, CommuneVolume, 1}, quiet);
         CreateHouseholds(ctx, idvol, rest, 0, QStringLiteral("0"));
     }
+}
+
+void createHouseholds(AppContext &ctx, int households)
+{
+    addVolumes(ctx, households,
+               [](int v) { return std::pair(v % 2 ? QStringLiteral("MORII") : QStringLiteral("DEALU"), 1); });
 }
 
 // The head named in the identification, then head, spouse and child in Cap1.
@@ -138,18 +148,8 @@ void insertVariedRows(Database &db, const QString &table, const QStringList &col
 
 void buildVaried(AppContext &ctx, int count)
 {
-    NoBusySteps quiet;
-    VolumeStore volumes(ctx);
-    QList<int> rest;
-    for (int p = 2; p <= CommuneVolume; ++p)
-        rest << p;
-    for (int v = 1; v <= count / CommuneVolume; ++v) {
-        const int type = v % 10 == 9 ? 3 : 1;
-        const qint64 idvol = volumes.AddVolumeWithFirstPosition(
-            {VariedPlaces[v % VariedPlaces.size()], type, QStringLiteral("12345"), v, CommuneVolume, 1},
-            quiet);
-        CreateHouseholds(ctx, idvol, rest, 0, QStringLiteral("0"));
-    }
+    addVolumes(ctx, count,
+               [](int v) { return std::pair(VariedPlaces[v % VariedPlaces.size()], v % 10 == 9 ? 3 : 1); });
     Transaction tx(ctx.db);
     ctx.db.exec(
         QStringLiteral("UPDATE Identificare SET NUME1 = ?1 || ' ' || UPPER(?2) || ' ' || IDID, "
