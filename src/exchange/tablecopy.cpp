@@ -35,9 +35,7 @@ class TableDigest
 public:
     explicit TableDigest(int columns) : m_columns(columns) {}
 
-    // One value as both engines hold it: a whole number whatever its stored kind, other numbers
-    // in full precision, texts, bytes, NULL; each with its kind and length, so that no two rows
-    // of different values read the same.
+    // The current row of row, its first columns the table's.
     void addRow(RowReader &row)
     {
         m_row.clear();
@@ -69,7 +67,8 @@ private:
         qToLittleEndian<quint32>(quint32(size), length);
         m_row += tag;
         m_row.append(length, 4);
-        m_row.append(bytes, size);
+        if (size > 0)
+            m_row.append(bytes, size);
     }
     void addWhole(qint64 value)
     {
@@ -77,6 +76,9 @@ private:
         const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
         addField('I', digits, size_t(end - digits));
     }
+    // One value as both engines hold it: a whole number whatever its stored kind, other numbers
+    // in full precision, texts, bytes, NULL; each with its kind and length, so that no two rows
+    // of different values read the same.
     void addValue(RowReader &row, int i)
     {
         switch (row.kind(i)) {
