@@ -7,7 +7,8 @@ pkgs=(cmake ninja-build g++ qt6-base-dev libqt6sql6-sqlite qt6-base-dev-tools
       qt6-gtk-platformtheme   # the desktop's own file and folder choosers on GTK desktops
       libreoffice-calc-nogui  # the tests read every workbook back through LibreOffice
       libreoffice-writer-nogui # and every RTF document
-      libqt6sql6-psql postgresql) # a data folder's database on a PostgreSQL server; its tests start one
+      libqt6sql6-psql postgresql # a data folder's database on a PostgreSQL server; its tests start one
+      libpq-dev)               # its whole tables copied through COPY
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -87,6 +87,32 @@ QByteArrayView SqliteRowReader::utf8(int column)
     return bytes ? QByteArrayView(bytes, sqlite3_column_bytes(m_statement, column)) : QByteArrayView();
 }
 
+RowReader::Kind SqliteRowReader::kind(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_NULL:
+        return Kind::Null;
+    case SQLITE_INTEGER:
+        return Kind::Integer;
+    case SQLITE_FLOAT:
+        return Kind::Real;
+    case SQLITE_BLOB:
+        return Kind::Bytes;
+    default:
+        return Kind::Text;
+    }
+}
+
+QByteArrayView SqliteRowReader::bytes(int column)
+{
+    // A blob is given as it is stored; a text or number as its UTF-8 text.
+    if (sqlite3_column_type(m_statement, column) == SQLITE_BLOB) {
+        const auto *blob = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
+        return blob ? QByteArrayView(blob, sqlite3_column_bytes(m_statement, column)) : QByteArrayView();
+    }
+    return utf8(column);
+}
+
 QueryRowReader::QueryRowReader(QSqlQuery &query) : m_query(query), m_columns(query.record().count())
 {
     m_utf8.resize(m_columns);
@@ -124,6 +150,40 @@ QString QueryRowReader::text(int column) const
 QByteArrayView QueryRowReader::utf8(int column)
 {
     m_utf8[column] = text(column).toUtf8();
+    return m_utf8.at(column);
+}
+
+RowReader::Kind QueryRowReader::kind(int column) const
+{
+    const QVariant value = m_query.value(column);
+    if (value.isNull())
+        return Kind::Null;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return Kind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Kind::Real;
+    case QMetaType::QByteArray:
+        return Kind::Bytes;
+    default:
+        return Kind::Text;
+    }
+}
+
+QByteArrayView QueryRowReader::bytes(int column)
+{
+    const QVariant value = m_query.value(column);
+    if (value.typeId() != QMetaType::QByteArray)
+        return utf8(column);
+    m_utf8[column] = value.toByteArray();
     return m_utf8.at(column);
 }
 

@@ -24,6 +24,9 @@ struct sqlite3_stmt;
 class RowReader
 {
 public:
+    // What a value is as the engine holds it.
+    enum class Kind { Null, Integer, Real, Text, Bytes };
+
     virtual ~RowReader() = default;
     // Moves to the next row (the first, at the start); false past the last.
     virtual bool next() = 0;
@@ -35,6 +38,10 @@ public:
     // The text in UTF-8, valid until the next call of next(): to compare or look it up before a
     // QString is made of it.
     virtual QByteArrayView utf8(int column) = 0;
+    virtual Kind kind(int column) const = 0;
+    // The value's bytes as the engine holds them (a byte string's own, a text's UTF-8, a number's
+    // digits), valid until the next call of next(): to copy a value without changing it.
+    virtual QByteArrayView bytes(int column) = 0;
 };
 
 // Binds a value to a statement of the SQLite engine (position from 1) as the Qt driver binds it:
@@ -64,6 +71,8 @@ public:
     double real(int column) const override;
     QString text(int column) const override;
     QByteArrayView utf8(int column) override;
+    Kind kind(int column) const override;
+    QByteArrayView bytes(int column) override;
 
 private:
     void bind(int position, const QVariant &value);
@@ -90,6 +99,8 @@ public:
     double real(int column) const override;
     QString text(int column) const override;
     QByteArrayView utf8(int column) override;
+    Kind kind(int column) const override;
+    QByteArrayView bytes(int column) override;
 
 private:
     QSqlQuery &m_query;

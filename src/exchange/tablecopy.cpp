@@ -1,20 +1,23 @@
 #include "exchange/tablecopy.h"
 
-#include "db/batchinsert.h"
+#include "db/bulkload.h"
 #include "db/database.h"
+#include "db/rowreader.h"
 #include "db/schema.h"
 #include "db/schemaupgrade.h"
 #include "db/sqlerror.h"
 
 #include <QCryptographicHash>
-#include <QDate>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSqlQuery>
 #include <QtEndian>
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -25,61 +28,105 @@ QStringList columnsOf(const QString &table)
     return FindTable(table)->columnNames();
 }
 
-void addField(QCryptographicHash &hash, char tag, const QByteArray &bytes)
+// The summary of one table, row by row: each row digested alone, the digests sorted at the end,
+// so that the order an engine gives the rows in never matters.
+class TableDigest
 {
-    char length[4];
-    qToLittleEndian<quint32>(quint32(bytes.size()), length);
-    hash.addData(QByteArrayView(&tag, 1));
-    hash.addData(QByteArrayView(length, 4));
-    hash.addData(bytes);
-}
+public:
+    explicit TableDigest(int columns) : m_columns(columns) {}
 
-// One value as both engines' drivers give it: a whole number whatever its stored type, other
-// numbers in full precision, dates as ISO text, texts, bytes, NULL.
-void addValue(QCryptographicHash &hash, const QVariant &value)
-{
-    if (value.isNull()) {
-        addField(hash, 'N', {});
-        return;
+    // The current row of row, its first columns the table's.
+    void addRow(RowReader &row)
+    {
+        m_row.clear();
+        for (int i = 0; i < m_columns; ++i)
+            addValue(row, i);
+        m_hash.reset();
+        m_hash.addData(QByteArrayView(m_row.data(), qsizetype(m_row.size())));
+        const QByteArrayView result = m_hash.resultView();
+        Digest d;
+        std::memcpy(d.data(), result.data(), d.size());
+        m_digests.push_back(d);
     }
-    switch (value.typeId()) {
-    case QMetaType::QByteArray:
-        addField(hash, 'B', value.toByteArray());
-        return;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        addField(hash, 'I', QByteArray::number(value.toLongLong()));
-        return;
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
-            addField(hash, 'I', QByteArray::number(qint64(d)));
-        else
-            addField(hash, 'R', QByteArray::number(d, 'g', 17));
-        return;
-    }
-    case QMetaType::QDate:
-        addField(hash, 'T', value.toDate().toString(Qt::ISODate).toUtf8());
-        return;
-    case QMetaType::QDateTime:
-        addField(hash, 'T', value.toDateTime().toString(Qt::ISODate).toUtf8());
-        return;
-    default:
-        addField(hash, 'T', value.toString().toUtf8());
-        return;
-    }
-}
 
-QString selectAll(const QString &table, const QStringList &columns)
+    TableSummary summary(const QString &table)
+    {
+        std::sort(m_digests.begin(), m_digests.end());
+        QCryptographicHash all(QCryptographicHash::Sha256);
+        for (const Digest &d : m_digests)
+            all.addData(QByteArrayView(d.data(), qsizetype(d.size())));
+        return TableSummary{table, qint64(m_digests.size()), all.result()};
+    }
+
+private:
+    using Digest = std::array<char, 20>; // SHA-1
+
+    void addField(char tag, const char *bytes, size_t size)
+    {
+        char length[4];
+        qToLittleEndian<quint32>(quint32(size), length);
+        m_row += tag;
+        m_row.append(length, 4);
+        if (size > 0)
+            m_row.append(bytes, size);
+    }
+    void addWhole(qint64 value)
+    {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        addField('I', digits, size_t(end - digits));
+    }
+    // One value as both engines hold it: a whole number whatever its stored kind, other numbers
+    // in full precision, texts, bytes, NULL; each with its kind and length, so that no two rows
+    // of different values read the same.
+    void addValue(RowReader &row, int i)
+    {
+        switch (row.kind(i)) {
+        case RowReader::Kind::Null:
+            addField('N', nullptr, 0);
+            return;
+        case RowReader::Kind::Integer:
+            addWhole(row.integer(i));
+            return;
+        case RowReader::Kind::Real: {
+            const double d = row.real(i);
+            if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15) {
+                addWhole(qint64(d));
+            } else {
+                const QByteArray digits = QByteArray::number(d, 'g', 17);
+                addField('R', digits.constData(), size_t(digits.size()));
+            }
+            return;
+        }
+        case RowReader::Kind::Bytes: {
+            const QByteArrayView b = row.bytes(i);
+            addField('B', b.data(), size_t(b.size()));
+            return;
+        }
+        case RowReader::Kind::Text: {
+            const QByteArrayView t = row.utf8(i);
+            addField('T', t.data(), size_t(t.size()));
+            return;
+        }
+        }
+    }
+
+    int m_columns;
+    std::string m_row;
+    QCryptographicHash m_hash{QCryptographicHash::Sha1};
+    std::vector<Digest> m_digests;
+};
+
+void compareSummaries(const TableSummary &from, const TableSummary &to)
 {
-    return QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table);
+    if (from.rows != to.rows)
+        throw SqlError(QStringLiteral("Tabela %1 are %2 randuri in sursa si %3 in copie.")
+                           .arg(from.table)
+                           .arg(from.rows)
+                           .arg(to.rows));
+    if (from.checksum != to.checksum)
+        throw SqlError(
+            QStringLiteral("Tabela %1 nu are aceleasi valori in copie ca in sursa.").arg(from.table));
 }
 
 } // namespace
@@ -96,50 +143,40 @@ QStringList CopiedTables()
 TableSummary SummariseTable(Database &db, const QString &table)
 {
     const QStringList columns = columnsOf(table);
-    QList<QByteArray> digests;
-    db.rows(selectAll(table, columns), {}, [&](QSqlQuery &q) {
-        while (q.next()) {
-            QCryptographicHash row(QCryptographicHash::Sha1);
-            for (int i = 0; i < columns.size(); ++i)
-                addValue(row, q.value(i));
-            digests << row.result();
-        }
+    TableDigest digest(int(columns.size()));
+    ReadTableRows(db, table, columns, [&](RowReader &r) {
+        while (r.next())
+            digest.addRow(r);
     });
-    std::sort(digests.begin(), digests.end());
-    QCryptographicHash all(QCryptographicHash::Sha256);
-    for (const QByteArray &d : digests)
-        all.addData(d);
-    return TableSummary{table, digests.size(), all.result()};
+    return digest.summary(table);
 }
 
 void CopyAllTables(Database &source, Database &target, const std::function<void(const QString &)> &step,
                    const TableCopied &copied)
 {
+    // The source is read once: each row is written and digested in the same pass. The copy is
+    // read back once all tables are in, so that what a later table's copy did to an earlier one
+    // is seen too.
+    QList<TableSummary> sources;
     for (const QString &table : CopiedTables()) {
         if (step)
             step(table);
         const QStringList columns = columnsOf(table);
-        BatchInsert insert(target, table, columns);
-        source.rows(selectAll(table, columns), {}, [&](QSqlQuery &q) {
-            while (q.next())
-                insert.addFrom(q);
+        TableDigest digest(int(columns.size()));
+        BulkLoad load(target, table, columns);
+        ReadTableRows(source, table, columns, [&](RowReader &r) {
+            while (r.next()) {
+                load.addFrom(r);
+                digest.addRow(r);
+            }
         });
-        insert.finish();
+        load.finish();
+        sources << digest.summary(table);
         if (copied)
             copied(target, table);
     }
-    for (const QString &table : CopiedTables()) {
-        const TableSummary from = SummariseTable(source, table);
-        const TableSummary to = SummariseTable(target, table);
-        if (from.rows != to.rows)
-            throw SqlError(QStringLiteral("Tabela %1 are %2 randuri in sursa si %3 in copie.")
-                               .arg(table)
-                               .arg(from.rows)
-                               .arg(to.rows));
-        if (from.checksum != to.checksum)
-            throw SqlError(
-                QStringLiteral("Tabela %1 nu are aceleasi valori in copie ca in sursa.").arg(table));
-    }
+    for (const TableSummary &from : sources)
+        compareSummaries(from, SummariseTable(target, from.table));
 }
 
 QStringList TablesWithRows(Database &db)

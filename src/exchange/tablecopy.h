@@ -16,7 +16,7 @@ class Database;
 QStringList CopiedTables();
 
 // What two copies of a table must share: the number of rows and a checksum of every value.
-// Values are normalised (whole numbers, other numbers, texts, dates as ISO texts, NULL, bytes)
+// Values are normalised (whole numbers, other numbers, texts, NULL, bytes, each with its kind)
 // so that both engines' drivers give the same summary; the rows are digested one by one and
 // the digests sorted, so that the order an engine returns them in (its collation) never matters.
 struct TableSummary

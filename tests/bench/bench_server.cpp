@@ -4,12 +4,16 @@
 // min/median/max) and the ratio of the server's median to the file's. Built on request:
 //   cmake --build <dir> --target bench_server && <dir>/tests/bench_server [--households N] [--move-only]
 // With --move-only it times the move of the commune to the server alone (checked table by table)
-// beside a plain copy of the same tables into an SQLite file, the floor of any copy.
+// beside a plain copy of the same tables into an SQLite file, the floor of any copy, and beside
+// psql's \copy of the same rows into an empty database of the same schema, the floor of the
+// server's own bulk load (no reading of the file, no check).
 // The commune is built once per size and kept in $BRAZDA_BENCHCACHE (/work/benchcache by
 // default) as servercommune-N.
 #include "chapters/catalogue.h"
 #include "chapters/chaptersave.h"
 #include "chapters/chapterstore.h"
+#include "db/schema.h"
+#include "db/schemaupgrade.h"
 #include "exchange/dbcopy.h"
 #include "exchange/servermove.h"
 #include "exchange/tablecopy.h"
@@ -25,6 +29,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -186,6 +191,66 @@ Figures measure(AppContext &ctx)
     return f;
 }
 
+// Runs psql on the database at address with the script; false (and its output) when it fails.
+bool runPsql(const ServerAddress &address, const QString &script, bool oneTransaction)
+{
+    QStringList args{QStringLiteral("-X"), QStringLiteral("-q"),
+                     QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                     QStringLiteral("-h"), address.host,
+                     QStringLiteral("-p"), QString::number(address.port),
+                     QStringLiteral("-U"), address.user,
+                     QStringLiteral("-d"), address.database,
+                     QStringLiteral("-f"), script};
+    if (oneTransaction)
+        args << QStringLiteral("-1");
+    QProcess psql;
+    psql.start(QStringLiteral("psql"), args);
+    if (!psql.waitForFinished(-1) || psql.exitCode() != 0) {
+        std::printf("psql failed: %s\n", psql.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+// The floor of the server's own bulk path: the rows of every table, exported from the moved
+// database in COPY's text format, loaded by psql's \copy into a fresh database of the same schema
+// (indexes included) in one transaction. Milliseconds, or a negative value when it failed.
+double psqlCopyFloor(const ServerAddress &moved, const QString &folder)
+{
+    QTemporaryDir dir;
+    QString exportScript, importScript;
+    for (const QString &table : CopiedTables()) {
+        const QStringList columns =
+            table == CertificateLedgerTable ? CertificateLedgerColumns() : FindTable(table)->columnNames();
+        const QString names = columns.join(QStringLiteral(", ")).toLower();
+        const QString file = QDir(dir.path()).filePath(table + QStringLiteral(".tsv"));
+        exportScript +=
+            QStringLiteral("\\copy (SELECT %1 FROM %2) TO '%3'\n").arg(names, table.toLower(), file);
+        importScript += QStringLiteral("\\copy %2 (%1) FROM '%3'\n").arg(names, table.toLower(), file);
+    }
+    const auto write = [&](const QString &name, const QString &text) {
+        QFile f(QDir(dir.path()).filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(text.toUtf8());
+        return f.fileName();
+    };
+    const QString exporting = write(QStringLiteral("export.sql"), exportScript);
+    const QString importing = write(QStringLiteral("import.sql"), importScript);
+    if (!runPsql(moved, exporting, false))
+        return -1;
+    const ServerAddress fresh = PgCluster::instance().createDatabase();
+    {
+        Database empty;
+        empty.openServer(fresh, folder);
+        PrepareStorage(empty);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    if (!runPsql(fresh, importing, true))
+        return -1;
+    return ms(clock);
+}
+
 double median(QList<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -249,9 +314,10 @@ int main(int argc, char **argv)
         clock.restart();
         ExportDatabaseInto(floor.ctx.db, copyDir.path());
         const double floorMs = ms(clock);
+        const double psqlMs = psqlCopyFloor(address, server.folders.dataFolder());
         std::printf("households: %d; moved to the server in %.1f s; copied into an SQLite file in %.1f s; "
-                    "x%.2f\n",
-                    made, moveMs / 1000, floorMs / 1000, moveMs / floorMs);
+                    "x%.2f; psql \\copy of the same rows into the server in %.1f s; x%.2f\n",
+                    made, moveMs / 1000, floorMs / 1000, moveMs / floorMs, psqlMs / 1000, moveMs / psqlMs);
         return made == households ? 0 : 1;
     }
 

@@ -28,6 +28,7 @@ struct Read
     double real = 0;
     QString text;
     QByteArray utf8;
+    RowReader::Kind kind = RowReader::Kind::Null;
 };
 
 // Every way of the reader to give the one value of the statement's single row.
@@ -43,6 +44,7 @@ Read readOne(Database &db, const QString &sql, const QVariantList &values)
             read.real = r.real(0);
             read.text = r.text(0);
             read.utf8 = r.utf8(0).toByteArray();
+            read.kind = r.kind(0);
         }
     });
     if (rows != 1)
@@ -87,6 +89,10 @@ void TestRowReader::readsWhatTheQtQueryReads()
     QCOMPARE(read.null, expected.isNull());
     QCOMPARE(read.text, expected.toString());
     QCOMPARE(read.utf8, expected.toString().toUtf8());
+    const RowReader::Kind kind = column == QLatin1String("N")   ? RowReader::Kind::Integer
+                                 : column == QLatin1String("R") ? RowReader::Kind::Real
+                                                                : RowReader::Kind::Text;
+    QCOMPARE(read.kind, stored.isNull() ? RowReader::Kind::Null : kind);
     if (column != QLatin1String("T")) {
         QCOMPARE(read.integer, expected.toLongLong());
         QCOMPARE(read.real, expected.toDouble());
