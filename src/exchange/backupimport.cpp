@@ -12,7 +12,12 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -402,32 +407,35 @@ QStringList declaredColumns(Database &db, const QString &table, const QString &s
     return columns;
 }
 
-// What the pass over the backup's records learnt on the way: the households' keys (read with
-// Identificare), and the tables whose every row was found to belong to one of them.
-struct SourcePass
+// How one table of the backup is read from its pages: the kind every value must be, where its
+// b-tree starts, and the column naming the household.
+struct StoredPlan
 {
-    QString file;
-    QList<qint64> households;
-    bool householdsRead = false;
-    QSet<QString> ownersFound;
+    QString table;
+    bool comparable = false; // declares exactly the program's columns, in the same order
+    qint64 root = 0;
+    QList<StoredColumn> kinds;
+    bool collectsHouseholds = false; // Identificare: the households' keys are read on the way
+    int owner = -1;                  // a chapter's household column, checked against those keys
 };
 
-// Whether every row of the backup's table can be copied as it is stored: the table declares
-// exactly the program's columns, in the same order, and every value already is what the copy
-// through storedValue() would make of it (a number column's whole numbers stored as such, at
-// least their smallest for a key; a text column's texts). An empty number or text is neither:
-// such a table goes through storedValue() too.
-bool storedAsIs(Database &db, const TableDef &t, SourcePass &pass)
+// Whether the backup's table can be read as stored at all: it declares exactly the program's
+// columns, in the same order. Then every value must already be what the copy through
+// storedValue() would make of it: a number column's whole numbers stored as such (at least
+// their smallest for a key), a text column's texts. An empty number or text is neither: such a
+// table goes through storedValue() too.
+StoredPlan storedPlan(Database &db, const TableDef &t)
 {
+    StoredPlan plan;
+    plan.table = t.name;
     const QStringList own = declaredColumns(db, t.name, QStringLiteral("main"));
     if (own.size() != t.columns.size() || declaredColumns(db, t.name, Source) != own)
-        return false;
+        return plan;
     const QStringList keys = keyColumns(t);
-    QList<StoredColumn> kinds;
     for (int i = 0; i < t.columns.size(); ++i) {
         const ColumnDef &c = t.columns.at(i);
         if (own.at(i).section(QLatin1Char('\t'), 0, 0) != c.name)
-            return false;
+            return plan;
         StoredColumn kind;
         if (c.type == ColumnType::Decimal) {
             kind.kind = StoredColumn::Integer;
@@ -436,39 +444,113 @@ bool storedAsIs(Database &db, const TableDef &t, SourcePass &pass)
         } else if (c.type == ColumnType::Char) {
             kind.kind = StoredColumn::Text;
         }
-        kinds << kind;
+        plan.kinds << kind;
     }
-    // The file is private and nobody writes it now: its records are read from its pages, a
-    // fraction of the cost of the engine decoding every value.
-    const qint64 root =
+    plan.root =
         db.scalar(QStringLiteral("SELECT rootpage FROM %1.sqlite_master WHERE type = 'table' AND name = ?")
                       .arg(Source),
                   {t.name})
             .toLongLong();
     const int owner = int(t.columnNames().indexOf(QStringLiteral("IDID")));
-    if (t.name == QLatin1String("Identificare") && owner >= 0) {
-        pass.households.clear();
-        pass.householdsRead = RecordsStoredAs(pass.file, root, kinds, owner, &pass.households);
-        std::sort(pass.households.begin(), pass.households.end());
-        return pass.householdsRead;
-    }
-    // A chapter's rows are checked to belong to a household on the way; a row of none makes the
-    // table go value by value, and the check on the copy names it.
-    const bool owned = pass.householdsRead && owner >= 0 && ChapterTables().contains(t.name);
-    if (owned)
-        kinds[owner].among = &pass.households;
-    if (!RecordsStoredAs(pass.file, root, kinds))
-        return false;
-    if (owned)
-        pass.ownersFound << t.name;
-    return true;
+    plan.collectsHouseholds = t.name == QLatin1String("Identificare") && owner >= 0;
+    if (plan.collectsHouseholds || ChapterTables().contains(t.name))
+        plan.owner = owner;
+    plan.comparable = true;
+    return plan;
 }
 
-void copyTableChecked(Database &db, const TableDef &t, const QSet<QString> &present, SourcePass &pass)
+// The pass over the backup's records, in a thread of its own beside the copy: for each table,
+// in the order of the copy, whether its rows can go across as stored. Reading the records
+// from the file's pages costs a fraction of the engine decoding every value, and nobody writes
+// the private file meanwhile. The households' keys are read with Identificare, and every
+// chapter row is checked to belong to one of them; a row of none makes that table go value by
+// value, and the check on the copy names it.
+class RecordsPass
+{
+public:
+    RecordsPass(QString file, std::vector<StoredPlan> plans)
+        : m_file(std::move(file)), m_plans(std::move(plans)), m_thread([this] { run(); })
+    {
+    }
+    ~RecordsPass()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    RecordsPass(const RecordsPass &) = delete;
+    RecordsPass &operator=(const RecordsPass &) = delete;
+
+    // Waits for the table's verdict.
+    bool storedAsIs(const QString &table)
+    {
+        const auto it = std::find_if(m_plans.begin(), m_plans.end(),
+                                     [&](const StoredPlan &p) { return p.table == table; });
+        if (it == m_plans.end())
+            return false;
+        const size_t index = size_t(it - m_plans.begin());
+        std::unique_lock lock(m_mutex);
+        m_ready.wait(lock, [&] { return m_done > index; });
+        return m_verdicts[index];
+    }
+    // The chapter tables whose every row was found to belong to a household; waits for the pass.
+    QSet<QString> ownersFound()
+    {
+        std::unique_lock lock(m_mutex);
+        m_ready.wait(lock, [&] { return m_done == m_plans.size(); });
+        return m_owners;
+    }
+
+private:
+    void run()
+    {
+        QList<qint64> households;
+        bool householdsRead = false;
+        for (const StoredPlan &plan : m_plans) {
+            bool asIs = false;
+            bool owned = false;
+            if (!m_stop && plan.comparable) {
+                try {
+                    if (plan.collectsHouseholds) {
+                        householdsRead =
+                            RecordsStoredAs(m_file, plan.root, plan.kinds, plan.owner, &households);
+                        std::sort(households.begin(), households.end());
+                        asIs = householdsRead;
+                    } else {
+                        QList<StoredColumn> kinds = plan.kinds;
+                        owned = householdsRead && plan.owner >= 0;
+                        if (owned)
+                            kinds[plan.owner].among = &households;
+                        asIs = RecordsStoredAs(m_file, plan.root, kinds);
+                    }
+                } catch (...) {
+                    asIs = false; // the table is read through the engine, which names any fault
+                }
+            }
+            std::lock_guard lock(m_mutex);
+            m_verdicts.push_back(asIs);
+            if (asIs && owned)
+                m_owners << plan.table;
+            ++m_done;
+            m_ready.notify_all();
+        }
+    }
+
+    const QString m_file;
+    const std::vector<StoredPlan> m_plans;
+    std::atomic<bool> m_stop = false;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::vector<bool> m_verdicts;
+    size_t m_done = 0;
+    QSet<QString> m_owners;
+    std::thread m_thread; // last: starts once everything above is in place
+};
+
+void copyTableChecked(Database &db, const TableDef &t, const QSet<QString> &present, RecordsPass &pass)
 {
     // The rows as stored go across whole: the engine copies each record without reading it
     // into values again (the indexes of the copy are set aside meanwhile).
-    if (storedAsIs(db, t, pass))
+    if (pass.storedAsIs(t.name))
         db.exec(
             QStringLiteral("INSERT INTO main.%1 SELECT * FROM %2").arg(quoted(t.name), sourceTable(t.name)));
     else
@@ -478,7 +560,7 @@ void copyTableChecked(Database &db, const TableDef &t, const QSet<QString> &pres
 // Copies a table with its indexes set aside and built again once its rows are in. A value
 // refused or a key repeated stops it; the backup's table is then read again to name the first
 // problem.
-void copyChecked(Database &db, const TableDef &t, const QSet<QString> &present, SourcePass &pass)
+void copyChecked(Database &db, const TableDef &t, const QSet<QString> &present, RecordsPass &pass)
 {
     QStringList names, statements;
     QSqlQuery q = db.query(QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' AND "
@@ -530,7 +612,11 @@ void buildChecked(const QString &sourceFile, const QString &work)
         if (!ledger.isEmpty())
             checkLedger(clean, ledger);
         Transaction tx(clean);
-        SourcePass pass{sourceFile};
+        std::vector<StoredPlan> plans;
+        for (const TableDef &t : SchemaTables())
+            if (present.contains(t.name))
+                plans.push_back(storedPlan(clean, t));
+        RecordsPass pass(sourceFile, std::move(plans));
         for (const TableDef &t : SchemaTables())
             if (present.contains(t.name))
                 copyChecked(clean, t, present.value(t.name), pass);
@@ -539,7 +625,7 @@ void buildChecked(const QString &sourceFile, const QString &work)
         for (const TableDef &t : SchemaTables())
             if (present.contains(t.name))
                 checkUnique(clean, t, present.value(t.name), quoted(t.name), true);
-        checkHouseholds(clean, present, pass.ownersFound);
+        checkHouseholds(clean, present, pass.ownersFound());
         tx.commit();
     } catch (...) {
         clean.detach(Source);

@@ -1,5 +1,7 @@
 // The restore of a commune's backup, beside inflating the same archive's bytes with zlib into a
-// file (what gunzip does with them), and their ratio; with where the restore's time goes. The
+// file (what gunzip does with them), and their ratio; with where the restore's time goes, and
+// beside the least any restore into a database of the program's own costs: inflating plus the
+// rows copied, unchecked, into a fresh file and its indexes built (the sqlite3 shell). The
 // backup of the benchmarks' commune of each size is built once and kept. Built only on request:
 //   cmake --build <dir> --target bench_restore && <dir>/tests/bench_restore --households 5000
 #include "benchcommune.h"
@@ -12,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QtEndian>
 #include <algorithm>
 #include <cstdio>
@@ -81,6 +84,41 @@ double inflateFloorMs(const QString &archive, const QString &folder)
     return ms(clock);
 }
 
+// The floor of any restore that copies into a database of the program's own: the restored
+// database's rows copied by the sqlite3 shell, without a single check, into a fresh file of the
+// same tables, the same indexes built once the rows are in, as one transaction.
+double uncheckedCopyMs(Database &db, const QString &folder)
+{
+    QStringList tables, copies, indexes;
+    QSqlQuery q =
+        db.query(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND "
+                                "name NOT LIKE 'sqlite%' ORDER BY type DESC, rowid"));
+    while (q.next()) {
+        const QString sql = q.value(2).toString() + QLatin1Char(';');
+        if (q.value(0).toString() == QLatin1String("table")) {
+            tables << sql;
+            copies << QStringLiteral("INSERT INTO main.\"%1\" SELECT * FROM s.\"%1\";")
+                          .arg(q.value(1).toString());
+        } else if (q.value(0).toString() == QLatin1String("index")) {
+            indexes << sql;
+        }
+    }
+    q.finish();
+    const QString script = folder + QStringLiteral("/copy.sql");
+    QFile f(script);
+    if (!f.open(QIODevice::WriteOnly))
+        BenchFail(QStringLiteral("cannot write the copy's script"));
+    const QStringList lines =
+        QStringList{QStringLiteral("PRAGMA journal_mode=MEMORY;"),
+                    QStringLiteral("PRAGMA cache_size=-65536;")} +
+        tables +
+        QStringList{QStringLiteral("ATTACH '%1' AS s;").arg(db.filePath()), QStringLiteral("BEGIN;")} +
+        copies + indexes + QStringList{QStringLiteral("COMMIT;")};
+    f.write(lines.join(QLatin1Char('\n')).toUtf8());
+    f.close();
+    return ShellMs(QStringLiteral("sqlite3 '%1/copy.db' < '%2' > /dev/null").arg(folder, script));
+}
+
 struct Figures
 {
     double min = 0, median = 0, max = 0;
@@ -107,7 +145,7 @@ int main(int argc, char **argv)
         qFatal("restore failed: %s", qPrintable(messages.shown.value(0).text));
     t.ctx.db.reopen();
 
-    QList<double> restores, floors;
+    QList<double> restores, floors, copies;
     QList<double> unpack, check, keep, replace;
     for (int i = 0; i < Runs; ++i) {
         messages.clear();
@@ -132,20 +170,29 @@ int main(int argc, char **argv)
         QDir().mkpath(out);
         floors << inflateFloorMs(archive, out);
         QDir(out).removeRecursively();
+        QDir().mkpath(out);
+        copies << uncheckedCopyMs(t.ctx.db, out);
+        QDir(out).removeRecursively();
     }
     const int restored = t.ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Identificare")).toInt();
 
-    const Figures r = figures(restores), f = figures(floors);
+    const Figures r = figures(restores), f = figures(floors), c = figures(copies);
     std::printf("commune: %d households, archive %.1f MB\n", restored, QFileInfo(archive).size() / 1e6);
     std::printf("restore:      min %7.0f  median %7.0f  max %7.0f ms\n", r.min, r.median, r.max);
     std::printf("zlib inflate: min %7.0f  median %7.0f  max %7.0f ms (the floor: the archive's bytes)\n",
                 f.min, f.median, f.max);
     std::printf("ratio (median/median): %.2f (aim <= 3)\n", r.median / f.median);
+    std::printf(
+        "unchecked copy into a fresh database, indexes after: min %7.0f  median %7.0f  max %7.0f ms\n", c.min,
+        c.median, c.max);
+    std::printf("ratio to inflating plus that copy: %.2f\n", r.median / (f.median + c.median));
     std::printf("restore steps (median): unpack %.0f ms, check into the program's shapes %.0f ms, keep the "
                 "previous %.0f ms, replace %.0f ms\n",
                 figures(unpack).median, figures(check).median, figures(keep).median, figures(replace).median);
     BenchTable table(households);
     table.add(QStringLiteral("restore"), r.median, f.median, 3 * f.median);
+    table.add(QStringLiteral("restore, beside inflating plus an unchecked copy"), r.median,
+              f.median + c.median);
     table.add(QStringLiteral("  restore: unpacking"), figures(unpack).median, f.median);
     table.add(QStringLiteral("  restore: checking into the program's shapes"), figures(check).median,
               f.median);
