@@ -120,7 +120,7 @@ public:
         if (m_xls)
             return m_old.open(path);
         try {
-            m_book.open(path);
+            m_book.open(path, Workbook::Access::Read);
         } catch (const WorkbookError &) {
             return false;
         }
