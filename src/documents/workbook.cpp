@@ -84,7 +84,8 @@ struct SheetEntry
 struct Workbook::Data
 {
     QString path;
-    std::vector<PackageEntry> parts;
+    std::vector<PackageEntry> parts;       // in read access, their names only
+    std::unique_ptr<PackageReader> reader; // read access: parts unpacked when needed
     std::vector<std::string> shared;
     std::vector<SheetEntry> sheets;
     std::string workbookPart;
@@ -113,11 +114,25 @@ struct Workbook::Data
                                  .arg(label(), QStringLiteral("partea registrului")));
     }
 
+    // use(bytes) with the part's bytes: those held, or in read access unpacked for the while.
+    template <typename Use> void withBytes(const PackageEntry &e, Use use) const
+    {
+        if (!reader) {
+            use(e.data);
+            return;
+        }
+        const std::string bytes = reader->read(e.name);
+        use(bytes);
+    }
+
     void parse(pugi::xml_document &doc, const PackageEntry &e) const
     {
-        if (!doc.load_buffer(e.data.data(), e.data.size(), ParseOptions, pugi::encoding_utf8))
-            throw WorkbookError(QStringLiteral("Fisierul %1 este deteriorat: partea %2 nu este XML valid.")
-                                    .arg(label(), QString::fromStdString(e.name)));
+        withBytes(e, [&](const std::string &bytes) {
+            if (!doc.load_buffer(bytes.data(), bytes.size(), ParseOptions, pugi::encoding_utf8))
+                throw WorkbookError(
+                    QStringLiteral("Fisierul %1 este deteriorat: partea %2 nu este XML valid.")
+                        .arg(label(), QString::fromStdString(e.name)));
+        });
     }
 };
 
@@ -127,12 +142,18 @@ Workbook::Workbook() : d(std::make_unique<Data>())
 
 Workbook::~Workbook() = default;
 
-void Workbook::open(const QString &path)
+void Workbook::open(const QString &path, Access access)
 {
     close();
     auto data = std::make_unique<Data>();
     data->path = path;
-    data->parts = ReadPackage(path);
+    if (access == Access::Read) {
+        data->reader = std::make_unique<PackageReader>(path);
+        for (const std::string &name : data->reader->names())
+            data->parts.push_back({name, {}});
+    } else {
+        data->parts = ReadPackage(path);
+    }
 
     pugi::xml_document rootRels;
     const PackageEntry *rels = data->part("_rels/.rels");
@@ -207,6 +228,14 @@ void Workbook::close()
     d = std::make_unique<Data>();
 }
 
+void Workbook::checkWritable() const
+{
+    checkIdle();
+    if (d->reader)
+        throw WorkbookError(
+            QStringLiteral("Registrul de calcul %1 este deschis numai pentru citire.").arg(d->label()));
+}
+
 void Workbook::checkIdle() const
 {
     if (!isOpen())
@@ -250,8 +279,12 @@ Worksheet &Workbook::loadedSheet(int index) const
         if (!part)
             throw WorkbookError(QStringLiteral("Fisierul %1 este deteriorat: lipseste foaia \"%2\".")
                                     .arg(d->label(), QString::fromStdString(entry.name)));
+        if (d->reader) // only read: the sheet read before is let go first
+            for (SheetEntry &other : d->sheets)
+                other.loaded.reset();
         auto sheet = std::make_unique<Worksheet>(entry.name, d->shared);
-        sheet->load(part->data.data(), part->data.size(), d->label());
+        d->withBytes(*part,
+                     [&](const std::string &bytes) { sheet->load(bytes.data(), bytes.size(), d->label()); });
         entry.loaded = std::move(sheet);
     }
     return *entry.loaded;
@@ -327,28 +360,28 @@ void Workbook::setText(int row, int column, const QString &text)
 
 void Workbook::setText(int row, int column, std::string_view utf8)
 {
-    checkIdle();
+    checkWritable();
     checkCell(row, column);
     sheet().setText(row, column, utf8);
 }
 
 void Workbook::setNumber(int row, int column, double value)
 {
-    checkIdle();
+    checkWritable();
     checkCell(row, column);
     sheet().setNumber(row, column, value);
 }
 
 void Workbook::setEmpty(int row, int column)
 {
-    checkIdle();
+    checkWritable();
     checkCell(row, column);
     sheet().setBlank(row, column);
 }
 
 void Workbook::insertRowCopies(int first, int count, int at, int times)
 {
-    checkIdle();
+    checkWritable();
     if (count < 1 || times < 1)
         return;
     checkCell(first, 1);
@@ -363,7 +396,7 @@ void Workbook::insertRowCopies(int first, int count, int at, int times)
 
 void Workbook::deleteRows(int first, int count)
 {
-    checkIdle();
+    checkWritable();
     if (count < 1)
         return;
     checkCell(first, 1);
@@ -395,7 +428,7 @@ void Workbook::afterShift(const std::vector<RowShift> &shifts)
 
 Workbook::RowFill Workbook::beginRowFill(int row)
 {
-    checkIdle();
+    checkWritable();
     checkCell(row, 1);
     Worksheet &s = sheet();
     s.beginFill(row);
@@ -490,7 +523,7 @@ bool Workbook::uses1904Dates() const
 
 void Workbook::save(const QString &path)
 {
-    checkIdle();
+    checkWritable();
     bool changed = d->workbookChanged;
     for (const SheetEntry &s : d->sheets)
         changed = changed || (s.loaded && s.loaded->modified());

@@ -32,8 +32,13 @@ public:
     Workbook(const Workbook &) = delete;
     Workbook &operator=(const Workbook &) = delete;
 
+    // Edit: every part is read at once, to be written back. Read: a workbook only read (an
+    // import): a part is unpacked when first needed and only one sheet is held at a time, so
+    // that a large workbook is read in a fraction of the memory; nothing can be changed or saved.
+    enum class Access { Edit, Read };
+
     // Reads a workbook; the first sheet becomes active. Closes the one open before.
-    void open(const QString &path);
+    void open(const QString &path, Access access = Access::Edit);
     bool isOpen() const;
     // Writes the workbook (the file is replaced whole); it stays open.
     void save(const QString &path);
@@ -114,5 +119,6 @@ private:
     Worksheet &loadedSheet(int index) const;
     void afterShift(const std::vector<RowShift> &shifts);
     void checkIdle() const;
+    void checkWritable() const;
     std::unique_ptr<Data> d;
 };

@@ -113,6 +113,9 @@ public:
     }
 
 private:
+    struct LoadState;
+    void readRow(const pugi::xml_node &rowNode, LoadState &state);
+    void finishRows(bool sorted);
     SheetRow &rowAt(int row);
     Cell &cellAt(SheetRow &row, int col);
     void clearFormula(Cell &c);

@@ -50,15 +50,202 @@ void appendDouble(std::string &out, double v)
 
 } // namespace
 
+struct Worksheet::LoadState
+{
+    std::unordered_map<std::string, std::uint32_t> attrIndex;
+    struct SharedMaster
+    {
+        int row, col;
+        std::string text;
+    };
+    std::unordered_map<std::string, SharedMaster> sharedFormulas;
+    bool sorted = true;
+    int previousRow = 0;
+    std::string attrs;
+};
+
+void Worksheet::readRow(const pugi::xml_node &rowNode, LoadState &state)
+{
+    if (!IsElement(rowNode, "row"))
+        return;
+    SheetRow row;
+    row.index = toInt(Attribute(rowNode, "r").value(), state.previousRow + 1);
+    if (row.index < 1 || row.index > MaxSheetRows)
+        row.index = state.previousRow + 1;
+    if (row.index <= state.previousRow)
+        state.sorted = false;
+    state.previousRow = row.index;
+    state.attrs.clear();
+    for (pugi::xml_attribute a = rowNode.first_attribute(); a; a = a.next_attribute()) {
+        const std::string_view n = a.name();
+        if (n == "r" || n == "spans")
+            continue;
+        state.attrs += ' ';
+        state.attrs += n;
+        state.attrs += "=\"";
+        AppendEscaped(state.attrs, a.value(), true);
+        state.attrs += '"';
+    }
+    if (!state.attrs.empty()) {
+        auto [it, fresh] = state.attrIndex.try_emplace(state.attrs, std::uint32_t(m_rowAttrs.size()));
+        if (fresh)
+            m_rowAttrs.push_back(state.attrs);
+        row.attrs = it->second;
+    }
+    int previousCol = 0;
+    bool cellsSorted = true;
+    for (pugi::xml_node c = rowNode.first_child(); c; c = c.next_sibling()) {
+        if (!IsElement(c, "c"))
+            continue;
+        Cell cell;
+        int r = 0, col = 0;
+        if (const char *ref = Attribute(c, "r").value(); *ref && ParseCellName(ref, &r, &col))
+            cell.col = col;
+        else
+            cell.col = previousCol + 1;
+        if (cell.col > MaxSheetColumns)
+            continue;
+        if (cell.col <= previousCol)
+            cellsSorted = false;
+        previousCol = cell.col;
+        cell.style = std::uint32_t(std::max(0, toInt(Attribute(c, "s").value(), 0)));
+        const std::string_view type = Attribute(c, "t").value();
+        const pugi::xml_node v = ChildElement(c, "v");
+        const char *value = v.text().get();
+        if (type == "s") {
+            const int index = toInt(value, -1);
+            if (v && index >= 0 && size_t(index) < m_shared.size()) {
+                cell.kind = CellKind::Shared;
+                cell.shared = std::uint32_t(index);
+            }
+        } else if (type == "inlineStr") {
+            cell.kind = CellKind::Text;
+            appendText(cell, StringItemText(ChildElement(c, "is")));
+        } else if (type == "str") {
+            cell.kind = CellKind::Text;
+            appendText(cell, DecodeEscapes(value));
+        } else if (type == "e" || type == "d") {
+            cell.kind = type == "e" ? CellKind::Error : CellKind::IsoDate;
+            appendText(cell, value);
+        } else if (v) {
+            double d = 0;
+            const char *end = value + std::strlen(value);
+            const char *start = value;
+            while (start < end && *start == ' ')
+                ++start;
+            if (start < end && *start == '+')
+                ++start;
+            const auto res = std::from_chars(start, end, d);
+            if (res.ec == std::errc() && std::isfinite(d)) {
+                cell.kind = type == "b" ? CellKind::Boolean : CellKind::Number;
+                cell.number = d;
+            }
+        }
+        if (const pugi::xml_node f = ChildElement(c, "f")) {
+            SheetFormula formula;
+            formula.text = f.text().get();
+            const std::string_view ftype = Attribute(f, "t").value();
+            for (pugi::xml_attribute a = f.first_attribute(); a; a = a.next_attribute()) {
+                const std::string_view n = a.name();
+                if (n == "t" || n == "ref" || n == "si")
+                    continue;
+                formula.attrs += ' ';
+                formula.attrs += n;
+                formula.attrs += "=\"";
+                AppendEscaped(formula.attrs, a.value(), true);
+                formula.attrs += '"';
+            }
+            bool keep = true;
+            if (ftype == "shared") {
+                // Shared formulas become plain ones, so that rows can move and be copied.
+                const std::string si = Attribute(f, "si").value();
+                if (!formula.text.empty()) {
+                    state.sharedFormulas[si] = LoadState::SharedMaster{row.index, cell.col, formula.text};
+                } else if (auto it = state.sharedFormulas.find(si); it != state.sharedFormulas.end()) {
+                    formula.text =
+                        MoveFormula(it->second.text, row.index - it->second.row, cell.col - it->second.col);
+                } else {
+                    keep = false; // a child without its master: the value stays
+                }
+            } else if (ftype == "array" || ftype == "dataTable") {
+                formula.type = std::string(ftype);
+                formula.ref = Attribute(f, "ref").value();
+            }
+            if (keep && !formula.text.empty()) {
+                cell.formula = std::int32_t(m_formulas.size());
+                m_formulas.push_back(std::move(formula));
+            }
+        }
+        row.cells.push_back(cell);
+    }
+    if (!cellsSorted) {
+        std::stable_sort(row.cells.begin(), row.cells.end(),
+                         [](const Cell &a, const Cell &b) { return a.col < b.col; });
+        // The last of two cells at one place wins.
+        std::vector<Cell> unique;
+        for (const Cell &c : row.cells) {
+            if (!unique.empty() && unique.back().col == c.col)
+                unique.back() = c;
+            else
+                unique.push_back(c);
+        }
+        row.cells.swap(unique);
+    }
+    m_rows.push_back(std::move(row));
+}
+
+void Worksheet::finishRows(bool sorted)
+{
+    if (!sorted) {
+        std::stable_sort(m_rows.begin(), m_rows.end(),
+                         [](const SheetRow &a, const SheetRow &b) { return a.index < b.index; });
+        std::vector<SheetRow> unique;
+        for (SheetRow &r : m_rows) {
+            if (!unique.empty() && unique.back().index == r.index) {
+                for (const Cell &c : r.cells) {
+                    auto &cells = unique.back().cells;
+                    auto it = std::lower_bound(cells.begin(), cells.end(), c.col, cellBefore);
+                    if (it != cells.end() && it->col == c.col)
+                        *it = c;
+                    else
+                        cells.insert(it, c);
+                }
+            } else {
+                unique.push_back(std::move(r));
+            }
+        }
+        m_rows.swap(unique);
+    }
+}
+
 void Worksheet::load(const char *xml, size_t size, const QString &fileLabel)
 {
-    const pugi::xml_parse_result parsed = m_doc.load_buffer(xml, size, ParseOptions, pugi::encoding_utf8);
-    pugi::xml_node root = m_doc.document_element();
-    if (!parsed || !IsElement(root, "worksheet"))
-        throw WorkbookError(
+    auto unreadable = [&] {
+        return WorkbookError(
             QStringLiteral("Foaia \"%1\" din %2 nu poate fi citita (nu este o foaie de calcul "
                            "sau este deteriorata).")
                 .arg(QString::fromStdString(m_name), fileLabel));
+    };
+    // The rows are read in pieces, never all as one tree: a tree of a large sheet's rows takes
+    // ten times the memory of its text. The rest of the part is kept as a tree for writing back.
+    const std::string_view text(xml, size);
+    LoadState state;
+    bool parsed = false;
+    if (const size_t begin = ContentStart(text, "sheetData"); begin != std::string_view::npos) {
+        const size_t end = ForEachContentNode(text, begin, ParseOptions,
+                                              [&](const pugi::xml_node &row) { readRow(row, state); });
+        if (end == std::string_view::npos)
+            throw unreadable();
+        std::string kept;
+        kept.reserve(begin + size - end);
+        kept.append(text.substr(0, begin)).append(text.substr(end));
+        parsed = m_doc.load_buffer(kept.data(), kept.size(), ParseOptions, pugi::encoding_utf8);
+    } else {
+        parsed = m_doc.load_buffer(xml, size, ParseOptions, pugi::encoding_utf8);
+    }
+    pugi::xml_node root = m_doc.document_element();
+    if (!parsed || !IsElement(root, "worksheet"))
+        throw unreadable();
     const std::string_view rootName = root.name();
     m_prefix = std::string(rootName.substr(0, rootName.size() - LocalName(root.name()).size()));
 
@@ -80,164 +267,9 @@ void Worksheet::load(const char *xml, size_t size, const QString &fileLabel)
                       : root.append_child((m_prefix + "sheetData").c_str());
     }
 
-    std::unordered_map<std::string, std::uint32_t> attrIndex;
-    struct SharedMaster
-    {
-        int row, col;
-        std::string text;
-    };
-    std::unordered_map<std::string, SharedMaster> sharedFormulas;
-    bool sorted = true;
-    int previousRow = 0;
-    std::string attrs;
-    for (pugi::xml_node rowNode = data.first_child(); rowNode; rowNode = rowNode.next_sibling()) {
-        if (!IsElement(rowNode, "row"))
-            continue;
-        SheetRow row;
-        row.index = toInt(Attribute(rowNode, "r").value(), previousRow + 1);
-        if (row.index < 1 || row.index > MaxSheetRows)
-            row.index = previousRow + 1;
-        if (row.index <= previousRow)
-            sorted = false;
-        previousRow = row.index;
-        attrs.clear();
-        for (pugi::xml_attribute a = rowNode.first_attribute(); a; a = a.next_attribute()) {
-            const std::string_view n = a.name();
-            if (n == "r" || n == "spans")
-                continue;
-            attrs += ' ';
-            attrs += n;
-            attrs += "=\"";
-            AppendEscaped(attrs, a.value(), true);
-            attrs += '"';
-        }
-        if (!attrs.empty()) {
-            auto [it, fresh] = attrIndex.try_emplace(attrs, std::uint32_t(m_rowAttrs.size()));
-            if (fresh)
-                m_rowAttrs.push_back(attrs);
-            row.attrs = it->second;
-        }
-        int previousCol = 0;
-        bool cellsSorted = true;
-        for (pugi::xml_node c = rowNode.first_child(); c; c = c.next_sibling()) {
-            if (!IsElement(c, "c"))
-                continue;
-            Cell cell;
-            int r = 0, col = 0;
-            if (const char *ref = Attribute(c, "r").value(); *ref && ParseCellName(ref, &r, &col))
-                cell.col = col;
-            else
-                cell.col = previousCol + 1;
-            if (cell.col > MaxSheetColumns)
-                continue;
-            if (cell.col <= previousCol)
-                cellsSorted = false;
-            previousCol = cell.col;
-            cell.style = std::uint32_t(std::max(0, toInt(Attribute(c, "s").value(), 0)));
-            const std::string_view type = Attribute(c, "t").value();
-            const pugi::xml_node v = ChildElement(c, "v");
-            const char *value = v.text().get();
-            if (type == "s") {
-                const int index = toInt(value, -1);
-                if (v && index >= 0 && size_t(index) < m_shared.size()) {
-                    cell.kind = CellKind::Shared;
-                    cell.shared = std::uint32_t(index);
-                }
-            } else if (type == "inlineStr") {
-                cell.kind = CellKind::Text;
-                appendText(cell, StringItemText(ChildElement(c, "is")));
-            } else if (type == "str") {
-                cell.kind = CellKind::Text;
-                appendText(cell, DecodeEscapes(value));
-            } else if (type == "e" || type == "d") {
-                cell.kind = type == "e" ? CellKind::Error : CellKind::IsoDate;
-                appendText(cell, value);
-            } else if (v) {
-                double d = 0;
-                const char *end = value + std::strlen(value);
-                const char *start = value;
-                while (start < end && *start == ' ')
-                    ++start;
-                if (start < end && *start == '+')
-                    ++start;
-                const auto res = std::from_chars(start, end, d);
-                if (res.ec == std::errc() && std::isfinite(d)) {
-                    cell.kind = type == "b" ? CellKind::Boolean : CellKind::Number;
-                    cell.number = d;
-                }
-            }
-            if (const pugi::xml_node f = ChildElement(c, "f")) {
-                SheetFormula formula;
-                formula.text = f.text().get();
-                const std::string_view ftype = Attribute(f, "t").value();
-                for (pugi::xml_attribute a = f.first_attribute(); a; a = a.next_attribute()) {
-                    const std::string_view n = a.name();
-                    if (n == "t" || n == "ref" || n == "si")
-                        continue;
-                    formula.attrs += ' ';
-                    formula.attrs += n;
-                    formula.attrs += "=\"";
-                    AppendEscaped(formula.attrs, a.value(), true);
-                    formula.attrs += '"';
-                }
-                bool keep = true;
-                if (ftype == "shared") {
-                    // Shared formulas become plain ones, so that rows can move and be copied.
-                    const std::string si = Attribute(f, "si").value();
-                    if (!formula.text.empty()) {
-                        sharedFormulas[si] = SharedMaster{row.index, cell.col, formula.text};
-                    } else if (auto it = sharedFormulas.find(si); it != sharedFormulas.end()) {
-                        formula.text = MoveFormula(it->second.text, row.index - it->second.row,
-                                                   cell.col - it->second.col);
-                    } else {
-                        keep = false; // a child without its master: the value stays
-                    }
-                } else if (ftype == "array" || ftype == "dataTable") {
-                    formula.type = std::string(ftype);
-                    formula.ref = Attribute(f, "ref").value();
-                }
-                if (keep && !formula.text.empty()) {
-                    cell.formula = std::int32_t(m_formulas.size());
-                    m_formulas.push_back(std::move(formula));
-                }
-            }
-            row.cells.push_back(cell);
-        }
-        if (!cellsSorted) {
-            std::stable_sort(row.cells.begin(), row.cells.end(),
-                             [](const Cell &a, const Cell &b) { return a.col < b.col; });
-            // The last of two cells at one place wins.
-            std::vector<Cell> unique;
-            for (const Cell &c : row.cells) {
-                if (!unique.empty() && unique.back().col == c.col)
-                    unique.back() = c;
-                else
-                    unique.push_back(c);
-            }
-            row.cells.swap(unique);
-        }
-        m_rows.push_back(std::move(row));
-    }
-    if (!sorted) {
-        std::stable_sort(m_rows.begin(), m_rows.end(),
-                         [](const SheetRow &a, const SheetRow &b) { return a.index < b.index; });
-        std::vector<SheetRow> unique;
-        for (SheetRow &r : m_rows) {
-            if (!unique.empty() && unique.back().index == r.index) {
-                for (const Cell &c : r.cells) {
-                    auto &cells = unique.back().cells;
-                    auto it = std::lower_bound(cells.begin(), cells.end(), c.col, cellBefore);
-                    if (it != cells.end() && it->col == c.col)
-                        *it = c;
-                    else
-                        cells.insert(it, c);
-                }
-            } else {
-                unique.push_back(std::move(r));
-            }
-        }
-        m_rows.swap(unique);
-    }
+    for (pugi::xml_node rowNode = data.first_child(); rowNode; rowNode = rowNode.next_sibling())
+        readRow(rowNode, state);
+    finishRows(state.sorted);
     while (data.first_child())
         data.remove_child(data.first_child());
     data.append_child(pugi::node_comment).set_value(RowsMark);

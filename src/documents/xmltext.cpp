@@ -175,3 +175,161 @@ std::string SaveXml(const pugi::xml_document &doc)
     doc.save(w, "", pugi::format_raw, pugi::encoding_utf8);
     return std::move(w.out);
 }
+
+namespace {
+
+enum class MarkupKind { Start, End, Empty, Other, Bad };
+
+struct Markup
+{
+    MarkupKind kind = MarkupKind::Bad;
+    size_t end = std::string_view::npos; // just after the markup
+    std::string_view name;               // of a start, end or empty element tag
+};
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The markup that begins at xml[at] == '<'. Only its extent is found: the parser checks the
+// rest when the piece holding it is read.
+Markup markupAt(std::string_view xml, size_t at)
+{
+    constexpr size_t npos = std::string_view::npos;
+    Markup m;
+    auto until = [&](std::string_view close, size_t from) {
+        const size_t p = xml.find(close, from);
+        m.kind = p == npos ? MarkupKind::Bad : MarkupKind::Other;
+        m.end = p == npos ? npos : p + close.size();
+        return m;
+    };
+    const std::string_view rest = xml.substr(at);
+    if (rest.substr(0, 4) == "<!--")
+        return until("-->", at + 4);
+    if (rest.substr(0, 9) == "<![CDATA[")
+        return until("]]>", at + 9);
+    if (rest.substr(0, 2) == "<?")
+        return until("?>", at + 2);
+    if (rest.substr(0, 2) == "<!") { // a document type, whose internal subset may hold '>'
+        int brackets = 0;
+        for (size_t p = at + 2; p < xml.size(); ++p) {
+            const char c = xml[p];
+            if (c == '"' || c == '\'') {
+                p = xml.find(c, p + 1);
+                if (p == npos)
+                    return m;
+            } else if (c == '[') {
+                ++brackets;
+            } else if (c == ']') {
+                --brackets;
+            } else if (c == '>' && brackets <= 0) {
+                m.kind = MarkupKind::Other;
+                m.end = p + 1;
+                return m;
+            }
+        }
+        return m;
+    }
+    const bool closing = rest.size() > 1 && rest[1] == '/';
+    size_t p = at + (closing ? 2 : 1);
+    const size_t nameBegin = p;
+    while (p < xml.size() && !isSpace(xml[p]) && xml[p] != '>' && xml[p] != '/')
+        ++p;
+    m.name = xml.substr(nameBegin, p - nameBegin);
+    if (m.name.empty())
+        return m;
+    for (; p < xml.size(); ++p) {
+        const char c = xml[p];
+        if (c == '"' || c == '\'') { // an attribute value may hold '>'
+            p = xml.find(c, p + 1);
+            if (p == npos)
+                return m;
+        } else if (c == '>') {
+            m.kind = closing ? MarkupKind::End : xml[p - 1] == '/' ? MarkupKind::Empty : MarkupKind::Start;
+            m.end = p + 1;
+            return m;
+        }
+    }
+    return m;
+}
+
+std::string_view localNameOf(std::string_view qualified)
+{
+    const size_t colon = qualified.find(':');
+    return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+}
+
+} // namespace
+
+size_t ContentStart(std::string_view xml, std::string_view localName)
+{
+    int depth = 0;
+    for (size_t at = xml.find('<'); at != std::string_view::npos; at = xml.find('<', at)) {
+        const Markup m = markupAt(xml, at);
+        switch (m.kind) {
+        case MarkupKind::Bad:
+            return std::string_view::npos;
+        case MarkupKind::Start:
+            if (depth == 1 && localNameOf(m.name) == localName)
+                return m.end;
+            ++depth;
+            break;
+        case MarkupKind::End:
+            if (--depth < 1)
+                return std::string_view::npos; // the root closed without the element
+            break;
+        case MarkupKind::Empty:
+            if (depth == 1 && localNameOf(m.name) == localName)
+                return std::string_view::npos;
+            break;
+        case MarkupKind::Other:
+            break;
+        }
+        at = m.end;
+    }
+    return std::string_view::npos;
+}
+
+size_t ForEachContentNode(std::string_view xml, size_t begin, unsigned options,
+                          const std::function<void(const pugi::xml_node &)> &visit, size_t piece)
+{
+    pugi::xml_document fragment;
+    auto parse = [&](size_t from, size_t to) {
+        if (from == to)
+            return true;
+        if (!fragment.load_buffer(xml.data() + from, to - from, options | pugi::parse_fragment,
+                                  pugi::encoding_utf8))
+            return false;
+        for (pugi::xml_node n = fragment.first_child(); n; n = n.next_sibling())
+            visit(n);
+        return true;
+    };
+    int depth = 0;
+    size_t pieceBegin = begin;
+    for (size_t at = xml.find('<', begin); at != std::string_view::npos; at = xml.find('<', at)) {
+        const Markup m = markupAt(xml, at);
+        switch (m.kind) {
+        case MarkupKind::Bad:
+            return std::string_view::npos;
+        case MarkupKind::Start:
+            ++depth;
+            break;
+        case MarkupKind::End:
+            if (depth == 0) // the element's own end tag
+                return parse(pieceBegin, at) ? at : std::string_view::npos;
+            --depth;
+            break;
+        case MarkupKind::Empty:
+        case MarkupKind::Other:
+            break;
+        }
+        at = m.end;
+        if (depth == 0 && at - pieceBegin >= piece) {
+            if (!parse(pieceBegin, at))
+                return std::string_view::npos;
+            pieceBegin = at;
+        }
+    }
+    return std::string_view::npos;
+}

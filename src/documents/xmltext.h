@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
@@ -26,6 +27,18 @@ bool NeedsPreserve(std::string_view text);
 
 // The XML of a document, without indentation.
 std::string SaveXml(const pugi::xml_document &doc);
+
+// Reading a large element's content (the rows of a sheet) in pieces rather than as one tree.
+// ContentStart: where the content of the root's child element named `localName` (any prefix)
+// begins in xml; npos when there is none with content or the markup cannot be followed (the
+// part is then read whole, and a damaged part refused by the parser as before).
+size_t ContentStart(std::string_view xml, std::string_view localName);
+
+// Calls visit(node) for every top-level node of the content beginning at `begin`, parsed as
+// fragments of about `piece` bytes, each ending after a whole top-level element. Returns where
+// the element's end tag begins; npos when the content is not well-formed XML.
+size_t ForEachContentNode(std::string_view xml, size_t begin, unsigned options,
+                          const std::function<void(const pugi::xml_node &)> &visit, size_t piece = 64 * 1024);
 
 // Parse options used for every part.
 constexpr unsigned ParseOptions =

@@ -40,59 +40,92 @@ WorkbookError damaged(const QString &path, const QString &detail)
         QStringLiteral("Fisierul %1 este deteriorat: %2.").arg(QDir::toNativeSeparators(path), d));
 }
 
+struct EntryInfo
+{
+    zip_uint64_t index;
+    std::string name;
+    zip_uint64_t size;
+};
+
+// The file entries of the package (folders left out), refused when one is too large.
+std::vector<EntryInfo> listEntries(zip_t *za, const QString &path)
+{
+    std::vector<EntryInfo> entries;
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    zip_uint64_t total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+            !(st.valid & ZIP_STAT_SIZE))
+            throw damaged(path, archiveMessage(za));
+        std::string name = st.name;
+        if (name.empty() || name.back() == '/')
+            continue;
+        total += st.size;
+        if (st.size > MaxEntrySize || total > MaxTotalSize)
+            throw damaged(path, QStringLiteral("partea %1 este prea mare").arg(QString::fromStdString(name)));
+        entries.push_back({zip_uint64_t(i), std::move(name), st.size});
+    }
+    return entries;
+}
+
+// Unpacks an entry into `into` (size bytes), or only checks it when `into` is null; raises
+// when its data are damaged (the checksum is verified at its end).
+void unpackEntry(zip_t *za, const QString &path, const EntryInfo &entry, char *into)
+{
+    zip_file_t *file = zip_fopen_index(za, entry.index, 0);
+    if (!file)
+        throw damaged(path, archiveMessage(za));
+    std::vector<char> scratch(into ? 0 : 64 * 1024);
+    zip_uint64_t done = 0;
+    while (done < entry.size) {
+        const zip_uint64_t want =
+            into ? entry.size - done : std::min<zip_uint64_t>(entry.size - done, scratch.size());
+        const zip_int64_t n = zip_fread(file, into ? into + done : scratch.data(), want);
+        if (n <= 0)
+            break;
+        done += zip_uint64_t(n);
+    }
+    char probe = 0;
+    const bool exact = done == entry.size && zip_fread(file, &probe, 1) == 0;
+    const QString detail = QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(file)));
+    zip_fclose(file);
+    if (!exact)
+        throw damaged(path, detail);
+}
+
+WorkbookError cannotOpen(const QString &path, int code)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    if (code == ZIP_ER_NOZIP)
+        return WorkbookError(
+            QStringLiteral("Fisierul %1 nu este un registru de calcul .xlsx (Office Open XML).").arg(shown));
+    return WorkbookError(QStringLiteral("Fisierul %1 nu poate fi deschis: %2.").arg(shown, zipMessage(code)));
+}
+
+void checkExists(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        throw WorkbookError(QStringLiteral("Fisierul %1 nu exista.").arg(QDir::toNativeSeparators(path)));
+}
+
 } // namespace
 
 std::vector<PackageEntry> ReadPackage(const QString &path)
 {
-    const QString shown = QDir::toNativeSeparators(path);
-    if (!QFileInfo(path).isFile())
-        throw WorkbookError(QStringLiteral("Fisierul %1 nu exista.").arg(shown));
+    checkExists(path);
     int code = 0;
     zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
-    if (!za) {
-        if (code == ZIP_ER_NOZIP)
-            throw WorkbookError(
-                QStringLiteral("Fisierul %1 nu este un registru de calcul .xlsx (Office Open XML).")
-                    .arg(shown));
-        throw WorkbookError(
-            QStringLiteral("Fisierul %1 nu poate fi deschis: %2.").arg(shown, zipMessage(code)));
-    }
+    if (!za)
+        throw cannotOpen(path, code);
     std::vector<PackageEntry> entries;
     try {
-        const zip_int64_t count = zip_get_num_entries(za, 0);
-        zip_uint64_t total = 0;
-        for (zip_int64_t i = 0; i < count; ++i) {
-            zip_stat_t st;
-            zip_stat_init(&st);
-            if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
-                !(st.valid & ZIP_STAT_SIZE))
-                throw damaged(path, archiveMessage(za));
-            const std::string name = st.name;
-            if (name.empty() || name.back() == '/')
-                continue;
-            total += st.size;
-            if (st.size > MaxEntrySize || total > MaxTotalSize)
-                throw damaged(path,
-                              QStringLiteral("partea %1 este prea mare").arg(QString::fromStdString(name)));
-            zip_file_t *file = zip_fopen_index(za, zip_uint64_t(i), 0);
-            if (!file)
-                throw damaged(path, archiveMessage(za));
+        for (const EntryInfo &info : listEntries(za, path)) {
             PackageEntry entry;
-            entry.name = name;
-            entry.data.resize(size_t(st.size));
-            zip_uint64_t done = 0;
-            while (done < st.size) {
-                const zip_int64_t n = zip_fread(file, entry.data.data() + done, st.size - done);
-                if (n <= 0)
-                    break;
-                done += zip_uint64_t(n);
-            }
-            char probe = 0;
-            const bool exact = done == st.size && zip_fread(file, &probe, 1) == 0;
-            const QString detail = QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(file)));
-            zip_fclose(file);
-            if (!exact)
-                throw damaged(path, detail);
+            entry.name = info.name;
+            entry.data.resize(size_t(info.size));
+            unpackEntry(za, path, info, entry.data.data());
             entries.push_back(std::move(entry));
         }
     } catch (...) {
@@ -101,6 +134,63 @@ std::vector<PackageEntry> ReadPackage(const QString &path)
     }
     zip_discard(za);
     return entries;
+}
+
+PackageReader::PackageReader(const QString &path) : m_path(path)
+{
+    checkExists(path);
+    // The bytes are held, so that a file changed meanwhile cannot mix two versions.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw WorkbookError(QStringLiteral("Fisierul %1 nu poate fi deschis: %2.")
+                                .arg(QDir::toNativeSeparators(path), file.errorString()));
+    m_bytes.resize(size_t(file.size()));
+    if (file.read(m_bytes.data(), qint64(m_bytes.size())) != qint64(m_bytes.size()))
+        throw WorkbookError(QStringLiteral("Fisierul %1 nu poate fi citit: %2.")
+                                .arg(QDir::toNativeSeparators(path), file.errorString()));
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(m_bytes.data(), m_bytes.size(), 0, &error);
+    if (source)
+        m_zip = zip_open_from_source(source, ZIP_RDONLY, &error);
+    const int code = zip_error_code_zip(&error);
+    zip_error_fini(&error);
+    if (!m_zip) {
+        if (source)
+            zip_source_free(source);
+        throw cannotOpen(path, code);
+    }
+    try {
+        for (const EntryInfo &info : listEntries(m_zip, path)) {
+            unpackEntry(m_zip, path, info, nullptr);
+            m_names.push_back(info.name);
+            m_indexes.push_back(info.index);
+        }
+    } catch (...) {
+        zip_discard(m_zip);
+        throw;
+    }
+}
+
+PackageReader::~PackageReader()
+{
+    zip_discard(m_zip);
+}
+
+std::string PackageReader::read(const std::string &name) const
+{
+    for (size_t i = 0; i < m_names.size(); ++i) {
+        if (m_names[i] != name)
+            continue;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(m_zip, m_indexes[i], 0, &st) != 0)
+            throw damaged(m_path, archiveMessage(m_zip));
+        std::string data(size_t(st.size), '\0');
+        unpackEntry(m_zip, m_path, {m_indexes[i], name, st.size}, data.data());
+        return data;
+    }
+    throw damaged(m_path, QStringLiteral("lipseste partea %1").arg(QString::fromStdString(name)));
 }
 
 void WritePackage(const QString &path, const std::vector<PackageEntry> &entries, int level,

@@ -120,7 +120,7 @@ public:
         if (m_xls)
             return m_old.open(path);
         try {
-            m_book.open(path);
+            m_book.open(path, Workbook::Access::Read);
         } catch (const WorkbookError &) {
             return false;
         }
@@ -184,6 +184,12 @@ public:
     }
 
     QString text(int column) const { return nonNull(cellText(m_values.at(column - 1))); }
+    // The text of a cell of a line read and checked before.
+    QString textAt(int row, int column) const
+    {
+        m_book.setActiveSheet(m_index);
+        return nonNull(cellText(m_book.cell(row, column)));
+    }
     // N and NO: the number; unreadable or negative counts as 0 for N.
     double number(int column) const
     {
@@ -345,7 +351,7 @@ private:
         QString key;
         int position = 0;
         QString rol;
-        QStringList values;
+        int row = 0; // its 49 identification cells are read again when the household is made
     };
 
     void readIdentification()
@@ -374,9 +380,7 @@ private:
                     QStringLiteral(" Aveti linii dublate, cu aceeasi localitate, tip, volum si pozitie!"));
             positions.insert(line.key, lines.size());
             line.rol = QString::number(qint64(std::llround(sheet.number(5))));
-            for (int c = 0; c < IdentificationColumns.size(); ++c)
-                line.values << storedText(QStringLiteral("Identificare"), IdentificationColumns[c],
-                                          CleanText(sheet.text(6 + c)));
+            line.row = row;
             lines << line;
         }
         // The households of a volume are created at once, then given their identification.
@@ -395,9 +399,11 @@ private:
             const QList<qint64> ids = CreateHouseholds(m_ctx, it.key(), created, 0, QStringLiteral("0"));
             for (int n = 0; n < it.value().size(); ++n) {
                 const IdentLine &line = lines[it.value()[n]];
+                // Read again rather than held: at 50,000 households the texts take 100 MB.
                 QVariantList values{line.rol};
-                for (const QString &v : line.values)
-                    values << v;
+                for (int c = 0; c < IdentificationColumns.size(); ++c)
+                    values << storedText(QStringLiteral("Identificare"), IdentificationColumns[c],
+                                         CleanText(sheet.textAt(line.row, 6 + c)));
                 values << ids[n];
                 m_ctx.db.exec(update, values);
                 m_households.insert(line.key, ids[n]);

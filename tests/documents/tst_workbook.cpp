@@ -6,6 +6,8 @@
 #include <QtTest>
 #include <map>
 
+Q_DECLARE_METATYPE(Workbook::Access)
+
 namespace {
 
 struct SavedCell
@@ -100,6 +102,9 @@ private Q_SLOTS:
     void textsSurviveWritingAndReading_data();
     void textsSurviveWritingAndReading();
     void untouchedPartsAreKeptAsTheyWere();
+    void largeSheetsAreReadWhole_data();
+    void largeSheetsAreReadWhole();
+    void readAccessHoldsOneSheetAndChangesNothing();
     void damagedFilesRaiseAClearError_data();
     void damagedFilesRaiseAClearError();
     void operationsNeedAnOpenWorkbook();
@@ -171,13 +176,15 @@ void TestWorkbook::readsEveryCellForm()
     const QString path = dir.filePath("forme.xlsx");
     WriteFixture(path, b);
 
-    Workbook book;
-    book.open(path);
     int row = 0, col = 0;
     QVERIFY(ParseCellName(cell.toStdString(), &row, &col));
-    QCOMPARE(book.cell(row, col), expected);
-    QCOMPARE(book.lastRow(), 5);
-    QCOMPARE(book.lastColumn(), 8); // I1 is empty, only styled
+    Workbook book;
+    for (const Workbook::Access access : {Workbook::Access::Read, Workbook::Access::Edit}) {
+        book.open(path, access);
+        QCOMPARE(book.cell(row, col), expected);
+        QCOMPARE(book.lastRow(), 5);
+        QCOMPARE(book.lastColumn(), 8); // I1 is empty, only styled
+    }
 
     // Saved and read again, every value is the same.
     book.save(dir.filePath("copie.xlsx"));
@@ -414,11 +421,110 @@ void TestWorkbook::untouchedPartsAreKeptAsTheyWere()
     QVERIFY(dimension.find("<dimension ref=\"A1:E8\"/>") != std::string::npos);
 }
 
+void TestWorkbook::largeSheetsAreReadWhole_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("plain") << QString();
+    QTest::newRow("prefixed") << QStringLiteral("x:");
+}
+
+// A sheet far larger than the pieces its rows are read in: every row arrives, whatever stands
+// between and inside them (markup characters in attribute values, comments and CDATA holding
+// tags, rows out of order and given twice, cells given twice).
+void TestWorkbook::largeSheetsAreReadWhole()
+{
+    QFETCH(QString, prefix);
+    const std::string p = prefix.toStdString();
+    auto cellXml = [&](const std::string &ref, const std::string &text) {
+        return "<" + p + "c r=\"" + ref + "\" t=\"inlineStr\"><" + p + "is><" + p + "t>" + text + "</" + p +
+               "t></" + p + "is></" + p + "c>";
+    };
+    const int rows = 6000;
+    std::string body = "<" + p + "sheetData>";
+    for (int r = rows; r > rows - 10; --r) // the last rows first
+        body += "<" + p + "row r=\"" + std::to_string(r) + "\">" + cellXml("B" + std::to_string(r), "sus") +
+                "</" + p + "row>";
+    for (int r = 1; r <= rows - 10; ++r) {
+        const std::string n = std::to_string(r);
+        body += "<" + p + "row r=\"" + n + "\" note=\"a>b/\">" + "<" + p + "c r=\"A" + n + "\"><" + p + "v>" +
+                n + "</" + p + "v></" + p + "c>" + cellXml("B" + n, "rand " + n) + "</" + p + "row>";
+        if (r % 97 == 0)
+            body += "<!-- </" + p + "sheetData> <" + p + "row> -->";
+    }
+    body += "<" + p + "row r=\"3\">" + cellXml("C3", "<![CDATA[</" + p + "row></" + p + "sheetData>]]>") +
+            cellXml("D3", "intai") + cellXml("D3", "apoi") + "</" + p + "row>";
+    body += "</" + p + "sheetData><" + p + "mergeCells count=\"1\"><" + p + "mergeCell ref=\"A1:B1\"/></" +
+            p + "mergeCells>";
+    FixtureBook b;
+    b.sheets.push_back({"Mare", body, p});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mare.xlsx");
+    WriteFixture(path, b);
+    QVERIFY(PartOf(path, "xl/worksheets/sheet1.xml").size() > 4 * 64 * 1024);
+
+    for (const Workbook::Access access : {Workbook::Access::Read, Workbook::Access::Edit}) {
+        Workbook book;
+        book.open(path, access);
+        QCOMPARE(book.lastRow(), rows);
+        for (int r = 1; r <= rows - 10; ++r) {
+            QCOMPARE(book.cell(r, 1), QVariant(double(r)));
+            QCOMPARE(book.cellText(r, 2), QStringLiteral("rand %1").arg(r));
+        }
+        for (int r = rows - 9; r <= rows; ++r)
+            QCOMPARE(book.cellText(r, 2), QStringLiteral("sus"));
+        QCOMPARE(book.cellText(3, 3), QStringLiteral("</%1row></%1sheetData>").arg(prefix));
+        QCOMPARE(book.cellText(3, 4), QStringLiteral("apoi"));
+        QCOMPARE(book.cellText(3, 2), QStringLiteral("rand 3")); // the row given again adds to it
+    }
+
+    // Written back, the rows and what follows them are the sheet's.
+    Workbook book;
+    book.open(path);
+    book.setText(1, 3, QStringLiteral("nou"));
+    book.save(dir.filePath("copie.xlsx"));
+    Workbook again;
+    again.open(dir.filePath("copie.xlsx"), Workbook::Access::Read);
+    QCOMPARE(again.lastRow(), rows);
+    QCOMPARE(again.cellText(rows - 20, 2), QStringLiteral("rand %1").arg(rows - 20));
+    QCOMPARE(again.cellText(1, 3), QStringLiteral("nou"));
+    QVERIFY(PartOf(dir.filePath("copie.xlsx"), "xl/worksheets/sheet1.xml")
+                .find("<" + p + "mergeCell ref=\"A1:B1\"/>") != std::string::npos);
+}
+
+// An import reads sheet after sheet: a sheet let go is read again when asked for, and nothing
+// can be changed or written.
+void TestWorkbook::readAccessHoldsOneSheetAndChangesNothing()
+{
+    QTemporaryDir dir;
+    FixtureBook b = listBook();
+    b.sheets.push_back({"Alta", "<sheetData><row r=\"2\"><c r=\"B2\"><v>42</v></c></row></sheetData>"});
+    WriteFixture(dir.filePath("a.xlsx"), b);
+    Workbook book;
+    book.open(dir.filePath("a.xlsx"), Workbook::Access::Read);
+    for (int round = 0; round < 2; ++round) {
+        book.setActiveSheet(1);
+        QCOMPARE(book.cellText(4, 2), QStringLiteral("Ana"));
+        QCOMPARE(book.lastRow(), 6);
+        book.setActiveSheet(2);
+        QCOMPARE(book.cell(2, 2), QVariant(42.0));
+        QCOMPARE(book.lastRow(), 2);
+    }
+    QVERIFY_THROWS_EXCEPTION(WorkbookError, book.setText(1, 1, QStringLiteral("x")));
+    QVERIFY_THROWS_EXCEPTION(WorkbookError, book.setNumber(1, 1, 1));
+    QVERIFY_THROWS_EXCEPTION(WorkbookError, book.insertRowCopies(1, 1, 2));
+    QVERIFY_THROWS_EXCEPTION(WorkbookError, book.deleteRows(1));
+    QVERIFY_THROWS_EXCEPTION(WorkbookError, book.beginRowFill(1));
+    QVERIFY_THROWS_EXCEPTION(WorkbookError, book.save(dir.filePath("b.xlsx")));
+    QVERIFY(!QFile::exists(dir.filePath("b.xlsx")));
+    QCOMPARE(book.cell(2, 2), QVariant(42.0));
+}
+
 void TestWorkbook::damagedFilesRaiseAClearError_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("sheetXml"); // a worksheet part replacing the good one, or empty
     QTest::addColumn<QString>("message");
+    QTest::addColumn<Workbook::Access>("access");
 
     QTemporaryDir dir;
     WriteFixture(dir.filePath("bun.xlsx"), listBook());
@@ -426,18 +532,26 @@ void TestWorkbook::damagedFilesRaiseAClearError_data()
     QVERIFY(good.open(QIODevice::ReadOnly));
     const QByteArray bytes = good.readAll();
 
-    QTest::newRow("empty file") << QByteArray() << QString() << "nu este un registru de calcul .xlsx";
-    QTest::newRow("plain text") << QByteArray("Nume;Prenume\nPop;Ion\n") << QString() << ".xlsx";
-    QTest::newRow("old Excel 97 file")
-        << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + QByteArray(600, '\0')) << QString() << ".xlsx";
-    QTest::newRow("cut short") << bytes.left(bytes.size() / 2) << QString() << "";
     QByteArray flipped = bytes;
     flipped[60] = char(flipped[60] ^ 0x5A); // inside the first entry's data
-    QTest::newRow("corrupted data") << flipped << QString() << "";
-    QTest::newRow("sheet is not XML") << QByteArray() << "<worksheet><sheetData><row>"
-                                      << "foaia";
-    QTest::newRow("sheet is another kind of part") << QByteArray() << "<chartsheet/>"
-                                                   << "foaia";
+    for (const Workbook::Access access : {Workbook::Access::Edit, Workbook::Access::Read}) {
+        const QString tag =
+            access == Workbook::Access::Edit ? QStringLiteral("edit: ") : QStringLiteral("read: ");
+        QTest::newRow(qPrintable(tag + "empty file"))
+            << QByteArray() << QString() << "nu este un registru de calcul .xlsx" << access;
+        QTest::newRow(qPrintable(tag + "plain text"))
+            << QByteArray("Nume;Prenume\nPop;Ion\n") << QString() << ".xlsx" << access;
+        QTest::newRow(qPrintable(tag + "old Excel 97 file"))
+            << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + QByteArray(600, '\0')) << QString() << ".xlsx"
+            << access;
+        QTest::newRow(qPrintable(tag + "cut short"))
+            << bytes.left(bytes.size() / 2) << QString() << "" << access;
+        QTest::newRow(qPrintable(tag + "corrupted data")) << flipped << QString() << "" << access;
+        QTest::newRow(qPrintable(tag + "sheet is not XML")) << QByteArray() << "<worksheet><sheetData><row>"
+                                                            << "foaia" << access;
+        QTest::newRow(qPrintable(tag + "sheet is another kind of part")) << QByteArray() << "<chartsheet/>"
+                                                                         << "foaia" << access;
+    }
 }
 
 void TestWorkbook::damagedFilesRaiseAClearError()
@@ -460,9 +574,10 @@ void TestWorkbook::damagedFilesRaiseAClearError()
                 e.data = sheetXml.toStdString();
         WritePackage(path, parts);
     }
+    QFETCH(Workbook::Access, access);
     Workbook book;
     try {
-        book.open(path);
+        book.open(path, access);
         book.lastRow(); // the sheet is read when first used
         QFAIL("no error raised");
     } catch (const WorkbookError &e) {
