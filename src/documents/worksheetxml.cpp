@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <string_view>
 #include <unordered_map>
 
 // Reading a worksheet part into rows of cells, and writing it back.
@@ -28,6 +30,22 @@ int toInt(const char *text, int fallback)
     const char *end = text + std::strlen(text);
     const auto r = std::from_chars(text, end, v);
     return (r.ec == std::errc() && r.ptr == end) ? v : fallback;
+}
+
+// The element's attributes other than the skipped ones, as they are written back: ` name="value"`.
+void appendOtherAttributes(std::string &out, pugi::xml_node node,
+                           std::initializer_list<std::string_view> skipped)
+{
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        const std::string_view n = a.name();
+        if (std::find(skipped.begin(), skipped.end(), n) != skipped.end())
+            continue;
+        out += ' ';
+        out += n;
+        out += "=\"";
+        AppendEscaped(out, a.value(), true);
+        out += '"';
+    }
 }
 
 void appendInt(std::string &out, long long v)
@@ -76,16 +94,7 @@ void Worksheet::readRow(const pugi::xml_node &rowNode, LoadState &state)
         state.sorted = false;
     state.previousRow = row.index;
     state.attrs.clear();
-    for (pugi::xml_attribute a = rowNode.first_attribute(); a; a = a.next_attribute()) {
-        const std::string_view n = a.name();
-        if (n == "r" || n == "spans")
-            continue;
-        state.attrs += ' ';
-        state.attrs += n;
-        state.attrs += "=\"";
-        AppendEscaped(state.attrs, a.value(), true);
-        state.attrs += '"';
-    }
+    appendOtherAttributes(state.attrs, rowNode, {"r", "spans"});
     if (!state.attrs.empty()) {
         auto [it, fresh] = state.attrIndex.try_emplace(state.attrs, std::uint32_t(m_rowAttrs.size()));
         if (fresh)
@@ -145,16 +154,7 @@ void Worksheet::readRow(const pugi::xml_node &rowNode, LoadState &state)
             SheetFormula formula;
             formula.text = f.text().get();
             const std::string_view ftype = Attribute(f, "t").value();
-            for (pugi::xml_attribute a = f.first_attribute(); a; a = a.next_attribute()) {
-                const std::string_view n = a.name();
-                if (n == "t" || n == "ref" || n == "si")
-                    continue;
-                formula.attrs += ' ';
-                formula.attrs += n;
-                formula.attrs += "=\"";
-                AppendEscaped(formula.attrs, a.value(), true);
-                formula.attrs += '"';
-            }
+            appendOtherAttributes(formula.attrs, f, {"t", "ref", "si"});
             bool keep = true;
             if (ftype == "shared") {
                 // Shared formulas become plain ones, so that rows can move and be copied.
