@@ -62,10 +62,10 @@ void appendRunTexts(const pugi::xml_node &node, std::string &out)
 
 } // namespace
 
-std::string_view LocalName(const char *qualifiedName)
+std::string_view LocalName(std::string_view qualifiedName)
 {
-    const char *colon = std::strchr(qualifiedName, ':');
-    return colon ? std::string_view(colon + 1) : std::string_view(qualifiedName);
+    const size_t colon = qualifiedName.find(':');
+    return colon == std::string_view::npos ? qualifiedName : qualifiedName.substr(colon + 1);
 }
 
 bool IsElement(const pugi::xml_node &node, std::string_view localName)
@@ -254,12 +254,6 @@ Markup markupAt(std::string_view xml, size_t at)
     return m;
 }
 
-std::string_view localNameOf(std::string_view qualified)
-{
-    const size_t colon = qualified.find(':');
-    return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
-}
-
 } // namespace
 
 size_t ContentStart(std::string_view xml, std::string_view localName)
@@ -271,7 +265,7 @@ size_t ContentStart(std::string_view xml, std::string_view localName)
         case MarkupKind::Bad:
             return std::string_view::npos;
         case MarkupKind::Start:
-            if (depth == 1 && localNameOf(m.name) == localName)
+            if (depth == 1 && LocalName(m.name) == localName)
                 return m.end;
             ++depth;
             break;
@@ -280,7 +274,7 @@ size_t ContentStart(std::string_view xml, std::string_view localName)
                 return std::string_view::npos; // the root closed without the element
             break;
         case MarkupKind::Empty:
-            if (depth == 1 && localNameOf(m.name) == localName)
+            if (depth == 1 && LocalName(m.name) == localName)
                 return std::string_view::npos;
             break;
         case MarkupKind::Other:

@@ -8,7 +8,7 @@
 // Small XML helpers of the workbook component. Elements are matched by their local name, so
 // that parts written with a namespace prefix ("x:row") read like the usual ones.
 
-std::string_view LocalName(const char *qualifiedName);
+std::string_view LocalName(std::string_view qualifiedName);
 bool IsElement(const pugi::xml_node &node, std::string_view localName);
 pugi::xml_node ChildElement(const pugi::xml_node &parent, std::string_view localName);
 pugi::xml_attribute Attribute(const pugi::xml_node &node, std::string_view localName);
